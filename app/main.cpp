@@ -1,0 +1,78 @@
+// bazaar-runner: flags, platform choice (desktop or headless), scenes, run.
+#include "app/Options.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/platform/DataDir.h"
+#include "engine/platform/headless/HeadlessRunner.h"
+#include "game/Game.h"
+
+#include <cstdio>
+#include <string>
+
+#ifndef BR_VERSION
+#define BR_VERSION "0.0.0"
+#endif
+
+int main(int argc, char** argv) {
+    std::string error;
+    auto parsed = app::parseOptions(argc, argv, error);
+    if (!parsed) {
+        std::fprintf(stderr, "bazaar-runner: %s\n", error.c_str());
+        return 2;
+    }
+    const app::Options& opt = *parsed;
+    if (opt.help) {
+        std::fputs(app::helpText().c_str(), stdout);
+        return 0;
+    }
+    if (opt.version) {
+        std::printf("bazaar-runner %s\n", BR_VERSION);
+        return 0;
+    }
+
+    engine::ScriptedInput script;
+    if (!opt.inputFile.empty() && !script.loadFile(opt.inputFile, error)) {
+        std::fprintf(stderr, "bazaar-runner: %s\n", error.c_str());
+        return 2;
+    }
+    const std::string dataDir = engine::resolveDataDir(opt.dataDir, error);
+    if (dataDir.empty()) {
+        std::fprintf(stderr, "bazaar-runner: %s\n", error.c_str());
+        return 2;
+    }
+
+    engine::Engine engine;
+    engine.setDataDir(dataDir);
+    engine::Log::openFile(dataDir + "/bazaar-runner.log");
+    engine.random().setSeed(opt.seed);
+
+    game::GameSettings settings;
+    settings.autopilot = opt.autopilot;
+    game::registerGame(engine, settings);
+    const std::string first = opt.scene.empty() ? game::firstScene() : opt.scene;
+    if (!engine.hasScene(first)) {
+        std::fprintf(stderr, "bazaar-runner: flag --scene: no scene is named '%s'\n", first.c_str());
+        return 2;
+    }
+
+    if (opt.headless) {
+        engine.loadSceneNow(first);
+        engine::HeadlessOptions h;
+        h.seconds = opt.seconds;
+        h.fps = opt.fps;
+        h.summaryPath = opt.summaryFile;
+        h.dumpPath = opt.dumpFile;
+        engine::HeadlessRunner runner(engine);
+        const std::string summary = runner.run(h, script);
+        engine.appEvents.raise(engine::AppEvent::Quit);
+        if (!runner.writeOutputs(h, summary, error)) {
+            std::fprintf(stderr, "bazaar-runner: %s\n", error.c_str());
+            return 2;
+        }
+        return 0;
+    }
+
+    std::fprintf(stderr, "bazaar-runner: the desktop window is not available in this build; use --headless\n");
+    return 1;
+}

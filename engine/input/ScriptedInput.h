@@ -1,0 +1,44 @@
+#pragma once
+// Timestamped input events fed to Input at the start of each frame; read from a text file
+// (format in the README) or added by tests.
+#include "engine/input/Input.h"
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class ScriptedInput {
+public:
+    enum class Kind { PointerDown, PointerMove, PointerUp, TouchBegan, TouchMoved, TouchEnded, TouchCanceled, KeyDown, KeyUp };
+    struct Event {
+        double time = 0;
+        Kind kind = Kind::PointerDown;
+        Vec2 position{0.0};
+        int finger = 0;
+        Key key = Key::Count;
+    };
+
+    // Parses an input file. On failure returns false and sets error to a message naming the
+    // file and line.
+    bool loadFile(const std::string& path, std::string& error);
+    // Parses the text of an input file (same rules as loadFile).
+    bool parse(const std::string& text, const std::string& sourceName, std::string& error);
+
+    void add(const Event& e);
+    // A press at from, moved to `to` over `seconds` in a few steps, then released.
+    void addSwipe(double startTime, const Vec2& from, const Vec2& to, double seconds = 0.1);
+    void addKey(double time, Key k, bool down);
+
+    // Feeds every event due by this game time into the input state, in time order.
+    void feed(double gameTime, Input& input);
+    bool finished() const { return next_ >= events_.size(); }
+    size_t size() const { return events_.size(); }
+
+private:
+    void sortPending();
+    std::vector<Event> events_;
+    size_t next_ = 0;
+};
+
+} // namespace engine
