@@ -14,6 +14,7 @@ Vec3 Transform::position() const {
 
 void Transform::setPosition(const Vec3& world) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
+    ++version_;
 }
 
 Quat Transform::rotation() const {
@@ -24,6 +25,7 @@ Quat Transform::rotation() const {
 void Transform::setRotation(const Quat& world) {
     const Quat w = glm::normalize(world);
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * w) : w;
+    ++version_;
 }
 
 Vec3 Transform::lossyScale() const {
@@ -55,6 +57,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     }
     const bool wasActive = owner_.activeInHierarchy();
     parent_ = newParent;
+    ++version_;
     if (parent_) parent_->children_.push_back(this);
     if (keepWorld) {
         setPosition(worldPos);

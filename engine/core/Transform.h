@@ -2,6 +2,7 @@
 // Position, rotation and scale of an object, local to its parent, with world-space accessors.
 #include "engine/core/Math.h"
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -19,13 +20,13 @@ public:
 
     // Local values, relative to the parent (or the world without one).
     const Vec3& localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; ++version_; }
     const Quat& localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); ++version_; }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; }
+    void setLocalScale(const Vec3& s) { localScale_ = s; ++version_; }
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
-    void setLocalEulerAngles(const Vec3& degrees) { localRotation_ = quatFromEuler(degrees); }
+    void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
 
     // World values.
     Vec3 position() const;
@@ -61,8 +62,18 @@ public:
     // True when this transform is other or below it.
     bool isChildOf(const Transform& other) const;
 
+    // Grows on every change of this transform's local values or parent.
+    uint64_t version() const { return version_; }
+    // Sum of the versions up the hierarchy: changes whenever the world pose may have changed.
+    uint64_t hierarchyVersion() const {
+        uint64_t v = 0;
+        for (const Transform* t = this; t; t = t->parent_) v += t->version_;
+        return v;
+    }
+
 private:
     GameObject& owner_;
+    uint64_t version_ = 1;
     Vec3 localPosition_{0.0};
     Quat localRotation_ = identityQuat();
     Vec3 localScale_{1.0};

@@ -1,0 +1,74 @@
+#pragma once
+// Where sound goes: the SDL_mixer backend on the desktop, the recording backend in tests
+// and headless runs. One backend is installed per process (Audio::setBackend).
+#include "engine/audio/AudioClip.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class AudioBackend {
+public:
+    virtual ~AudioBackend() = default;
+    // Starts a clip; returns a voice id (>= 0), or -1 when it cannot play.
+    virtual int start(const AudioClipPtr& clip, double volume, bool loop) = 0;
+    virtual void stop(int voice) = 0;
+    virtual bool isPlaying(int voice) const = 0;
+    // Effective volume of a voice (0 when muted).
+    virtual void setVolume(int voice, double volume) = 0;
+    // False silences everything (the listener is off).
+    virtual void setMasterEnabled(bool enabled) = 0;
+    // Advances time (the recording backend ends non-looping voices by clip length).
+    virtual void update(double /*dt*/) {}
+};
+
+// Remembers what was started, with which clip and volume, for tests.
+class RecordingAudioBackend : public AudioBackend {
+public:
+    struct Started {
+        std::string clip;
+        double volume;
+        bool loop;
+        int voice;
+    };
+    int start(const AudioClipPtr& clip, double volume, bool loop) override;
+    void stop(int voice) override;
+    bool isPlaying(int voice) const override;
+    void setVolume(int voice, double volume) override;
+    void setMasterEnabled(bool enabled) override { masterEnabled_ = enabled; }
+    void update(double dt) override;
+
+    const std::vector<Started>& started() const { return started_; }
+    // Number of starts of a clip by name.
+    int count(const std::string& clipName) const;
+    double volume(int voice) const;
+    bool masterEnabled() const { return masterEnabled_; }
+    void clear() { started_.clear(); }
+
+private:
+    struct Voice {
+        int id;
+        AudioClipPtr clip;
+        double volume;
+        bool loop;
+        double played;
+        bool playing;
+    };
+    std::vector<Started> started_;
+    std::vector<Voice> voices_;
+    int next_ = 0;
+    bool masterEnabled_ = true;
+};
+
+class Audio {
+public:
+    // Installs the process's backend (a RecordingAudioBackend when none was set).
+    static void setBackend(std::unique_ptr<AudioBackend> backend);
+    static AudioBackend& backend();
+    // The recording backend when it is the installed one, else null.
+    static RecordingAudioBackend* recording();
+};
+
+} // namespace engine
