@@ -4,6 +4,7 @@
 #include <spdlog/sinks/stdout_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 
@@ -77,6 +78,8 @@ int LogCapture::count(std::string_view text) const {
 
 void fatalError(std::string_view message) {
     Log::error(message);
+    // Always on stderr, even when the log's stderr copy is off.
+    if (!state().stderrEnabled) std::fprintf(stderr, "[E] %.*s\n", static_cast<int>(message.size()), message.data());
     std::fflush(stderr);
     std::_Exit(3);
 }

@@ -8,6 +8,8 @@
 //   }
 //
 // A routine is owned by the object of the component that started it and ends with it.
+// Take routine parameters BY VALUE: a reference parameter would dangle after the first
+// suspension (the caller's temporaries are gone by then).
 #include <coroutine>
 #include <cstdint>
 #include <exception>

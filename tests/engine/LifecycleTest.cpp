@@ -15,6 +15,14 @@ namespace {
 
 std::vector<std::string> g_log;
 
+// The log without physics-step entries, for tests about other hooks.
+std::vector<std::string> withoutPhysics() {
+    std::vector<std::string> out;
+    for (const auto& l : g_log)
+        if (l.find(".physics") == std::string::npos) out.push_back(l);
+    return out;
+}
+
 // Records every hook into g_log as "<label>.<hook>", and runs optional actions inside them.
 class Recorder : public Component {
 public:
@@ -129,8 +137,9 @@ TEST_F(LifecycleTest, RemovalInsideCallbacksIsDeferredAndSafe) {
     };
     engine.runFrame(0.01);
     // b gets no more callbacks once removal is asked; both go at the frame's end.
-    EXPECT_EQ(g_log, (std::vector<std::string>{"a.update", "n.created", "n.enabled", "a.disabled", "a.destroyed",
-                                               "b.disabled", "b.destroyed"}));
+    // Removals run in the order they were asked for.
+    EXPECT_EQ(withoutPhysics(), (std::vector<std::string>{"a.update", "n.created", "n.enabled", "b.disabled", "b.destroyed",
+                                                          "a.disabled", "a.destroyed"}));
     EXPECT_EQ(engine.find("A"), nullptr);
     EXPECT_EQ(engine.find("B"), nullptr);
     ASSERT_NE(engine.find("N"), nullptr);
@@ -170,7 +179,7 @@ TEST_F(LifecycleTest, SceneLoadRemovesOldObjectsButKeepsKeptOnes) {
     g_log.clear();
     engine.loadScene("two"); // at the end of the frame
     engine.runFrame(0.01);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"one.update", "keeper.update", "one.late", "keeper.late", "one.disabled",
+    EXPECT_EQ(withoutPhysics(), (std::vector<std::string>{"one.update", "keeper.update", "one.late", "keeper.late", "one.disabled",
                                                "one.destroyed", "two.created", "two.enabled"}));
     EXPECT_EQ(engine.activeScene(), "two");
     EXPECT_NE(engine.find("Keeper"), nullptr);

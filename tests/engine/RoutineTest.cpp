@@ -16,7 +16,7 @@ public:
     Stepper() {
         registerCall("GameOver", [this] { log.push_back("GameOver@" + std::to_string(engine().time().frameCount)); });
     }
-    Routine waitThenMark(const std::string& label, double seconds) {
+    Routine waitThenMark(std::string label, double seconds) {
         log.push_back(label + ":first@" + std::to_string(engine().time().frameCount));
         co_await WaitSeconds{seconds};
         log.push_back(label + ":after@" + std::to_string(engine().time().frameCount));
@@ -51,19 +51,20 @@ TEST(RoutineTest, FirstStepRunsInsideTheCallerThenAfterTheWait) {
 TEST(RoutineTest, ManyRunsAtOnceAreIndependent) {
     Engine engine;
     auto* s = engine.createObject("S")->addComponent<Stepper>();
-    s->startRoutine(s->waitThenMark("a", 1.0));
-    engine.runFrame(0.5);
-    s->startRoutine(s->waitThenMark("b", 1.0));
+    s->startRoutine(s->waitThenMark("a", 1.0)); // due at t = 1.0
+    engine.runFrame(0.25);                      // frame 1, t = 0.25
+    s->startRoutine(s->waitThenMark("b", 1.0)); // due at t = 1.25
     s->startRoutine(s->countFrames(3));
     s->startRoutine(s->countFrames(3));
     EXPECT_EQ(s->counter, 2);
     engine.runFrame(0.25);
     EXPECT_EQ(s->counter, 4);
+    engine.runFrame(0.25);
+    EXPECT_EQ(s->counter, 6);
     engine.runFrame(0.25); // t = 1.0: a is due, b is not
     EXPECT_EQ(s->counter, 6);
-    EXPECT_EQ(s->log, (std::vector<std::string>{"a:first@0", "b:first@1", "a:after@3"}));
-    engine.runFrame(0.3);
-    engine.runFrame(0.3);
+    EXPECT_EQ(s->log, (std::vector<std::string>{"a:first@0", "b:first@1", "a:after@4"}));
+    engine.runFrame(0.25);
     EXPECT_EQ(s->log.back(), "b:after@5");
     EXPECT_EQ(engine.routineCount(), 0u);
 }
