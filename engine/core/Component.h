@@ -5,6 +5,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -70,10 +71,19 @@ public:
     // Extra fields for the scene dump (texts, states); nothing by default.
     virtual void describe(nlohmann::json& /*out*/) const {}
 
+    // Which per-frame hooks this component's class overrides (set by addComponent), so the
+    // engine only dispatches to those.
+    enum Hook : uint8_t { HookUpdate = 1, HookPhysics = 2, HookLate = 4, HookAll = 7 };
+    uint8_t hooks() const { return hooks_; }
+
 private:
     friend class Engine;
     friend class GameObject;
     void runCall(const std::string& name);
+
+    uint8_t hooks_ = HookAll;
+    bool doomed_ = false; // removal requested
+    size_t hookIndex_[3] = {0, 0, 0};
 
     GameObject* owner_ = nullptr;
     bool enabled_ = true;

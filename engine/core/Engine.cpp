@@ -87,7 +87,10 @@ void Engine::destroy(GameObject* object, double delaySeconds) {
     }
     std::vector<GameObject*> subtree;
     collectSubtree(object, subtree);
-    for (GameObject* o : subtree) o->pendingRemoval_ = true;
+    for (GameObject* o : subtree) {
+        o->pendingRemoval_ = true;
+        for (auto& c : o->components_) c->doomed_ = true;
+    }
     removalQueue_.push_back(object);
 }
 
@@ -139,6 +142,11 @@ void Engine::collectSubtree(GameObject* o, std::vector<GameObject*>& out) {
 void Engine::componentAttached(Component* c) {
     c->index_ = components_.size();
     components_.push_back(c);
+    for (int k = 0; k < 3; ++k)
+        if (c->hooks_ & (1 << k)) {
+            c->hookIndex_[k] = hookLists_[k].size();
+            hookLists_[k].push_back(c);
+        }
     if (!c->owner_->activeInHierarchy()) return; // created when first shown
     if (buildDepth_ > 0)
         pendingCreated_.push_back(c);
@@ -308,7 +316,10 @@ void Engine::runRemovals() {
                 }
                 if (c->created_) c->onDestroyed();
                 c->removed_ = true;
+                c->doomed_ = true;
                 components_[c->index_] = nullptr;
+                for (int k = 0; k < 3; ++k)
+                    if (c->hooks_ & (1 << k)) hookLists_[k][c->hookIndex_[k]] = nullptr;
             }
         }
     }
@@ -346,6 +357,11 @@ void Engine::runRemovals() {
     if (nulls > 64 && nulls * 4 > components_.size()) {
         components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
         for (size_t i = 0; i < components_.size(); ++i) components_[i]->index_ = i;
+        for (int k = 0; k < 3; ++k) {
+            auto& list = hookLists_[k];
+            list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());
+            for (size_t i = 0; i < list.size(); ++i) list[i]->hookIndex_[k] = i;
+        }
     }
 }
 
@@ -408,11 +424,7 @@ void Engine::runPhysics(double dt) {
         ++steps;
         time_.inPhysicsStep = true;
         time_.deltaTime = fixed;
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->live_ && c->started_ && !c->owner_->pendingRemoval_) c->onPhysicsStep();
-        }
+        dispatch(1);
         for (EngineSystem* s : systems_) s->physicsStep(fixed);
         time_.inPhysicsStep = false;
         time_.deltaTime = frameDelta;
@@ -420,6 +432,22 @@ void Engine::runPhysics(double dt) {
     // Time that the catch-up cap could not run is dropped.
     if (physicsAccumulator_ > fixed) physicsAccumulator_ = std::fmod(physicsAccumulator_, fixed);
     if (physicsAccumulator_ < 0) physicsAccumulator_ = 0;
+}
+
+void Engine::dispatch(int hook) {
+    // Index loop over the list as it was: components added during it wait for the next frame.
+    const auto& list = hookLists_[hook];
+    const size_t n = list.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = list[i];
+        if (!c || !c->live_ || !c->started_ || c->doomed_) continue;
+        if (hook == 0)
+            c->onUpdate();
+        else if (hook == 1)
+            c->onPhysicsStep();
+        else
+            c->onLateUpdate();
+    }
 }
 
 void Engine::runFrame(double frameSeconds) {
@@ -435,26 +463,14 @@ void Engine::runFrame(double frameSeconds) {
     // 2. Physics steps.
     runPhysics(dt);
     // 3. Per-frame steps. Components added during the loop wait for the next frame.
-    {
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->live_ && c->started_ && !c->owner_->pendingRemoval_) c->onUpdate();
-        }
-    }
+    dispatch(0);
     // 4. Timed routines and delayed calls.
     runRoutines();
     runDelayedCalls();
     // 5. Animation sampling.
     for (EngineSystem* s : systems_) s->animate(dt);
     // 6. After-per-frame steps.
-    {
-        const size_t n = components_.size();
-        for (size_t i = 0; i < n; ++i) {
-            Component* c = components_[i];
-            if (c && c->live_ && c->started_ && !c->owner_->pendingRemoval_) c->onLateUpdate();
-        }
-    }
+    dispatch(2);
     // 7. Removals due.
     runRemovals();
     // 8. A requested scene load.

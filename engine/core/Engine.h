@@ -182,6 +182,9 @@ private:
     std::unordered_map<uint64_t, std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> creationOrder_;
     std::vector<Component*> components_; // creation order; null = removed
+    // Components that override onUpdate / onPhysicsStep / onLateUpdate; null = removed.
+    std::vector<Component*> hookLists_[3];
+    void dispatch(int hook);
     std::vector<Component*> pendingCreated_;
     std::vector<Component*> pendingStart_;
     std::vector<GameObject*> removalQueue_;

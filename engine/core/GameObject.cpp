@@ -36,6 +36,8 @@ void GameObject::notifyActivation(bool nowActive) {
         if (c->gameObject().activeSelf_) c->gameObject().notifyActivation(nowActive);
 }
 
+void GameObject::setHooks(Component* c, uint8_t hooks) { c->hooks_ = hooks; }
+
 void GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;

@@ -1,10 +1,12 @@
 #pragma once
 // A node of the scene: name, tag, active flag, transform and components.
+#include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace engine {
@@ -43,6 +45,12 @@ public:
     T* addComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        // A hook the class does not override has the base class's member type.
+        uint8_t hooks = 0;
+        if (!std::is_same_v<decltype(&T::onUpdate), void (Component::*)()>) hooks |= 1;
+        if (!std::is_same_v<decltype(&T::onPhysicsStep), void (Component::*)()>) hooks |= 2;
+        if (!std::is_same_v<decltype(&T::onLateUpdate), void (Component::*)()>) hooks |= 4;
+        setHooks(raw, hooks);
         attach(std::move(c));
         return raw;
     }
@@ -75,6 +83,7 @@ public:
 private:
     friend class Engine;
     void attach(std::unique_ptr<Component> c);
+    static void setHooks(Component* c, uint8_t hooks);
     void notifyActivation(bool nowActive);
 
     Engine& engine_;
