@@ -29,6 +29,9 @@ Engine::~Engine() {
     for (auto& r : routines_)
         if (r.handle) r.handle.destroy();
     routines_.clear();
+    // Owned subsystems go last, newest first.
+    systems_.clear();
+    while (!ownedSystems_.empty()) ownedSystems_.pop_back();
     if (current_ == this) current_ = nullptr;
 }
 

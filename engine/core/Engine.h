@@ -129,6 +129,26 @@ public:
     const std::string& dataDir() const { return dataDir_; }
     void setDataDir(std::string d) { dataDir_ = std::move(d); }
 
+    // A subsystem owned by this engine (physics world, animation system, ...): made on first
+    // use with T(Engine&), registered with addSystem, destroyed after every object is gone.
+    template <typename T>
+    T& system() {
+        for (auto& s : ownedSystems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return *t;
+        auto p = std::make_unique<T>(*this);
+        T& ref = *p;
+        ownedSystems_.push_back(std::move(p));
+        addSystem(&ref);
+        return ref;
+    }
+    // The owned subsystem of type T, or null when none was made.
+    template <typename T>
+    T* findSystem() const {
+        for (auto& s : ownedSystems_)
+            if (auto* t = dynamic_cast<T*>(s.get())) return t;
+        return nullptr;
+    }
+
     // Subsystems, called in registration order.
     void addSystem(EngineSystem* s) { systems_.push_back(s); }
     void removeSystem(EngineSystem* s);
@@ -193,6 +213,7 @@ private:
     std::vector<DelayedCall> delayedCalls_;
     std::map<std::string, SceneBuilder> scenes_;
     std::vector<EngineSystem*> systems_;
+    std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
     std::string activeScene_;
     std::string requestedScene_;
     std::string dataDir_ = ".";
