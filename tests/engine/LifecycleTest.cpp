@@ -145,6 +145,18 @@ TEST_F(LifecycleTest, RemovalInsideCallbacksIsDeferredAndSafe) {
     ASSERT_NE(engine.find("N"), nullptr);
 }
 
+TEST_F(LifecycleTest, HidingInsideACallbackStopsCallbacksAtOnce) {
+    GameObject* a = engine.createObject("A");
+    GameObject* b = engine.createObject("B");
+    auto* ra = a->addComponent<Recorder>("a");
+    b->addComponent<Recorder>("b");
+    engine.runFrame(0.01);
+    g_log.clear();
+    ra->onUpdateAction = [&](Recorder&) { b->setActive(false); };
+    engine.runFrame(0.005);
+    EXPECT_EQ(withoutPhysics(), (std::vector<std::string>{"a.update", "b.disabled", "a.late"}));
+}
+
 TEST_F(LifecycleTest, DestroyedCallbackMayRemoveMoreObjects) {
     GameObject* a = engine.createObject("A");
     GameObject* b = engine.createObject("B");
@@ -212,6 +224,13 @@ TEST(TransformTest, EulerAnglesAndParenting) {
     EXPECT_NEAR(e.x, 350, 1e-6);
     EXPECT_NEAR(e.y, 270, 1e-6);
     EXPECT_NEAR(e.z, 10, 1e-6);
+    // Euler angles survive a round trip through a rotation (away from gimbal lock).
+    for (const Vec3& in : {Vec3(10, 20, 30), Vec3(350, 45, 5), Vec3(80, 270, 179), Vec3(0, 0, 0)}) {
+        const Vec3 out = eulerFromQuat(quatFromEuler(in));
+        const Quat a = quatFromEuler(in), b = quatFromEuler(out);
+        EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0, 1e-9) << in.x << " " << in.y << " " << in.z;
+        EXPECT_NEAR(out.y, in.y, 1e-6);
+    }
     // Without keepWorld the local values stay.
     GameObject* d2 = engine.createObject("D");
     d2->transform().setLocalPosition(Vec3(0, 0, 1));
