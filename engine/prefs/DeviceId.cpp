@@ -1,0 +1,78 @@
+#include "engine/prefs/DeviceId.h"
+
+#include "engine/core/Log.h"
+#include "engine/prefs/DurableFile.h"
+#include "engine/prefs/PreferenceStore.h"
+
+#include <cstdlib>
+#include <optional>
+#include <random>
+
+namespace engine {
+namespace {
+
+std::optional<std::string>& resolved() {
+    static std::optional<std::string> id;
+    return id;
+}
+
+std::string trimmed(const std::string& text) {
+    const char* space = " \t\r\n\v\f";
+    size_t b = text.find_first_not_of(space);
+    if (b == std::string::npos) return {};
+    size_t e = text.find_last_not_of(space);
+    return text.substr(b, e - b + 1);
+}
+
+// 32 lowercase hexadecimal digits from the system's random source.
+std::string randomId() {
+    std::random_device source;
+    const char* hex = "0123456789abcdef";
+    std::string id;
+    for (int i = 0; i < 32; ++i) id += hex[source() % 16];
+    return id;
+}
+
+} // namespace
+
+std::vector<std::string> DeviceId::systemFiles() { return {"/etc/machine-id", "/var/lib/dbus/machine-id"}; }
+
+const std::string& DeviceId::get() {
+    auto& id = resolved();
+    if (!id) id = resolve(PreferenceStore::instance().directory(), systemFiles());
+    return *id;
+}
+
+void DeviceId::reset() { resolved().reset(); }
+
+std::string DeviceId::resolve(const std::string& dataDir, const std::vector<std::string>& systemFiles) {
+    if (const char* env = std::getenv(envVariable); env && *env) return env;
+
+    std::string text, error;
+    for (const std::string& path : systemFiles) {
+        if (!DurableFile::read(path, text, error)) continue;
+        std::string id = trimmed(text);
+        // systemd writes "uninitialized" while the id is not yet committed during early boot.
+        if (!id.empty() && id != "uninitialized") return id;
+    }
+
+    if (dataDir.empty()) {
+        Log::warn("device id: the system has no machine id and there is no data directory; using an id for this "
+                  "run only");
+        return randomId();
+    }
+    const std::string kept = dataDir + "/" + fileName;
+    if (DurableFile::read(kept, text, error)) {
+        std::string id = trimmed(text);
+        if (!id.empty()) return id;
+    }
+    std::string id = randomId();
+    if (DurableFile::write(kept, id + "\n", nullptr, error)) {
+        Log::infof("device id: the system has no machine id; generated one and kept it in {}", kept);
+    } else {
+        Log::warnf("device id: the system has no machine id and the generated one cannot be kept: {}", error);
+    }
+    return id;
+}
+
+} // namespace engine

@@ -1,0 +1,89 @@
+#pragma once
+// The platform preference store: text keys and text values kept in one file in the data
+// directory. Reads come from memory; changes reach the disk on flush (crash-safe: temporary
+// file, fsync, rename, fsync of the directory). Before a file is opened the store lives in
+// memory only, so tests and tools can use it without a data directory.
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+class PreferenceStore {
+public:
+    // Name of the store's file inside the data directory.
+    static constexpr const char* fileName = "prefs.json";
+    // Seconds after the first unflushed change by which flushIfDue writes the file.
+    static constexpr double autoFlushDelay = 1.0;
+
+    // The one store of this process.
+    static PreferenceStore& instance();
+
+    PreferenceStore();
+    PreferenceStore(const PreferenceStore&) = delete;
+    PreferenceStore& operator=(const PreferenceStore&) = delete;
+
+    // Binds the store to <dataDir>/prefs.json and loads it (after flushing the file bound so
+    // far). A missing file starts empty; a damaged one is renamed aside with a warning and the
+    // store starts empty. A temporary file left by an interrupted write is removed.
+    void open(const std::string& dataDir);
+    // Flushes and goes back to an empty, memory-only store.
+    void close();
+    // True while bound to a file.
+    bool isOpen() const { return !directory_.empty(); }
+    // The data directory the store is bound to, or empty.
+    const std::string& directory() const { return directory_; }
+    // Full path of the store's file, or empty when memory-only.
+    std::string filePath() const;
+
+    // Whether an entry exists under this key.
+    bool has(std::string_view key) const;
+    // The entry's text, or the empty text when there is none.
+    std::string read(std::string_view key) const;
+    // Sets an entry. Keys and values are UTF-8 texts; an invalid one is refused with a warning.
+    void write(std::string_view key, std::string_view value);
+    // Removes an entry, if any.
+    void deleteKey(std::string_view key);
+    // Removes every entry.
+    void deleteAll();
+    // Writes pending changes to the file now. True when the file holds every change (or there
+    // is no file); false, with a warning, when writing failed (the changes stay pending).
+    bool flush();
+    // Flushes when a change has been pending for autoFlushDelay seconds (called every frame).
+    void flushIfDue();
+    // True when changes have not reached the file yet.
+    bool hasPendingChanges() const { return dirty_; }
+
+    // Number of entries.
+    size_t size() const { return entries_.size(); }
+    // Every key, sorted.
+    std::vector<std::string> keys() const;
+
+    // Replaces the clock (seconds, any origin) that times automatic flushes; null restores
+    // the steady clock. For tests.
+    void setClock(std::function<double()> clock);
+    // Runs between writing the temporary file and renaming it over the store's file; when it
+    // returns false the flush stops there, as if the process had died. Null removes it. For tests.
+    void setBeforeRenameHook(std::function<bool()> hook);
+
+private:
+    void load();
+    void setAside(const std::string& reason);
+    void markDirty();
+    double now() const;
+
+    std::map<std::string, std::string, std::less<>> entries_;
+    std::string directory_;
+    std::function<double()> clock_;
+    std::function<bool()> beforeRename_;
+    double dirtySince_ = 0.0;
+    bool dirty_ = false;
+    // False when the bound file could not be set aside: it is never overwritten then.
+    bool writable_ = true;
+    // A failed flush is retried after autoFlushDelay; only the first failure of a run is logged.
+    bool failureLogged_ = false;
+};
+
+} // namespace engine

@@ -1,0 +1,110 @@
+// tools/prefs-tool, which knows only the documented format, reads what the game saves and
+// writes what the game reads back.
+#include "game/services/ProtectedPrefs.h"
+#include "tests/engine/PrefTestDir.h"
+#include "tests/game/ProtectedPrefsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+using game::ProtectedPrefs;
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+};
+
+ToolRun shell(const std::string& command) {
+    ToolRun r{-1, {}};
+    FILE* p = popen((command + " 2>&1").c_str(), "r");
+    if (!p) return r;
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
+    r.status = pclose(p);
+    return r;
+}
+
+std::string quoted(const std::string& s) {
+    std::string out(1, '\'');
+    for (char c : s) {
+        if (c == '\'')
+            out.append("'\\''");
+        else
+            out.push_back(c);
+    }
+    out.push_back('\'');
+    return out;
+}
+
+class ProtectedPrefsToolTest : public preftest::ProtectedPrefsFixture {
+protected:
+    void SetUp() override {
+        ProtectedPrefsFixture::SetUp();
+        if (shell("python3 --version").status != 0) GTEST_SKIP() << "python3 is not available";
+        if (shell("openssl enc -des-cbc -provider legacy -provider default -K 0001020304050607 "
+                  "-iv 0001020304050607 -base64 -A </dev/null")
+                .status != 0)
+            GTEST_SKIP() << "openssl with its legacy provider (DES) is not available";
+        store.open(dir.path());
+    }
+    // Runs the tool on the test's data directory with this build's settings; the device id
+    // comes from the environment, as the fixture set it.
+    ToolRun tool(const std::vector<std::string>& args) {
+        std::string cmd = quoted(std::string(BR_SOURCE_DIR) + "/tools/prefs-tool");
+        const std::pair<const char*, std::string> options[] = {{"--data-dir", dir.path()},
+                                                               {"--secret", BR_PREFS_SECRET_KEY},
+                                                               {"--des-key", BR_PREFS_DES_KEY},
+                                                               {"--des-iv", BR_PREFS_DES_IV}};
+        for (auto& [flag, value] : options) {
+            cmd.append(" ").append(flag).append(" ");
+            cmd.append(quoted(value));
+        }
+        for (const std::string& a : args) cmd.append(" ").append(quoted(a));
+        return shell(cmd);
+    }
+    preftest::TempDir dir;
+};
+
+TEST_F(ProtectedPrefsToolTest, DecodesWhatTheGameSaves) {
+    ProtectedPrefs::SetInt("Coins", 1234);
+    ProtectedPrefs::SetFloat("HighScore", 1234.5678f);
+    ProtectedPrefs::SetString("LastGiftDateTime", "Пятница, 07 марта 2025");
+    store.write("REWARD_TYPE", "LIVES");
+    ProtectedPrefs::Save();
+    ToolRun r = tool({"get", "Coins", "HighScore", "LastGiftDateTime", "REWARD_TYPE", "m_LvL"});
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(r.out,
+              "Coins=1234\nHighScore=1234.568\nLastGiftDateTime=Пятница, 07 марта 2025\nREWARD_TYPE=LIVES\nm_LvL absent\n");
+    ToolRun dump = tool({"dump"});
+    ASSERT_EQ(dump.status, 0) << dump.out;
+    EXPECT_NE(dump.out.find("Coins=1234\n"), std::string::npos) << dump.out;
+    EXPECT_NE(dump.out.find("REWARD_TYPE=LIVES\n"), std::string::npos) << dump.out;
+}
+
+TEST_F(ProtectedPrefsToolTest, WritesWhatTheGameReadsBack) {
+    ProtectedPrefs::SetInt("Coins", 50);
+    store.close();
+    for (auto args : std::vector<std::vector<std::string>>{
+             {"set", "m_LvL", "3"}, {"set", "Mute", "0"}, {"set", "HighScore", "2.5"}, {"set", "Player", "ninety"}}) {
+        ToolRun r = tool(args);
+        ASSERT_EQ(r.status, 0) << r.out;
+    }
+    store.open(dir.path());
+    EXPECT_EQ(ProtectedPrefs::GetInt("m_LvL"), 3);
+    EXPECT_EQ(ProtectedPrefs::GetInt("Mute", 1), 0);
+    EXPECT_EQ(ProtectedPrefs::GetFloat("HighScore"), 2.5f);
+    EXPECT_EQ(ProtectedPrefs::GetInt("Player", 1), 1);
+    EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), 50);
+    store.close();
+    ASSERT_EQ(tool({"delete", "Coins"}).status, 0);
+    store.open(dir.path());
+    EXPECT_FALSE(ProtectedPrefs::HasKey("Coins"));
+}
+
+} // namespace
