@@ -1,0 +1,101 @@
+#pragma once
+// Draws the UI of the engine's live canvases over the 3D picture with OpenGL ES 3.0. Texts
+// go through SDL_ttf into glyph atlas pages shared with the UI's small pictures, so a whole
+// HUD is a few draw calls: one per atlas page in use, plus one per large picture. Layout is in
+// window units (what the pointer uses); glyphs are rasterised at the drawable's pixel size so
+// texts stay sharp on high-DPI screens. Call after the 3D pass, with a current GL context.
+#include "engine/platform/sdl/SdlText.h"
+#include "engine/render/Texture.h"
+#include "engine/ui/AtlasPacker.h"
+#include "engine/ui/UiDrawList.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+
+class UiRenderer {
+public:
+    UiRenderer() = default;
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    // Finds the font and makes the GL objects. False with a message naming what is missing.
+    bool init(std::string& error);
+    // Draws every live canvas for a window of windowW x windowH units whose drawable is
+    // drawableW x drawableH pixels. Leaves depth test, culling, blending and the bound
+    // program, vertex array and texture as it found them.
+    void draw(engine::Engine& engine, int drawableW, int drawableH, int windowW, int windowH);
+    // Draw calls issued by the last draw().
+    int drawCalls() const { return drawCalls_; }
+    void shutdown();
+
+private:
+    // Where a picture lives: a GL texture and the texture coordinates of its rect.
+    struct Region {
+        unsigned texture = 0;
+        float u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    };
+    struct Page {
+        unsigned texture = 0;
+        AtlasPacker packer{kPageSize, kPageSize, 1};
+        Region white;
+    };
+    struct Glyph {
+        Region region;
+        int left = 0, top = 0, width = 0, height = 0; // drawable pixels, y up
+        bool blank = true;
+    };
+    struct CachedTexture {
+        std::weak_ptr<Texture> texture;
+        uint64_t version = 0;
+        Region region;
+        unsigned ownTexture = 0; // for pictures too big for a page
+    };
+    struct Vertex {
+        float x, y, u, v;
+        uint8_t r, g, b, a;
+    };
+    struct Batch {
+        unsigned texture;
+        int first, count;
+    };
+
+    static constexpr int kPageSize = 1024;
+    static constexpr int kMaxPages = 4;
+    static constexpr int kMaxAtlasPicture = 256;
+
+    bool addPage();
+    void resetAtlas();
+    // Finds room in a page and uploads premultiplied RGBA rows; false when it cannot.
+    bool place(int w, int h, const uint8_t* rgba, int& page, int& x, int& y);
+    Region regionFor(const TexturePtr& texture);
+    const Glyph& glyph(int pixels, bool bold, int outline, uint32_t codepoint);
+    Region whiteRegion() const;
+    void emitShape(const UiDrawItem& item);
+    void emitText(const UiDrawItem& item, double dpi);
+    void emitQuad(const Region& r, float x0, float y0, float x1, float y1, const Vec4f& color);
+    void emit(const Region& r, const Vertex* v, int count);
+
+    SdlText text_;
+    UiDrawList list_;
+    std::vector<Page> pages_;
+    std::map<uint64_t, Glyph> glyphs_;
+    std::map<const Texture*, CachedTexture> textures_;
+    std::vector<Vertex> vertices_;
+    std::vector<Vertex> shapeScratch_;
+    std::vector<Batch> batches_;
+    unsigned program_ = 0, vao_ = 0, vbo_ = 0;
+    int screenUniform_ = -1, textureUniform_ = -1;
+    int drawCalls_ = 0;
+    bool ready_ = false;
+    bool warnedFull_ = false;
+};
+
+} // namespace engine

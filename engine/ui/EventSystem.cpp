@@ -1,0 +1,9 @@
+#include "engine/ui/EventSystem.h"
+
+#include "engine/ui/Ui.h"
+
+namespace engine {
+
+void EventSystem::onUpdate() { Ui::processPointer(engine()); }
+
+} // namespace engine

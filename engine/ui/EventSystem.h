@@ -1,0 +1,13 @@
+#pragma once
+// Feeds the pointer to the UI once a frame. Every scene with buttons adds one.
+#include "engine/core/Component.h"
+
+namespace engine {
+
+class EventSystem : public Component {
+public:
+    void onUpdate() override;
+    const char* typeName() const override { return "EventSystem"; }
+};
+
+} // namespace engine
