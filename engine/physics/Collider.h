@@ -29,7 +29,8 @@ public:
     void onEnabled() override;
     void onDisabled() override;
     void onDestroyed() override;
-    // Re-reads the shape's size into the physics world (after changing size or radius).
+    // Re-reads the shape's size, isTrigger and moving into the physics world (after changing
+    // them on a live collider; a new collider's values are read at the next query or step).
     void refreshShape();
 };
 
