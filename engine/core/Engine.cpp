@@ -385,7 +385,7 @@ void Engine::loadSceneNow(const std::string& name) {
 
 void Engine::unloadScene() {
     sceneUnloading.raise();
-    for (EngineSystem* s : systems_) s->beforeSceneUnload();
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->beforeSceneUnload();
     for (GameObject* o : roots())
         if (!o->keepAcrossLoads_) destroy(o);
     // Delayed removals of the old scene's objects are gone with them.
@@ -428,7 +428,7 @@ void Engine::runPhysics(double dt) {
         time_.inPhysicsStep = true;
         time_.deltaTime = fixed;
         dispatch(1);
-        for (EngineSystem* s : systems_) s->physicsStep(fixed);
+        for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->physicsStep(fixed);
         time_.inPhysicsStep = false;
         time_.deltaTime = frameDelta;
     }
@@ -471,7 +471,7 @@ void Engine::runFrame(double frameSeconds) {
     runRoutines();
     runDelayedCalls();
     // 5. Animation sampling.
-    for (EngineSystem* s : systems_) s->animate(dt);
+    for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->animate(dt);
     // 6. After-per-frame steps.
     dispatch(2);
     // 7. Removals due.
