@@ -1,0 +1,248 @@
+// The street's segment templates: lengths, floor, obstacle volumes and their fairness, the
+// pickup holders, and that copies share their meshes and materials.
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/art/StreetArt.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using namespace game;
+
+namespace {
+
+const double kLanes[3] = {-2.5, 0.0, 2.5};
+// The hero's capsule radius: a volume closer than this to a lane's centre is in that lane.
+const double kHeroRadius = 0.5;
+
+enum class Kind { Jump, Roll, Lane, Unfair };
+
+// A solid volume of a segment in segment-local coordinates.
+struct Volume {
+    std::string name;
+    std::string tag;
+    bool trigger;
+    Vec3 min;
+    Vec3 max;
+};
+
+void collectRenderers(GameObject* o, std::vector<MeshRenderer*>& out) {
+    for (const auto& c : o->components())
+        if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) out.push_back(r);
+    for (Transform* child : o->transform().children()) collectRenderers(&child->gameObject(), out);
+}
+
+void collectVolumes(GameObject* root, GameObject* o, std::vector<Volume>& out) {
+    for (const auto& c : o->components())
+        if (auto* box = dynamic_cast<BoxCollider*>(c.get())) {
+            const Vec3 centre = root->transform().inverseTransformPoint(o->transform().transformPoint(box->center));
+            out.push_back({o->name(), o->tag(), box->isTrigger, centre - box->size * 0.5, centre + box->size * 0.5});
+        }
+    for (Transform* child : o->transform().children()) collectVolumes(root, &child->gameObject(), out);
+}
+
+// What the geometry rules make of a volume: jump over (low), roll under (hung from 1.2) or
+// change lane (tall); anything else would be unfair or unreadable.
+Kind classify(const Volume& v) {
+    const double depth = v.max.z - v.min.z, width = v.max.x - v.min.x;
+    const bool onGround = std::fabs(v.min.y) < 0.05;
+    if (onGround && v.max.y >= 2.0 && v.max.y <= 2.4 && depth <= 2.5 && width >= 2.1) return Kind::Jump;
+    // A rolling hero's capsule is 1 high and its ray at most 0.6; standing, the ray is at 1.6.
+    if (v.min.y > 1.0 && v.min.y <= 1.3 && v.max.y >= 5.0 && depth <= 1.5) return Kind::Roll;
+    if (onGround && v.max.y >= 9.0) return Kind::Lane;
+    return Kind::Unfair;
+}
+
+bool coversLane(const Volume& v, double laneX) { return v.min.x < laneX + kHeroRadius && v.max.x > laneX - kHeroRadius; }
+
+class StreetArtTest : public ::testing::Test {
+protected:
+    void SetUp() override { Log::setStderr(false); }
+    void TearDown() override { Log::setStderr(true); }
+
+    GameObject* copy(const Template& t, const Vec3& at = Vec3(0.0)) { return engine.instantiate(t, at, identityQuat()); }
+    std::vector<Volume> blocksOf(GameObject* segment) {
+        std::vector<Volume> all, blocks;
+        collectVolumes(segment, segment, all);
+        for (const Volume& v : all)
+            if (v.name != "Floor") blocks.push_back(v);
+        return blocks;
+    }
+
+    Engine engine;
+    StreetArt art = makeStreetArt();
+};
+
+TEST_F(StreetArtTest, HasEnoughSegmentsAndBentMaterials) {
+    EXPECT_GE(art.buildings.size(), 4u);
+    EXPECT_GE(art.obstacles.size(), 8u);
+    ASSERT_TRUE(art.floor);
+    ASSERT_FALSE(art.bentMaterials.empty());
+    for (const MaterialPtr& m : art.bentMaterials) EXPECT_EQ(m->shader(), ShaderKind::Street) << m->name();
+}
+
+TEST_F(StreetArtTest, BuildingSegmentsFillTheirLengthWithoutColliders) {
+    for (size_t i = 0; i < art.buildings.size(); ++i) {
+        GameObject* seg = copy(art.buildings[i]);
+        std::vector<MeshRenderer*> renderers;
+        collectRenderers(seg, renderers);
+        ASSERT_FALSE(renderers.empty());
+        Vec3f lo(1e9f), hi(-1e9f);
+        for (MeshRenderer* r : renderers) {
+            Vec3f a, b;
+            r->mesh->bounds(a, b);
+            lo = glm::min(lo, a);
+            hi = glm::max(hi, b);
+        }
+        EXPECT_NEAR(lo.z, 0.0f, 0.05f) << i;
+        EXPECT_NEAR(hi.z, float(kBuildingSegmentLength), 0.05f) << i;
+        // Houses line the street; nothing of the row stands on the roadway below head height.
+        std::vector<Volume> volumes;
+        collectVolumes(seg, seg, volumes);
+        EXPECT_TRUE(volumes.empty()) << i;
+    }
+}
+
+TEST_F(StreetArtTest, ObstacleAndFloorSegmentsStandOnASolidFloor) {
+    std::vector<Template> all = art.obstacles;
+    all.push_back(art.floor);
+    for (size_t i = 0; i < all.size(); ++i) {
+        GameObject* seg = copy(all[i]);
+        std::vector<Volume> volumes;
+        collectVolumes(seg, seg, volumes);
+        auto floor = std::find_if(volumes.begin(), volumes.end(), [](const Volume& v) { return v.name == "Floor"; });
+        ASSERT_NE(floor, volumes.end()) << i;
+        EXPECT_FALSE(floor->trigger);
+        EXPECT_NEAR(floor->max.y, 0.0, 1e-9);
+        EXPECT_NEAR(floor->min.x, -5.0, 1e-9);
+        EXPECT_NEAR(floor->max.x, 5.0, 1e-9);
+        EXPECT_NEAR(floor->min.z, 0.0, 1e-9);
+        EXPECT_NEAR(floor->max.z, kObstacleSegmentLength, 1e-9);
+    }
+    // The floor-only segment carries nothing else solid.
+    EXPECT_TRUE(blocksOf(copy(art.floor)).empty());
+}
+
+TEST_F(StreetArtTest, EveryObstacleIsASolidBlocksVolumeOfAReadableKind) {
+    std::set<Kind> kindsSeen;
+    for (size_t i = 0; i < art.obstacles.size(); ++i) {
+        const std::vector<Volume> blocks = blocksOf(copy(art.obstacles[i]));
+        ASSERT_FALSE(blocks.empty()) << i;
+        for (const Volume& v : blocks) {
+            EXPECT_EQ(v.tag, "Blocks") << i << " " << v.name;
+            EXPECT_FALSE(v.trigger) << i << " " << v.name;
+            const Kind k = classify(v);
+            EXPECT_NE(k, Kind::Unfair) << i << " " << v.name << " y " << v.min.y << ".." << v.max.y;
+            kindsSeen.insert(k);
+            // A clear approach at both ends, so neighbouring segments never combine badly.
+            EXPECT_GE(v.min.z, 4.0) << i << " " << v.name;
+            EXPECT_LE(v.max.z, 45.0) << i << " " << v.name;
+            // Inside the walkable street.
+            EXPECT_GE(v.min.x, -5.0) << i << " " << v.name;
+            EXPECT_LE(v.max.x, 5.0) << i << " " << v.name;
+        }
+    }
+    EXPECT_EQ(kindsSeen, (std::set<Kind>{Kind::Jump, Kind::Roll, Kind::Lane}));
+}
+
+TEST_F(StreetArtTest, TallObstaclesAlwaysLeaveALaneFreeAndDecisionsAreSpaced) {
+    for (size_t i = 0; i < art.obstacles.size(); ++i) {
+        const std::vector<Volume> blocks = blocksOf(copy(art.obstacles[i]));
+        double shutAt = -1.0;
+        for (double z = 0.0; z < kObstacleSegmentLength && shutAt < 0.0; z += 0.05) {
+            int blockedLanes = 0;
+            for (double lane : kLanes) {
+                bool blocked = false;
+                for (const Volume& v : blocks)
+                    if (classify(v) == Kind::Lane && z >= v.min.z && z <= v.max.z && coversLane(v, lane)) blocked = true;
+                blockedLanes += blocked ? 1 : 0;
+            }
+            if (blockedLanes == 3) shutAt = z;
+        }
+        EXPECT_LT(shutAt, 0.0) << "segment " << i << " is shut by tall obstacles at z " << shutAt;
+        // Obstacles starting together form one decision; decisions follow each other by 12 or more.
+        std::vector<double> starts;
+        for (const Volume& v : blocks) starts.push_back(v.min.z);
+        std::sort(starts.begin(), starts.end());
+        std::vector<double> decisions;
+        for (double s : starts)
+            if (decisions.empty() || s - decisions.back() > 1.0) decisions.push_back(s);
+        for (size_t k = 1; k < decisions.size(); ++k)
+            EXPECT_GE(decisions[k] - decisions[k - 1], 12.0) << "segment " << i;
+    }
+}
+
+TEST_F(StreetArtTest, RaysFindObstaclesAtTheHeightsThatMatter) {
+    // Each segment copied far down the street, as the run places them, one at a time.
+    const Vec3 origin(0.0, 0.0, -99000.0);
+    for (size_t i = 0; i < art.obstacles.size(); ++i) {
+        GameObject* seg = copy(art.obstacles[i], origin);
+        engine.runFrame(0.02);
+        for (const Volume& v : blocksOf(seg)) {
+            const Kind kind = classify(v);
+            for (double lane : kLanes) {
+                if (!coversLane(v, lane)) continue;
+                auto hitsAt = [&](double height) {
+                    RaycastHit hit;
+                    const Vec3 from = origin + Vec3(lane, height, v.min.z - 0.3);
+                    return Physics::raycast(engine, from, Vec3(0, 0, 1), 0.6, &hit) && hit.object->compareTag("Blocks");
+                };
+                // Standing (ray at 1.6) every obstacle is a frontal hit.
+                EXPECT_TRUE(hitsAt(1.6)) << i << " " << v.name << " lane " << lane;
+                // Rolling (ray at 0.6) only the hung cloth lets the hero through.
+                EXPECT_EQ(hitsAt(0.6), kind != Kind::Roll) << i << " " << v.name << " lane " << lane;
+                // At the top of a jump (feet at 7.1, ray at 8.7) only low obstacles are cleared.
+                EXPECT_EQ(hitsAt(8.7), kind != Kind::Jump) << i << " " << v.name << " lane " << lane;
+            }
+        }
+        engine.destroy(seg);
+        engine.runFrame(0.02);
+    }
+}
+
+TEST_F(StreetArtTest, ObstacleSegmentsHoldHiddenEmptyPickupContainers) {
+    for (size_t i = 0; i < art.obstacles.size(); ++i) {
+        GameObject* seg = copy(art.obstacles[i]);
+        for (const char* name : {"CoinLines", "PowerUps", "AirCoins"}) {
+            GameObject* holder = seg->findChild(name);
+            ASSERT_NE(holder, nullptr) << i << " " << name;
+            EXPECT_FALSE(holder->activeSelf()) << i << " " << name;
+            EXPECT_TRUE(holder->transform().children().empty()) << i << " " << name;
+        }
+    }
+}
+
+TEST_F(StreetArtTest, CopiesShareMeshesAndUseOnlyBentMaterials) {
+    std::vector<Template> all = art.buildings;
+    all.insert(all.end(), art.obstacles.begin(), art.obstacles.end());
+    all.push_back(art.floor);
+    for (size_t i = 0; i < all.size(); ++i) {
+        std::vector<MeshRenderer*> a, b;
+        collectRenderers(copy(all[i]), a);
+        collectRenderers(copy(all[i], Vec3(0, 0, 100)), b);
+        ASSERT_EQ(a.size(), b.size());
+        ASSERT_FALSE(a.empty());
+        size_t triangles = 0;
+        for (size_t k = 0; k < a.size(); ++k) {
+            EXPECT_EQ(a[k]->mesh, b[k]->mesh) << i;
+            EXPECT_EQ(a[k]->material, b[k]->material) << i;
+            EXPECT_NE(std::find(art.bentMaterials.begin(), art.bentMaterials.end(), a[k]->material), art.bentMaterials.end())
+                << i << " uses a material the street driver does not bend";
+            triangles += a[k]->mesh->triangleCount();
+        }
+        // Few draws per segment and moderate triangle counts keep the whole street cheap.
+        EXPECT_LE(a.size(), 6u) << i;
+        EXPECT_LE(triangles, 4000u) << i;
+    }
+}
+
+} // namespace
