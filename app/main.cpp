@@ -5,6 +5,9 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/headless/HeadlessRunner.h"
+#include "engine/platform/sdl/DesktopPlatform.h"
+#include "engine/prefs/PreferenceFlusher.h"
+#include "engine/prefs/PreferenceStore.h"
 #include "game/Game.h"
 
 #include <cstdio>
@@ -45,6 +48,9 @@ int main(int argc, char** argv) {
     engine::Engine engine;
     engine.setDataDir(dataDir);
     engine::Log::openFile(dataDir + "/bazaar-runner.log");
+    // Saved data lives in the data directory and reaches the disk at the engine's fixed points.
+    engine::PreferenceStore::instance().open(dataDir);
+    engine.system<engine::PreferenceFlusher>();
     engine.random().setSeed(opt.seed);
 
     game::GameSettings settings;
@@ -73,6 +79,16 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    std::fprintf(stderr, "bazaar-runner: the desktop window is not available in this build; use --headless\n");
-    return 1;
+    engine::DesktopOptions d;
+    d.firstScene = first;
+    d.fullscreen = opt.fullscreen && !opt.windowed;
+    d.width = opt.width;
+    d.height = opt.height;
+    d.sizeGiven = opt.sizeGiven;
+    d.vsync = opt.vsync;
+    d.screenshotFile = opt.screenshotFile;
+    d.screenshotAt = opt.screenshotAt;
+    d.quitAfter = opt.quitAfter;
+    d.benchFrames = opt.benchFrames;
+    return engine::runDesktop(engine, d);
 }

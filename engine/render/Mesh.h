@@ -15,7 +15,8 @@ struct Mesh {
     std::vector<Vec3f> normals;
     std::vector<Vec4f> colors; // linear RGBA, one per vertex (white when empty)
     std::vector<Vec2f> uvs;
-    std::vector<uint32_t> indices; // triangles, counter-clockwise seen from outside
+    // Triangles, counter-clockwise seen from outside: cross(b - a, c - a) points outward.
+    std::vector<uint32_t> indices;
     // Grows when the mesh data changes, so renderers re-upload it.
     uint64_t version = 1;
 

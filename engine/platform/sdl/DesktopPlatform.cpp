@@ -1,0 +1,443 @@
+#include "engine/platform/sdl/DesktopPlatform.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/sdl/AppIcon.h"
+#include "engine/platform/sdl/GlRenderer.h"
+#include "engine/platform/sdl/Screenshot.h"
+#include "engine/render/RenderStats.h"
+
+#if __has_include("engine/platform/sdl/UiRenderer.h")
+#include "engine/platform/sdl/UiRenderer.h"
+#define BR_HAVE_UI_RENDERER 1
+#endif
+#if __has_include("engine/platform/sdl/SdlAudioBackend.h")
+#include "engine/platform/sdl/SdlAudioBackend.h"
+#define BR_HAVE_SDL_AUDIO 1
+#endif
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <thread>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// Our key for an SDL key, or Key::Count when the game has no use for it.
+Key keyFor(SDL_Keycode k) {
+    switch (k) {
+    case SDLK_ESCAPE: return Key::Escape;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_w: return Key::W;
+    case SDLK_a: return Key::A;
+    case SDLK_s: return Key::S;
+    case SDLK_d: return Key::D;
+    case SDLK_p: return Key::P;
+    case SDLK_F11: return Key::F11;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_RETURN: return Key::Enter;
+    default: return Key::Count;
+    }
+}
+
+// Percentile of sorted values (nearest rank).
+double percentile(const std::vector<double>& sorted, double p) {
+    if (sorted.empty()) return 0.0;
+    size_t rank = size_t(std::ceil(p * double(sorted.size())));
+    rank = std::clamp<size_t>(rank, 1, sorted.size());
+    return sorted[rank - 1];
+}
+
+// The window, its GL context and what draws into it.
+class DesktopWindow {
+public:
+    DesktopWindow(Engine& engine, const DesktopOptions& options) : engine_(engine), options_(options) {}
+    ~DesktopWindow() { close(); }
+
+    bool open(std::string& error);
+    int run();
+    void close();
+
+private:
+    void pollEvents();
+    void handleWindowEvent(const SDL_WindowEvent& e);
+    Vec2 toPointer(double x, double y) const { return Vec2(x, double(windowH_) - y); }
+    void toggleFullscreen();
+    void applySwapInterval();
+    void pace(Clock::time_point frameStart);
+    bool takeScreenshot();
+    void printBench();
+
+    Engine& engine_;
+    DesktopOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    GlRenderer renderer_;
+#ifdef BR_HAVE_UI_RENDERER
+    UiRenderer ui_;
+    bool uiReady_ = false;
+#endif
+    bool running_ = true;
+    bool fullscreen_ = false;
+    bool sdlReady_ = false;
+    bool imageReady_ = false;
+    int swapInterval_ = -1;
+    int windowW_ = 0, windowH_ = 0, drawableW_ = 0, drawableH_ = 0;
+    // SDL finger ids to our small ids, and the finger that drives the primary pointer.
+    std::map<SDL_FingerID, int> fingers_;
+    int nextFinger_ = 0;
+    SDL_FingerID primaryFinger_ = -1;
+    bool hasPrimaryFinger_ = false;
+    bool screenshotDone_ = false;
+    int exitCode_ = 0;
+    std::vector<double> frameMs_;
+    double renderCpuMsSum_ = 0.0, uiCpuMsSum_ = 0.0, gpuMsSum_ = 0.0;
+    int benchCounted_ = 0;
+};
+
+bool DesktopWindow::open(std::string& error) {
+    // Touches stay touches and the mouse stays the mouse: nothing arrives twice.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        error = std::string("cannot start SDL video: ") + SDL_GetError();
+        return false;
+    }
+    sdlReady_ = true;
+    if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::warnf("SDL_image has no PNG support: {}", IMG_GetError());
+    else imageReady_ = true;
+
+#ifdef BR_HAVE_SDL_AUDIO
+    std::string audioError;
+    if (!installSdlAudio(engine_, audioError)) Log::warnf("audio: {}; playing silently", audioError);
+#endif
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+
+    int w = options_.width, h = options_.height;
+    SDL_Rect usable;
+    if (!options_.sizeGiven && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+        // Keep the portrait shape, shrunk to fit the screen with a margin for decorations.
+        const double fit = std::min({1.0, 0.92 * usable.w / double(w), 0.92 * usable.h / double(h)});
+        w = std::max(64, int(w * fit));
+        h = std::max(64, int(h * fit));
+    }
+    SDL_Rect screen;
+    if (options_.fullscreen && SDL_GetDisplayBounds(0, &screen) == 0) {
+        // Made at the screen's size, so the GL surface matches even without a window manager.
+        w = screen.w;
+        h = screen.h;
+    }
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    fullscreen_ = options_.fullscreen;
+    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (!window_) {
+        error = std::string("cannot open a window: ") + SDL_GetError();
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        error = std::string("cannot make an OpenGL ES 3.0 context: ") + SDL_GetError();
+        return false;
+    }
+    Texture icon = AppIcon::make(64);
+    if (SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.pixels.data(), icon.width, icon.height, 32,
+                                                            icon.width * 4, SDL_PIXELFORMAT_ABGR8888)) {
+        SDL_SetWindowIcon(window_, s);
+        SDL_FreeSurface(s);
+    }
+    applySwapInterval();
+    if (!renderer_.init(error)) return false;
+#ifdef BR_HAVE_UI_RENDERER
+    if (!ui_.init(error)) return false;
+    uiReady_ = true;
+#endif
+    SDL_GetWindowSize(window_, &windowW_, &windowH_);
+    SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
+    engine_.input().setScreenSize(windowW_, windowH_);
+    return true;
+}
+
+void DesktopWindow::close() {
+    if (context_) {
+#ifdef BR_HAVE_UI_RENDERER
+        if (uiReady_) ui_.shutdown();
+        uiReady_ = false;
+#endif
+        renderer_.shutdown();
+        SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+    }
+    if (window_) SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    if (imageReady_) IMG_Quit();
+    imageReady_ = false;
+    if (sdlReady_) SDL_Quit();
+    sdlReady_ = false;
+}
+
+void DesktopWindow::applySwapInterval() {
+    const bool benchmarking = options_.benchFrames > 0;
+    const int want = !benchmarking && (options_.vsync || engine_.time().vSyncCount > 0) ? 1 : 0;
+    if (want == swapInterval_) return;
+    if (SDL_GL_SetSwapInterval(want) != 0 && want) Log::warnf("vertical sync is not available: {}", SDL_GetError());
+    swapInterval_ = want;
+}
+
+void DesktopWindow::toggleFullscreen() {
+    fullscreen_ = !fullscreen_;
+    if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        Log::warnf("cannot switch fullscreen: {}", SDL_GetError());
+}
+
+void DesktopWindow::handleWindowEvent(const SDL_WindowEvent& e) {
+    switch (e.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        engine_.input().releaseAll();
+        engine_.appEvents.raise(AppEvent::FocusLost);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED: engine_.appEvents.raise(AppEvent::FocusGained); break;
+    case SDL_WINDOWEVENT_MINIMIZED: engine_.appEvents.raise(AppEvent::Minimized); break;
+    case SDL_WINDOWEVENT_RESTORED: engine_.appEvents.raise(AppEvent::Restored); break;
+    default: break;
+    }
+}
+
+void DesktopWindow::pollEvents() {
+    Input& in = engine_.input();
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: running_ = false; break;
+        case SDL_WINDOWEVENT: handleWindowEvent(e.window); break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                in.pointerDown(toPointer(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
+                in.pointerUp(toPointer(e.button.x, e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID && !hasPrimaryFinger_) in.pointerMove(toPointer(e.motion.x, e.motion.y));
+            break;
+        case SDL_FINGERDOWN: {
+            const int id = nextFinger_++;
+            fingers_[e.tfinger.fingerId] = id;
+            const Vec2 p = toPointer(e.tfinger.x * windowW_, e.tfinger.y * windowH_);
+            in.touchBegan(id, p);
+            if (!hasPrimaryFinger_) {
+                hasPrimaryFinger_ = true;
+                primaryFinger_ = e.tfinger.fingerId;
+                in.pointerDown(p);
+            }
+            break;
+        }
+        case SDL_FINGERMOTION: {
+            auto it = fingers_.find(e.tfinger.fingerId);
+            if (it == fingers_.end()) break;
+            const Vec2 p = toPointer(e.tfinger.x * windowW_, e.tfinger.y * windowH_);
+            in.touchMoved(it->second, p);
+            if (hasPrimaryFinger_ && primaryFinger_ == e.tfinger.fingerId) in.pointerMove(p);
+            break;
+        }
+        case SDL_FINGERUP: {
+            auto it = fingers_.find(e.tfinger.fingerId);
+            if (it == fingers_.end()) break;
+            const Vec2 p = toPointer(e.tfinger.x * windowW_, e.tfinger.y * windowH_);
+            in.touchEnded(it->second, p);
+            fingers_.erase(it);
+            if (fingers_.empty()) nextFinger_ = 0;
+            if (hasPrimaryFinger_ && primaryFinger_ == e.tfinger.fingerId) {
+                hasPrimaryFinger_ = false;
+                in.pointerUp(p);
+            }
+            break;
+        }
+        case SDL_KEYDOWN: {
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_F11) toggleFullscreen();
+            const Key k = keyFor(e.key.keysym.sym);
+            if (k != Key::Count) in.keyDown(k);
+            break;
+        }
+        case SDL_KEYUP: {
+            const Key k = keyFor(e.key.keysym.sym);
+            if (k != Key::Count) in.keyUp(k);
+            break;
+        }
+        default: break;
+        }
+    }
+}
+
+void DesktopWindow::pace(Clock::time_point frameStart) {
+    const int fps = engine_.time().targetFrameRate;
+    if (fps <= 0 || swapInterval_ > 0 || options_.benchFrames > 0) return;
+    const double period = 1.0 / fps;
+    // Sleep in short steps while there is time to spare, then spin to the deadline.
+    while (true) {
+        const double left = period - secondsSince(frameStart);
+        if (left <= 0.0) return;
+        if (left > 0.002) std::this_thread::sleep_for(std::chrono::microseconds(int64_t((left - 0.0015) * 1e6)));
+        else std::this_thread::yield();
+    }
+}
+
+bool DesktopWindow::takeScreenshot() {
+    const Texture shot = Screenshot::capture(drawableW_, drawableH_);
+    std::string error;
+    if (!Screenshot::savePng(shot, options_.screenshotFile, error)) {
+        std::fprintf(stderr, "bazaar-runner: screenshot: %s\n", error.c_str());
+        return false;
+    }
+    Log::infof("screenshot written to {} at {:.2f} s", options_.screenshotFile, engine_.time().time);
+    return true;
+}
+
+void DesktopWindow::printBench() {
+    std::vector<double> sorted = frameMs_;
+    std::sort(sorted.begin(), sorted.end());
+    double sum = 0.0;
+    for (double v : sorted) sum += v;
+    const RenderStats& s = RenderStats::last();
+    nlohmann::json j;
+    j["frames"] = sorted.size();
+    j["warmupFrames"] = options_.benchWarmupFrames;
+    j["width"] = drawableW_;
+    j["height"] = drawableH_;
+    j["meanMs"] = sorted.empty() ? 0.0 : sum / double(sorted.size());
+    j["p95Ms"] = percentile(sorted, 0.95);
+    j["p99Ms"] = percentile(sorted, 0.99);
+    j["maxMs"] = sorted.empty() ? 0.0 : sorted.back();
+    j["renderCpuMs"] = benchCounted_ ? renderCpuMsSum_ / benchCounted_ : 0.0;
+    j["uiCpuMs"] = benchCounted_ ? uiCpuMsSum_ / benchCounted_ : 0.0;
+    j["gpuMs"] = benchCounted_ ? gpuMsSum_ / benchCounted_ : 0.0;
+    j["drawCalls"] = s.drawCalls;
+    j["uiDrawCalls"] = s.uiDrawCalls;
+    j["triangles"] = s.triangles;
+    j["renderers"] = s.renderers;
+    j["culled"] = s.culled;
+    j["batches"] = s.batches;
+    j["renderer"] = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    std::printf("%s\n", j.dump(2).c_str());
+    std::fflush(stdout);
+}
+
+int DesktopWindow::run() {
+    engine_.loadSceneNow(options_.firstScene);
+    Clock::time_point last = Clock::now();
+    double frameSeconds = 1.0 / 60.0;
+    int framesDrawn = 0;
+    while (running_) {
+        const Clock::time_point frameStart = Clock::now();
+        Input& in = engine_.input();
+        in.beginFrame();
+        pollEvents();
+        SDL_GetWindowSize(window_, &windowW_, &windowH_);
+        SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
+        in.setScreenSize(windowW_, windowH_);
+        if (!running_) break;
+
+        engine_.runFrame(frameSeconds);
+        applySwapInterval();
+
+        const Clock::time_point drawStart = Clock::now();
+        renderer_.draw(engine_, drawableW_, drawableH_);
+        int uiCalls = 0;
+        const Clock::time_point uiStart = Clock::now();
+#ifdef BR_HAVE_UI_RENDERER
+        ui_.draw(engine_, drawableW_, drawableH_, windowW_, windowH_);
+        uiCalls = ui_.drawCalls();
+#endif
+        const double uiMs = secondsSince(uiStart) * 1000.0;
+        const double drawMs = secondsSince(drawStart) * 1000.0;
+        if (!options_.screenshotFile.empty() && !screenshotDone_ && engine_.time().time >= options_.screenshotAt) {
+            screenshotDone_ = true;
+            if (!takeScreenshot()) {
+                exitCode_ = 1;
+                running_ = false;
+            } else if (options_.quitAfter) {
+                running_ = false;
+            }
+        }
+        SDL_GL_SwapWindow(window_);
+        ++framesDrawn;
+
+        RenderStats& stats = RenderStats::last();
+        stats.drawCalls = renderer_.drawCalls() + uiCalls;
+        stats.uiDrawCalls = uiCalls;
+        stats.triangles = renderer_.triangles();
+        stats.renderers = renderer_.renderList().visibleRenderers();
+        stats.culled = renderer_.renderList().culledRenderers();
+        stats.batches = int(renderer_.renderList().batches().size());
+        stats.cpuMs = drawMs;
+        stats.uiCpuMs = uiMs;
+        stats.gpuMs = renderer_.gpuMs();
+        stats.frameMs = secondsSince(frameStart) * 1000.0;
+
+        if (options_.benchFrames > 0 && framesDrawn > options_.benchWarmupFrames) {
+            frameMs_.push_back(stats.frameMs);
+            renderCpuMsSum_ += drawMs;
+            uiCpuMsSum_ += uiMs;
+            gpuMsSum_ += stats.gpuMs;
+            ++benchCounted_;
+            if (int(frameMs_.size()) >= options_.benchFrames) {
+                printBench();
+                running_ = false;
+            }
+        }
+        if (engine_.quitRequested()) running_ = false;
+
+        pace(frameStart);
+        const Clock::time_point now = Clock::now();
+        frameSeconds = std::chrono::duration<double>(now - last).count();
+        last = now;
+    }
+    engine_.appEvents.raise(AppEvent::Quit);
+    if (!options_.screenshotFile.empty() && !screenshotDone_ && exitCode_ == 0) {
+        std::fprintf(stderr, "bazaar-runner: the game ended before the screenshot time (%.2f s)\n", options_.screenshotAt);
+        exitCode_ = 1;
+    }
+    return exitCode_;
+}
+
+} // namespace
+
+int runDesktop(Engine& engine, const DesktopOptions& options) {
+    DesktopWindow window(engine, options);
+    std::string error;
+    if (!window.open(error)) {
+        std::fprintf(stderr, "bazaar-runner: %s\n", error.c_str());
+        return 1;
+    }
+    return window.run();
+}
+
+} // namespace engine

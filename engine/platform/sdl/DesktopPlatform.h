@@ -1,0 +1,31 @@
+#pragma once
+// The desktop platform: an SDL2 window with an OpenGL ES 3.0 context, the 3D renderer and the
+// UI over it, SDL_mixer audio, mouse, touch and keyboard input, application lifecycle events,
+// frame pacing, screenshots and a frame-time benchmark.
+#include <string>
+
+namespace engine {
+
+class Engine;
+
+struct DesktopOptions {
+    // The scene loaded once the window exists (the screen size is known by then).
+    std::string firstScene;
+    std::string title = "Bazaar Runner";
+    bool fullscreen = false;   // desktop fullscreen at start (F11 toggles)
+    int width = 540;           // window size in window units
+    int height = 960;
+    bool sizeGiven = false;    // false: the default portrait size, shrunk to fit the screen
+    bool vsync = false;        // wait for the vertical blank even when the game does not ask
+    std::string screenshotFile; // a PNG of the frame at screenshotAt game seconds
+    double screenshotAt = 1.0;
+    bool quitAfter = false;    // quit once the screenshot is written
+    int benchFrames = 0;       // > 0: render this many frames, print JSON figures, quit
+    int benchWarmupFrames = 30; // frames drawn before the benchmark starts counting
+};
+
+// Runs the game in a window until it quits. Returns the process exit code (0 on success,
+// 1 when the window, the renderer or the UI cannot start or a screenshot cannot be written).
+int runDesktop(Engine& engine, const DesktopOptions& options);
+
+} // namespace engine

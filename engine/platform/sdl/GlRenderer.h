@@ -1,0 +1,90 @@
+#pragma once
+// Draws the 3D world with OpenGL ES 3.0: a sky gradient, then every live mesh renderer seen
+// by the main camera, batched into instanced draws by mesh and material (opaque first, blended
+// effects after, back to front). Lit materials get a directional sun, hemispheric ambient and
+// distance fog; street materials are bent by "_QOffset" over "_Dist" and fogged toward
+// "_Color". Meshes and textures are uploaded once per version. Needs a current GL context.
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderList.h"
+#include "engine/render/Texture.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace engine {
+
+class Engine;
+
+class GlRenderer {
+public:
+    GlRenderer() = default;
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles the programs and makes the shared GL objects. False with a message on failure.
+    bool init(std::string& error);
+    // Draws the frame into the bound framebuffer of drawableW x drawableH pixels.
+    void draw(Engine& engine, int drawableW, int drawableH);
+    // Draw calls and triangles of the last draw().
+    int drawCalls() const { return drawCalls_; }
+    int triangles() const { return triangles_; }
+    // GPU milliseconds of a recent frame (timer queries), 0 when the driver has none.
+    double gpuMs() const { return gpuMs_; }
+    // The list the last frame was drawn from.
+    const RenderList& renderList() const { return list_; }
+    // Frees every GL object (the context must still be current).
+    void shutdown();
+
+private:
+    struct GpuMesh {
+        std::weak_ptr<Mesh> mesh;
+        uint64_t version = 0;
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        int indexCount = 0;
+    };
+    struct GpuTexture {
+        std::weak_ptr<Texture> texture;
+        uint64_t version = 0;
+        unsigned id = 0;
+    };
+    struct Uniforms {
+        int proj = -1, bend = -1, uvTransform = -1, tex = -1, mainColor = -1, lit = -1;
+        int sunDir = -1, up = -1, sunColor = -1, ambSky = -1, ambGround = -1, fogColor = -1, fogRange = -1;
+    };
+
+    GpuMesh& meshFor(const MeshPtr& mesh);
+    unsigned textureFor(const TexturePtr& texture);
+    void drawSky(const class Camera& camera);
+    // Draws the sky where the depth buffer is still clear and restores the mesh program.
+    void drawSkyBehind(const class Camera& camera);
+    void setMaterial(const Material& m, const class Environment* env);
+    void beginGpuTimer();
+    void endGpuTimer();
+    void pruneCaches();
+
+    RenderList list_;
+    std::unordered_map<const Mesh*, GpuMesh> meshes_;
+    std::unordered_map<const Texture*, GpuTexture> textures_;
+    std::vector<glm::mat4> instanceScratch_;
+    unsigned program_ = 0, skyProgram_ = 0, skyVao_ = 0, skyVbo_ = 0, instanceVbo_ = 0, whiteTexture_ = 0;
+    size_t instanceCapacity_ = 0;
+    Uniforms u_;
+    int skyTop_ = -1, skyHorizon_ = -1, skyInvProj_ = -1, skyViewToWorld_ = -1;
+    int drawCalls_ = 0;
+    int triangles_ = 0;
+    int frames_ = 0;
+    bool ready_ = false;
+    // Timer queries (EXT_disjoint_timer_query), a small ring read back a few frames late.
+    bool timerQueries_ = false;
+    unsigned queries_[4] = {0, 0, 0, 0};
+    bool queryPending_[4] = {false, false, false, false};
+    int queryIndex_ = 0;
+    double gpuMs_ = 0.0;
+};
+
+} // namespace engine

@@ -1,0 +1,210 @@
+// Preparing a frame's draws: batching, visibility, camera-relative precision, blend order, bend.
+#include "engine/core/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderList.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace engine;
+
+namespace {
+
+class RenderListTest : public ::testing::Test {
+protected:
+    Engine engine;
+    MeshPtr cube = std::make_shared<Mesh>(MeshBuilder::box({1, 1, 1}, Vec4f(1.0f)));
+    MeshPtr dome = std::make_shared<Mesh>(MeshBuilder::onionDome(0.8f, 1.0f, 2.0f, 8, Vec4f(1.0f)));
+    MaterialPtr stone = std::make_shared<Material>("stone");
+    MaterialPtr gold = std::make_shared<Material>("gold");
+    Camera* camera = nullptr;
+
+    void SetUp() override {
+        GameObject* cam = engine.createObject("Camera");
+        camera = cam->addComponent<Camera>();
+    }
+    GameObject* add(const MeshPtr& mesh, const MaterialPtr& mat, const Vec3& at) {
+        GameObject* o = engine.createObject("prop");
+        o->transform().setPosition(at);
+        o->addComponent<MeshRenderer>(mesh, mat);
+        return o;
+    }
+    RenderList build() {
+        RenderList list;
+        list.build(engine, *camera, 540.0f / 960.0f);
+        return list;
+    }
+};
+
+} // namespace
+
+TEST_F(RenderListTest, SameMeshAndMaterialShareOneInstancedBatch) {
+    for (int i = 0; i < 40; ++i) add(cube, stone, {(i % 4) - 1.5, 0, 10 + i});
+    for (int i = 0; i < 7; ++i) add(dome, stone, {0, 2, 12 + i});
+    for (int i = 0; i < 5; ++i) add(cube, gold, {1, 1, 15 + i});
+    const RenderList list = build();
+    ASSERT_EQ(list.batches().size(), 3u);
+    std::map<std::pair<const Mesh*, const Material*>, size_t> counts;
+    for (const DrawBatch& b : list.batches()) counts[{b.mesh.get(), b.material.get()}] = b.instances.size();
+    EXPECT_EQ((counts[{cube.get(), stone.get()}]), 40u);
+    EXPECT_EQ((counts[{dome.get(), stone.get()}]), 7u);
+    EXPECT_EQ((counts[{cube.get(), gold.get()}]), 5u);
+    EXPECT_EQ(list.visibleRenderers(), 52);
+    EXPECT_EQ(list.triangleCount(), int(45 * 12 + 7 * dome->triangleCount()));
+}
+
+TEST_F(RenderListTest, HiddenDisabledBehindAndFarObjectsAreLeftOut) {
+    GameObject* parent = add(cube, stone, {0, 0, 10});
+    GameObject* child = add(cube, stone, {0, 1, 10});
+    child->transform().setParent(&parent->transform());
+    add(cube, stone, {0, 0, -10});                   // behind the camera
+    add(cube, stone, {0, 0, camera->farClipPlane + 5}); // beyond the far plane
+    add(cube, stone, {300, 0, 10});                  // far off to the side
+    GameObject* off = add(cube, stone, {0, 0, 12});
+    off->getComponent<MeshRenderer>()->setEnabled(false);
+    RenderList list = build();
+    EXPECT_EQ(list.visibleRenderers(), 2);
+    EXPECT_EQ(list.culledRenderers(), 3);
+    parent->setActive(false);
+    list = build();
+    EXPECT_EQ(list.visibleRenderers(), 0);
+    EXPECT_TRUE(list.batches().empty());
+}
+
+TEST_F(RenderListTest, TransformsAreCameraRelativeInDoublePrecision) {
+    // Far from the origin, where floats step in 8 mm: the offsets must survive exactly.
+    for (double z : {-99000.0, 1.0e6}) {
+        SCOPED_TRACE(z);
+        camera->transform().setPosition({0.25, 1.5, z});
+        GameObject* o = add(cube, stone, {0.25 + 0.001, 1.5 - 0.0005, z + 10.0});
+        o->transform().setLocalEulerAngles({0, 90, 0});
+        o->transform().setLocalScale({2, 1, 1});
+        const RenderList list = build();
+        ASSERT_EQ(list.batches().size(), 1u);
+        const DrawInstance& inst = list.batches()[0].instances[0];
+        EXPECT_NEAR(inst.model[3].x, 0.001f, 1e-6f);
+        EXPECT_NEAR(inst.model[3].y, -0.0005f, 1e-6f);
+        EXPECT_NEAR(inst.model[3].z, 10.0f, 1e-6f);
+        // Turned 90 degrees about y and stretched along its own x: local +x lands on world -z.
+        const Vec3f localX = Vec3f(inst.model * glm::vec4(1, 0, 0, 0));
+        EXPECT_NEAR(localX.z, -2.0f, 1e-5f);
+        // Normals get the inverse transpose: the stretched axis shrinks.
+        const Vec3f n = inst.normal * Vec3f(1, 0, 0);
+        EXPECT_NEAR(n.z, -0.5f, 1e-5f);
+        engine.destroy(o);
+        engine.runFrame(1.0 / 60.0);
+    }
+}
+
+TEST_F(RenderListTest, BlendedBatchesFollowOpaqueFarthestFirst) {
+    auto glow = std::make_shared<Material>("glow", ShaderKind::Additive);
+    auto shadow = std::make_shared<Material>("shadow", ShaderKind::Transparent);
+    add(cube, glow, {0, 0, 5});
+    add(cube, shadow, {0, 0, 20});
+    add(cube, glow, {0, 0, 40});
+    add(cube, glow, {0, 0, 35});
+    add(cube, stone, {0, 0, 30});
+    const RenderList list = build();
+    ASSERT_EQ(list.batches().size(), 4u);
+    EXPECT_FALSE(list.batches()[0].blended);
+    // 40 and 35 are neighbours in depth order with the same mesh and material: one draw.
+    EXPECT_EQ(list.batches()[1].material, glow);
+    EXPECT_EQ(list.batches()[1].instances.size(), 2u);
+    EXPECT_EQ(list.batches()[2].material, shadow);
+    EXPECT_EQ(list.batches()[3].material, glow);
+    EXPECT_GT(list.batches()[1].depth, list.batches()[2].depth);
+    EXPECT_GT(list.batches()[2].depth, list.batches()[3].depth);
+    for (size_t i = 1; i < 4; ++i) EXPECT_TRUE(list.batches()[i].blended);
+}
+
+TEST_F(RenderListTest, MirroredInstancesGetTheirOwnBatch) {
+    add(cube, stone, {0, 0, 10});
+    add(cube, stone, {1, 0, 10})->transform().setLocalScale({-1, 1, 1});
+    const RenderList list = build();
+    ASSERT_EQ(list.batches().size(), 2u);
+    EXPECT_NE(list.batches()[0].mirrored, list.batches()[1].mirrored);
+}
+
+TEST(RenderListBend, OffsetGrowsWithTheSquareOfDepthOverDistance) {
+    struct Case {
+        Vec3f p;
+        Vec2f q;
+        float dist;
+        Vec3f expected;
+    };
+    const Case cases[] = {
+        {{1, 2, 50}, {10, -4}, 0.0f, {1, 2, 50}},        // no distance: no bend
+        {{1, 2, 50}, {10, -4}, 50.0f, {11, -2, 50}},     // depth = dist: the full offset
+        {{0, 0, 25}, {10, -4}, 50.0f, {2.5f, -1, 25}},   // half way: a quarter
+        {{0, 0, 100}, {-3, 6}, 50.0f, {-12, 24, 100}},   // twice as far: four times
+    };
+    for (const Case& c : cases) {
+        const Vec3f got = RenderList::streetBend(c.p, c.q, c.dist);
+        EXPECT_NEAR(got.x, c.expected.x, 1e-5f);
+        EXPECT_NEAR(got.y, c.expected.y, 1e-5f);
+        EXPECT_NEAR(got.z, c.expected.z, 1e-5f);
+    }
+}
+
+TEST_F(RenderListTest, StreetBendKeepsWhatItBringsIntoView) {
+    auto street = std::make_shared<Material>("street", ShaderKind::Street);
+    // Well off to the left at depth 150: outside a straight view.
+    add(cube, street, {-150, 0, 150});
+    EXPECT_EQ(build().visibleRenderers(), 0);
+    // A bend that pushes it right by 150 at that depth brings it back.
+    street->setFloat("_Dist", 150.0f);
+    street->setVector("_QOffset", Vec4f(150, 0, 0, 0));
+    EXPECT_EQ(build().visibleRenderers(), 1);
+}
+
+TEST_F(RenderListTest, MainCameraAndEnvironmentAreTheFirstLiveOnes) {
+    GameObject* second = engine.createObject("Camera2");
+    Camera* other = second->addComponent<Camera>();
+    EXPECT_EQ(Camera::main(engine), camera);
+    camera->gameObject().setActive(false);
+    EXPECT_EQ(Camera::main(engine), other);
+    other->setEnabled(false);
+    EXPECT_EQ(Camera::main(engine), nullptr);
+
+    EXPECT_EQ(Environment::current(engine), nullptr);
+    GameObject* hidden = engine.createObject("Env1");
+    hidden->addComponent<Environment>();
+    hidden->setActive(false);
+    Environment* live = engine.createObject("Env2")->addComponent<Environment>();
+    EXPECT_EQ(Environment::current(engine), live);
+}
+
+TEST_F(RenderListTest, SharedMaterialChangeReachesEveryRenderer) {
+    GameObject* a = add(cube, stone, {0, 0, 10});
+    GameObject* b = add(dome, stone, {1, 0, 12});
+    stone->setVector("_QOffset", Vec4f(3, -1, 0, 0));
+    stone->setMainColor(Vec4f(0.5f, 0.25f, 0.0f, 1.0f));
+    for (GameObject* o : {a, b}) {
+        const Material& m = *o->getComponent<MeshRenderer>()->material;
+        EXPECT_EQ(m.getVector("_QOffset"), Vec4f(3, -1, 0, 0));
+        EXPECT_EQ(m.mainColor(), Vec4f(0.5f, 0.25f, 0.0f, 1.0f));
+    }
+    const RenderList list = build();
+    ASSERT_EQ(list.batches().size(), 2u);
+    EXPECT_EQ(list.batches()[0].material->mainColor(), list.batches()[1].material->mainColor());
+    Vec2f q;
+    float dist = -1.0f;
+    RenderList::bendOf(*stone, q, dist);
+    EXPECT_EQ(q, Vec2f(3, -1));
+    EXPECT_EQ(dist, 0.0f); // "_Dist" missing: no bend
+}
+
+TEST_F(RenderListTest, OpaqueBatchesRunNearToFar) {
+    add(cube, stone, {0, 0, 60});
+    add(dome, stone, {0, 0, 8});
+    add(cube, gold, {0, 0, 30});
+    const RenderList list = build();
+    ASSERT_EQ(list.batches().size(), 3u);
+    EXPECT_EQ(list.batches()[0].mesh, dome);
+    EXPECT_EQ(list.batches()[1].material, gold);
+    EXPECT_EQ(list.batches()[2].material, stone);
+    EXPECT_EQ(list.batches()[2].mesh, cube);
+}

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Desktop smoke test: starts a private Xvfb display, renders the "test-street" scene in a
+# 540x960 window, takes a screenshot at 1 s and checks it (not blank, sky above, street
+# below, HUD title). Exit 77 (skipped) only when Xvfb cannot start.
+# Usage: desktop_smoke.sh BAZAAR_RUNNER WORK_DIR
+set -u
+runner="$1"
+work="$2"
+here="$(cd "$(dirname "$0")" && pwd)"
+root="$(cd "$here/../.." && pwd)"
+rm -rf "$work"
+mkdir -p "$work/data"
+shot="$work/test-street.png"
+"$root/tools/with-xvfb" "$runner" --scene test-street --data-dir "$work/data" --size 540x960 \
+  --screenshot "$shot" --at 1 --quit-after
+rc=$?
+if [[ $rc -eq 77 ]]; then
+  echo "desktop smoke test skipped: no virtual display"
+  exit 77
+fi
+if [[ $rc -ne 0 ]]; then
+  echo "FAIL: bazaar-runner exited with $rc"
+  exit 1
+fi
+if [[ ! -s "$shot" ]]; then
+  echo "FAIL: no screenshot was written"
+  exit 1
+fi
+python3 "$here/check_screenshot.py" "$shot" 540 960
