@@ -1,13 +1,18 @@
 #include "game/Game.h"
 
 #include "engine/core/Engine.h"
-#include "game/scenes/DemoScene.h"
+#include "game/run/RunSummary.h"
+#include "game/scenes/MainScene.h"
+#include "game/scenes/TestStreetScene.h"
+
+#include <nlohmann/json.hpp>
 
 namespace game {
 
 void registerGame(engine::Engine& engine, const GameSettings& settings) {
-    (void)settings;
-    engine.registerScene("main", buildDemoScene);
+    engine.registerScene("main", [settings](engine::Engine& e) { buildMainScene(e, settings); });
+    engine.registerScene("test-street", buildTestStreetScene);
+    engine.summaryWriters.push_back([&engine](nlohmann::json& out) { writeRunSummary(engine, out); });
 }
 
 std::string firstScene() { return "main"; }

@@ -1,8 +1,21 @@
 #pragma once
 // The hero: swipes, lanes, gravity, jumps, roll, flight, speed, death and revive shield.
 #include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Math.h"
+#include "game/run/SwipeDirection.h"
+
+#include <string>
+
+namespace engine {
+class CharacterMover;
+class GameObject;
+class Transform;
+} // namespace engine
 
 namespace game {
+
+class AnimationManager;
 
 class Controller : public engine::Component {
 public:
@@ -26,7 +39,112 @@ public:
     static inline float doubleJumpTime = 0.0f;
     static inline float magnetTime = 0.0f;
 
+    // ---- The hero's own fields.
+    // The collision-aware mover on the hero (found at start).
+    engine::CharacterMover* controller = nullptr;
+    // The hero's animation state machine (found at start).
+    AnimationManager* animationManager = nullptr;
+    // The carpet shown while flying.
+    engine::GameObject* jpuckObject = nullptr;
+    // The magnet shown while the magnet is active.
+    engine::GameObject* magnetObject = nullptr;
+    // The two boots shown while the boots are active.
+    engine::GameObject* lTap = nullptr;
+    engine::GameObject* rTap = nullptr;
+    // Distance of each side lane from the middle lane.
+    float swipeDistance = 2.0f;
+    // Distance score at which the next speed step happens.
+    float speedAddDistance = 2.5f;
+    // Origin of the three obstacle rays.
+    engine::Transform* raycast = nullptr;
+    // The hero is rolling.
+    bool iRoll = false;
+    // Normal gravity comes back at the next ground contact after a flight.
+    bool setGrav = false;
+    // Gates input and motion; set once the hero has started.
+    bool canControl = false;
+    // The flight's climb animation has been started.
+    bool flyAnimation = false;
+    // Downward acceleration, units per second squared.
+    float gravity = 130.0f;
+    // Landing grace time of the jump, seconds (once per hero).
+    float timeJumping = 0.3f;
+    // x of the lane the hero is heading for.
+    float curPosition = 0.0f;
+    // Gravity multiplier: 1, or 5 for a fast drop.
+    int gPower = 1;
+    // Jumps made since the last landing reset.
+    int jumpUsed = 0;
+    // 2 while flying, else 1.
+    int speedBonus = 0;
+    // Hero velocity in units per second (y vertical, z forward).
+    engine::Vec3f moveDirection{0.0f};
+    // The revive shield has set the run animation.
+    bool animPlaySaving = false;
+    // Seconds of revive shield elapsed.
+    float savingTime = 0.0f;
+    // The direction dispatched this frame, Null if none.
+    SwipeDirection direction = SwipeDirection::Null;
+    // A recognised swipe not yet dispatched.
+    SwipeDirection sSwipeDirection = SwipeDirection::Null;
+    // The shortest swipe is the screen width divided by this, in pixels.
+    float fSensitivity = 15.0f;
+    // Pointer position when the press began, and its latest position, pixels.
+    float fInitialX = 0.0f, fInitialY = 0.0f;
+    float fFinalX = 0.0f, fFinalY = 0.0f;
+    // Swipe vector, its slope and its length.
+    float inputX = 0.0f, inputY = 0.0f;
+    float slope = 0.0f;
+    float fDistance = 0.0f;
+    // 0: no press is tracked; 1: a press is tracked.
+    int iTouchStateFlag = 0;
+    // The hero's flat shadow (the child "ShadowPlane", found at start).
+    engine::GameObject* ShadowPlane = nullptr;
+    // Upgrade levels of magnet, carpet, boots and double coins, read at start.
+    int mgn = 0, kvr = 0, bts = 0, x2t = 0;
+    // Death effect, shown with the second death animation.
+    engine::GameObject* dieEffect = nullptr;
+    // Effect copied one second after the start.
+    engine::Template startEffect;
+    // Revive-shield effect.
+    engine::GameObject* shieldEffect = nullptr;
+
+    // ---- Operations.
+    // Lane changes (timed routines).
+    engine::Routine Left();
+    engine::Routine Right();
+    // Jump, roll or fast drop, and death (timed routines).
+    engine::Routine Jump();
+    engine::Routine Down();
+    engine::Routine Dead();
+    // Classifies the tracked press from fInitialX/Y and fFinalX/Y.
+    SwipeDirection swipeDirection();
+    // One speed step.
+    void AddSpeed();
+    // Places and shows or hides the shadow.
+    void setShadow();
+    // Starts the flight's climb animation.
+    void FlyAnim();
+    // Creates the start effect above and ahead of the hero.
+    void StartEffect();
+
+    // The classification rule on a swipe vector: Null for a press no longer than minLength.
+    static SwipeDirection classify(float inputX, float inputY, float minLength);
+    // Power-up duration in seconds for an upgrade level.
+    static float durationForLevel(int level);
+
+    void onStart() override;
+    void onUpdate() override;
+    void onPhysicsStep() override;
     const char* typeName() const override { return "Controller"; }
+    void describe(nlohmann::json& out) const override;
+
+private:
+    void trackPointer();
+    void dispatchSwipe();
+    void laneChange(bool toLeft);
+    bool rayHitsBlock(const engine::Vec3& dir) const;
+    void playSound(const std::string& name) const;
 };
 
 } // namespace game

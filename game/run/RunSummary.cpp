@@ -1,0 +1,67 @@
+#include "game/run/RunSummary.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "game/menu/Shops.h"
+#include "game/run/AnimationManager.h"
+#include "game/run/Controller.h"
+#include "game/run/GameControll.h"
+#include "game/run/Generation.h"
+#include "game/run/RunRestart.h"
+#include "game/run/itemAbsorb.h"
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+void writeRunSummary(engine::Engine& engine, nlohmann::json& out) {
+    nlohmann::json r;
+    r["Controller"] = {
+        {"speed", Controller::speed},
+        {"Distance", Controller::Distance},
+        {"jumpHeight", Controller::jumpHeight},
+        {"kd", Controller::kd},
+        {"iFly", Controller::iFly},
+        {"iDie", Controller::iDie},
+        {"iJump", Controller::iJump},
+        {"iMagnet", Controller::iMagnet},
+        {"doubleJump", Controller::doubleJump},
+        {"coinIsVisible", Controller::coinIsVisible},
+        {"cF", Controller::cF},
+        {"cJ", Controller::cJ},
+        {"cM", Controller::cM},
+        {"doubleCoinTime", Controller::doubleCoinTime},
+        {"flyTime", Controller::flyTime},
+        {"doubleJumpTime", Controller::doubleJumpTime},
+        {"magnetTime", Controller::magnetTime},
+    };
+    r["GameControll"] = {
+        {"coin", GameControll::coin},
+        {"pause", GameControll::pause},
+        {"SaveMe", GameControll::SaveMe},
+        {"loadS", GameControll::loadS},
+    };
+    r["itemAbsorb"] = {
+        {"doubleCoin", itemAbsorb::doubleCoin},
+        {"cointimer", itemAbsorb::cointimer},
+        {"getLamp", itemAbsorb::getLamp},
+    };
+    r["Shops"] = {{"store", Shops::store}};
+    const auto heroes = engine.componentsOfType<Controller>();
+    if (!heroes.empty()) {
+        const Controller* c = heroes.front();
+        const engine::Vec3 p = c->transform().position();
+        r["hero"] = {{"curPosition", c->curPosition}, {"position", {p.x, p.y, p.z}}};
+        if (const auto* am = c->gameObject().getComponent<AnimationManager>()) r["animationState"] = am->stateName();
+    }
+    const auto generators = engine.componentsOfType<Generation>();
+    if (!generators.empty())
+        r["segments"] = {{"buildings", generators.front()->buildings.size()},
+                         {"obstracles", generators.front()->obstracles.size()}};
+    r["deaths"] = RunRestart::deaths;
+    r["firstDeathTime"] = RunRestart::firstDeathTime;
+    r["longestRun"] = RunRestart::longestRun;
+    out["run"] = std::move(r);
+}
+
+} // namespace game

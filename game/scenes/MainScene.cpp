@@ -1,0 +1,192 @@
+#include "game/scenes/MainScene.h"
+
+#include "engine/anim/AnimationPlayer.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/physics/CharacterMover.h"
+#include "engine/render/Camera.h"
+#include "game/art/Effects.h"
+#include "game/art/HeroClips.h"
+#include "game/art/HeroRig.h"
+#include "game/art/Music.h"
+#include "game/art/Sounds.h"
+#include "game/art/Props.h"
+#include "game/art/StreetArt.h"
+#include "game/run/AnimationManager.h"
+#include "game/run/Autopilot.h"
+#include "game/run/CameraPos.h"
+#include "game/run/Controller.h"
+#include "game/run/DestroyEffect.h"
+#include "game/run/FX_Die.h"
+#include "game/run/Generation.h"
+#include "game/run/RunRestart.h"
+#include "game/run/ShaderSeting.h"
+#include "game/services/AudiosManager.h"
+
+namespace game {
+namespace {
+
+// ---- The values the run leaves to the scene, in one place.
+
+// Lanes at -2.5, 0 and +2.5.
+constexpr float kSwipeDistance = 2.5f;
+// The camera: height above the hero's feet and distance behind, its pitch and lens.
+const engine::Vec3f kCameraOffset(0.0f, 7.0f, -10.0f);
+constexpr float kCameraPitch = 18.0f;
+constexpr double kCameraFieldOfView = 62.0;
+constexpr double kCameraFar = 400.0;
+// The street's sway: sideways and up/down limits, bend distance and the haze it fades into.
+constexpr float kSwayX = 8.0f;
+constexpr float kSwayY = 4.0f;
+constexpr float kBendDistance = 60.0f;
+const engine::Vec4f kHaze(0.98f, 0.80f, 0.58f, 1.0f);
+// Golden-hour light.
+const engine::Vec3 kSunDirection(-0.45, -0.8, 0.4);
+const engine::Vec4f kSun(1.0f, 0.86f, 0.66f, 1.0f);
+const engine::Vec4f kSkyTop(0.36f, 0.55f, 0.86f, 1.0f);
+const engine::Vec4f kSkyHorizon(1.0f, 0.80f, 0.56f, 1.0f);
+// The start effect lives this long; the death stars circle at this rate.
+constexpr float kStartEffectSeconds = 1.5f;
+const engine::Vec3f kDieEffectSpin(0.0f, 240.0f, 0.0f);
+// Pause between a death and the reload of the run.
+constexpr float kRestartPause = 2.0f;
+
+// Keeps a copy of the floor segment just behind the oldest obstacle segment, so that the
+// camera, which looks down from behind the hero, never sees past the end of the street.
+class TrailingFloor : public engine::Component {
+public:
+    Generation* track = nullptr;
+    void onLateUpdate() override {
+        if (!track || track->obstracles.empty()) return;
+        const double z = track->obstracles.front()->transform().position().z - track->obstracleLength;
+        if (transform().position().z != z) transform().setPosition(engine::Vec3(0.0, 0.0, z));
+    }
+    const char* typeName() const override { return "TrailingFloor"; }
+};
+
+engine::GameObject* buildStartEffectCopy(engine::Engine& engine) {
+    engine::GameObject* fx = buildStartEffect(engine);
+    fx->addComponent<DestroyEffect>()->time = kStartEffectSeconds;
+    return fx;
+}
+
+// Puts a prop under the hero at the local placement its builder gave it.
+engine::GameObject* attach(engine::GameObject* hero, engine::GameObject* prop, bool visible) {
+    prop->transform().setParent(&hero->transform(), false);
+    prop->setActive(visible);
+    return prop;
+}
+
+// One clip of the hero with the speed that suits it.
+AnimationSet heroSet(const char* clip) { return AnimationSet{findHeroClip(clip), heroClipSpeed(clip)}; }
+
+engine::GameObject* buildHero(engine::Engine& engine) {
+    engine::GameObject* hero = buildHeroRig(engine, heroLooks(), "Player", true);
+    hero->setTag("Player");
+    hero->transform().setPosition(engine::Vec3(0.0, 0.0, -99000.0));
+    auto* mover = hero->addComponent<engine::CharacterMover>();
+    mover->setHeight(4.0);
+    mover->setRadius(0.5);
+    mover->setCenter(engine::Vec3(0.0, 2.0, 0.0));
+    addHeroAnimation(hero, heroClip::run);
+    auto* controller = hero->addComponent<Controller>();
+    auto* animation = hero->addComponent<AnimationManager>();
+    animation->isMenu = false;
+    animation->idleAnimation = heroSet(heroClip::idle);
+    animation->idleAnimation2 = heroSet(heroClip::idle2);
+    animation->selectAnimation = heroSet(heroClip::select);
+    animation->runAnimation = heroSet(heroClip::run);
+    animation->turnLeftAnimation = heroSet(heroClip::turnLeft);
+    animation->turnRightAnimation = heroSet(heroClip::turnRight);
+    animation->rollAnimation = heroSet(heroClip::roll);
+    animation->jumpStartAnimation = heroSet(heroClip::jumpStart);
+    animation->jumpStartAnimation2 = heroSet(heroClip::jumpStart2);
+    animation->jumpLoopAnimation = heroSet(heroClip::jumpLoop);
+    animation->jumpEndAnimation = heroSet(heroClip::jumpEnd);
+    animation->flyAnimation = heroSet(heroClip::fly);
+    animation->flyUpAnimation = heroSet(heroClip::flyUp);
+    animation->flyLeftAnimation = heroSet(heroClip::flyLeft);
+    animation->flyRightAnimation = heroSet(heroClip::flyRight);
+    animation->die2Animation = heroSet(heroClip::die2);
+    animation->dieAnimation = heroSet(heroClip::die);
+
+    engine::GameObject* rayPoint = hero->findChild(kHeroRayPointPath);
+    if (!rayPoint) engine::fatalError("main scene: the hero rig has no ray point");
+
+    controller->swipeDistance = kSwipeDistance;
+    controller->raycast = &rayPoint->transform();
+    controller->jpuckObject = attach(hero, buildCarpet(engine), false);
+    controller->magnetObject = attach(hero, buildMagnetObject(engine), false);
+    controller->lTap = attach(hero, buildBoot(engine, true), false);
+    controller->rTap = attach(hero, buildBoot(engine, false), false);
+    attach(hero, buildShadowPlane(engine), true);
+    engine::GameObject* die = attach(hero, buildDieEffect(engine), true);
+    die->addComponent<FX_Die>()->rotation = kDieEffectSpin;
+    controller->dieEffect = die;
+    controller->shieldEffect = attach(hero, buildShieldEffect(engine), true);
+    controller->startEffect = buildStartEffectCopy;
+    return hero;
+}
+
+void buildCamera(engine::Engine& engine) {
+    engine::GameObject* cam = engine.createObject("Main Camera");
+    cam->setTag("MainCamera");
+    auto* camera = cam->addComponent<engine::Camera>();
+    camera->fieldOfView = kCameraFieldOfView;
+    camera->farClipPlane = kCameraFar;
+    camera->skyTop = kSkyTop;
+    camera->skyHorizon = kSkyHorizon;
+    camera->clearColor = kHaze;
+    cam->transform().setEulerAngles(engine::Vec3(kCameraPitch, 0.0, 0.0));
+    cam->addComponent<engine::AudioListener>();
+    auto* follow = cam->addComponent<CameraPos>();
+    follow->startPos = kCameraOffset;
+    follow->angle = kCameraPitch;
+}
+
+void buildEnvironment(engine::Engine& engine) {
+    auto* env = engine.createObject("Environment")->addComponent<engine::Environment>();
+    env->sunDirection = kSunDirection;
+    env->sunColor = kSun;
+    env->fog = true;
+    env->fogColor = kHaze;
+}
+
+} // namespace
+
+void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
+    // The bot's drags must reach the input before the hero reads it: it comes first.
+    if (settings.autopilot) engine.createObject("Autopilot")->addComponent<Autopilot>();
+    buildEnvironment(engine);
+    buildHero(engine);
+    buildCamera(engine);
+
+    const StreetArt art = makeStreetArt();
+    auto* track = engine.createObject("Generation")->addComponent<Generation>();
+    track->buildPrefs = art.buildings;
+    track->obstraclePrefs = art.obstacles;
+    track->floorPref = art.floor;
+    engine::GameObject* trailing = engine.instantiate(art.floor, engine::Vec3(0.0, 0.0, -99000.0 - kObstacleSegmentLength),
+                                                      engine::identityQuat());
+    trailing->setName("TrailingFloor");
+    trailing->addComponent<TrailingFloor>()->track = track;
+
+    // After the hero, so that it starts with the run's starting speed.
+    auto* bend = engine.createObject("ShaderSeting")->addComponent<ShaderSeting>();
+    bend->blocksMaterialList = art.bentMaterials;
+    bend->moveX = kSwayX;
+    bend->moveY = kSwayY;
+    bend->distance = kBendDistance;
+    bend->fogColor = kHaze;
+
+    auto* sound = engine.createObject("AudiosManager")->addComponent<AudiosManager>();
+    sound->backgroundClip = Music::background();
+    sound->musicClips = makeRunSounds();
+
+    // Stand-in for the game-over flow: a death reloads the run after a pause.
+    engine.createObject("RunRestart")->addComponent<RunRestart>()->pauseSeconds = kRestartPause;
+}
+
+} // namespace game

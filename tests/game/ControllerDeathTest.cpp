@@ -1,0 +1,118 @@
+// Death by a frontal hit, the revive shield and the start effect.
+#include "RunSceneFixture.h"
+
+namespace {
+
+using game::Controller;
+using game::GameControll;
+using runtest::RunScene;
+
+class ControllerDeathTest : public RunScene {
+protected:
+    // A wall across the hero's lane, `ahead` units in front of it.
+    void wallAhead(double ahead) {
+        const engine::Vec3 p = heroPos();
+        addBlock(p.x, p.z + ahead, engine::Vec3(2.2, 10.0, 1.0));
+    }
+};
+
+TEST_F(ControllerDeathTest, RunningIntoAWallKillsAndStopsTheHero) {
+    load(true);
+    frames(30);
+    wallAhead(8.0);
+    ASSERT_TRUE(until([] { return Controller::iDie; }, 2.0));
+    const std::string s = state();
+    frame();
+    EXPECT_TRUE(state() == "Die" || state() == "Die2") << state();
+    EXPECT_EQ(state() == "Die2", Controller::kd == 2);
+    EXPECT_EQ(hero()->dieEffect->activeSelf(), Controller::kd == 2);
+    // No more motion, distance or input.
+    const engine::Vec3 p = heroPos();
+    const float d = Controller::Distance;
+    swipeLeft();
+    seconds(0.5);
+    EXPECT_EQ(heroPos(), p);
+    EXPECT_EQ(Controller::Distance, d);
+    EXPECT_FLOAT_EQ(hero()->curPosition, 0.0f);
+    EXPECT_FALSE(hero()->ShadowPlane->activeSelf());
+}
+
+TEST_F(ControllerDeathTest, AHeroThatDiesInTheAirStaysThere) {
+    load(true);
+    frames(30);
+    swipeUp();
+    frames(10);
+    const double y = heroPos().y;
+    ASSERT_GT(y, 3.0);
+    Controller::iDie = true;
+    seconds(1.0);
+    EXPECT_DOUBLE_EQ(heroPos().y, y);
+}
+
+TEST_F(ControllerDeathTest, TheReviveShieldLetsTheHeroRunThroughForFourSeconds) {
+    load(true);
+    frames(30);
+    // What a revive does.
+    GameControll::SaveMe = true;
+    frame();
+    EXPECT_TRUE(hero()->shieldEffect->activeSelf());
+    EXPECT_EQ(state(), "Run");
+    const double wallZ = heroPos().z + 6.0;
+    wallAhead(6.0);
+    seconds(1.0);
+    EXPECT_FALSE(Controller::iDie);
+    // Pressed against the wall or through it, but alive.
+    EXPECT_GT(heroPos().z, wallZ - 1.0);
+    ASSERT_TRUE(until([] { return !GameControll::SaveMe; }, 5.0));
+    EXPECT_NEAR(hero()->savingTime, 0.0f, 1e-6);
+    EXPECT_FALSE(hero()->shieldEffect->activeSelf());
+    EXPECT_FALSE(hero()->animPlaySaving);
+    // Unshielded, the wall kills.
+    EXPECT_TRUE(until([] { return Controller::iDie; }, 2.0));
+}
+
+TEST_F(ControllerDeathTest, TheShieldTimeAlsoRunsWhilePaused) {
+    load(true);
+    frames(30);
+    GameControll::SaveMe = true;
+    GameControll::pause = true;
+    const double start = eng.time().time;
+    ASSERT_TRUE(until([] { return !GameControll::SaveMe; }, 6.0));
+    EXPECT_NEAR(eng.time().time - start, 4.0, 2 * kFrame);
+}
+
+TEST_F(ControllerDeathTest, AReviveClearsDeathAndTheHeroRunsOnFromWhereItStood) {
+    load(true);
+    frames(30);
+    const engine::Vec3 p = heroPos();
+    engine::GameObject* wall = addBlock(p.x, p.z + 6.0, engine::Vec3(2.2, 10.0, 1.0));
+    ASSERT_TRUE(until([] { return Controller::iDie; }, 2.0));
+    const double z = heroPos().z;
+    // The shield's obstacle clearing takes the wall away.
+    eng.destroy(wall);
+    GameControll::SaveMe = true;
+    frame();
+    EXPECT_FALSE(Controller::iDie);
+    EXPECT_FALSE(hero()->dieEffect->activeSelf());
+    seconds(1.0);
+    EXPECT_GT(heroPos().z, z + 10.0);
+}
+
+TEST_F(ControllerDeathTest, TheStartEffectAppearsAboveAndAheadAfterOneSecond) {
+    load(true);
+    frame();
+    const size_t before = hero()->transform().children().size();
+    seconds(0.9);
+    EXPECT_EQ(hero()->transform().children().size(), before);
+    seconds(0.2);
+    ASSERT_EQ(hero()->transform().children().size(), before + 1);
+    const engine::Transform* fx = hero()->transform().children().back();
+    const engine::Vec3 offset = fx->position() - heroPos();
+    EXPECT_NEAR(offset.y, 10.0, 0.5);
+    // It travels with the hero: its offset ahead stays.
+    seconds(0.3);
+    EXPECT_NEAR((fx->position() - heroPos()).z, offset.z, 1e-6);
+    EXPECT_NEAR(offset.z, 20.0, 1e-6);
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+// The carpet flight: the climb to the ceiling at 30, the hold, the end at flyTime + 3.1 and
+// the fall with the stronger gravity until the landing.
+#include "RunSceneFixture.h"
+
+#include <cmath>
+
+namespace {
+
+using game::Controller;
+using runtest::RunScene;
+
+class ControllerFlightTest : public RunScene {};
+
+TEST_F(ControllerFlightTest, AFlightClimbsToThirtyHoldsThereAndEndsOnTime) {
+    load(true);
+    frames(30);
+    ASSERT_FLOAT_EQ(Controller::flyTime, 10.0f);
+    // What the carpet pickup does.
+    Controller::iFly = true;
+    const double start = eng.time().time;
+    frame();
+    EXPECT_EQ(state(), "FlyUp");
+    EXPECT_EQ(hero()->speedBonus, 2);
+    ASSERT_TRUE(until([&] { return Controller::coinIsVisible; }, 3.0));
+    EXPECT_DOUBLE_EQ(heroPos().y, 30.0);
+    // Held exactly at the ceiling, running twice as fast.
+    for (int i = 0; i < 120; ++i) {
+        const double z = heroPos().z;
+        frame();
+        ASSERT_DOUBLE_EQ(heroPos().y, 30.0);
+        ASSERT_NEAR(heroPos().z - z, Controller::speed * 4.0 * kFrame, 1e-3);
+    }
+    EXPECT_EQ(state(), "Fly");
+    ASSERT_TRUE(until([&] { return !Controller::iFly; }, 20.0));
+    EXPECT_NEAR(eng.time().time - start, 13.1, 1.5 * kFrame);
+    EXPECT_FALSE(Controller::coinIsVisible);
+    EXPECT_FLOAT_EQ(Controller::cF, 0.0f);
+    EXPECT_TRUE(hero()->setGrav);
+    EXPECT_FLOAT_EQ(hero()->gravity, 140.0f);
+    ASSERT_TRUE(until([&] { return mover()->isGrounded(); }, 3.0));
+    frame();
+    EXPECT_FLOAT_EQ(hero()->gravity, 130.0f);
+    EXPECT_FALSE(hero()->setGrav);
+    frames(3);
+    EXPECT_EQ(state(), "Run");
+}
+
+TEST_F(ControllerFlightTest, TheCarpetShowsOnlyDuringTheFlight) {
+    load(true);
+    frames(10);
+    engine::GameObject* carpet = hero()->jpuckObject;
+    ASSERT_NE(carpet, nullptr);
+    EXPECT_FALSE(carpet->activeSelf());
+    Controller::flyTime = 1.0f;
+    Controller::iFly = true;
+    frame();
+    EXPECT_TRUE(carpet->activeSelf());
+    // Hidden for the last tenth of a second.
+    ASSERT_TRUE(until([&] { return Controller::cF >= 4.0f; }, 6.0));
+    EXPECT_FALSE(carpet->activeSelf());
+}
+
+TEST_F(ControllerFlightTest, LaneChangesInTheAirShowTheFlyingTurnsWithoutBumps) {
+    load(true);
+    frames(10);
+    Controller::iFly = true;
+    seconds(1.5);
+    swipeLeft();
+    EXPECT_FLOAT_EQ(hero()->curPosition, -2.5f);
+    EXPECT_EQ(state(), "FlyLeft");
+    ASSERT_TRUE(until([&] { return state() == "Fly"; }, 3.0));
+    swipeLeft();
+    EXPECT_EQ(state(), "Fly");
+    EXPECT_FLOAT_EQ(hero()->curPosition, -2.5f);
+}
+
+TEST_F(ControllerFlightTest, TheShadowHidesInTheAirAndShowsOnTheGround) {
+    load(true);
+    frames(10);
+    engine::GameObject* s = hero()->ShadowPlane;
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->activeSelf());
+    EXPECT_NEAR(s->transform().position().y, 0.1, 1e-5);
+    EXPECT_NEAR(s->transform().position().z, heroPos().z, 2.0);
+    Controller::iFly = true;
+    seconds(0.5);
+    EXPECT_FALSE(s->activeSelf());
+}
+
+} // namespace

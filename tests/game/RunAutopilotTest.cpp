@@ -1,0 +1,87 @@
+// The bot plays the real run through synthetic finger drags.
+#include "RunSceneFixture.h"
+#include "game/run/Autopilot.h"
+
+#include <nlohmann/json.hpp>
+
+#include <set>
+
+namespace {
+
+using game::Controller;
+
+class RunAutopilotTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Log::setStderr(false);
+        engine::PreferenceStore::instance().deleteAll();
+        runtest::resetSharedRunState();
+    }
+    void TearDown() override { engine::Log::setStderr(true); }
+};
+
+TEST_F(RunAutopilotTest, EveryDragIsReadAsOneSwipeAndTheBotDodgesForAWhile) {
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        engine::Engine eng;
+        eng.random().setSeed(seed);
+        game::GameSettings settings;
+        settings.autopilot = true;
+        game::registerGame(eng, settings);
+        eng.loadSceneNow("main");
+        int dispatched = 0;
+        std::set<float> lanes;
+        bool jumped = false, rolled = false;
+        for (int f = 0; f < 60 * 10; ++f) {
+            eng.input().beginFrame();
+            eng.runFrame(1.0 / 60.0);
+            Controller* hero = eng.componentsOfType<Controller>().at(0);
+            if (hero->direction != game::SwipeDirection::Null) ++dispatched;
+            lanes.insert(hero->curPosition);
+            jumped = jumped || Controller::iJump;
+            rolled = rolled || hero->iRoll;
+            ASSERT_FALSE(Controller::iDie) << "seed " << seed << " at " << eng.time().time << " s";
+        }
+        nlohmann::json bot;
+        eng.componentsOfType<game::Autopilot>().at(0)->describe(bot);
+        // Each drag the bot made became exactly one dispatched swipe (a drag still under way
+        // at the end may not be read yet).
+        EXPECT_GT(dispatched, 5) << "seed " << seed;
+        EXPECT_LE(bot["swipes"].get<int>() - dispatched, 1) << "seed " << seed;
+        EXPECT_GE(bot["swipes"].get<int>(), dispatched) << "seed " << seed;
+        EXPECT_GE(lanes.size(), 2u) << "seed " << seed;
+        EXPECT_TRUE(jumped || rolled) << "seed " << seed;
+    }
+}
+
+TEST_F(RunAutopilotTest, ItReadsTheKindsOfObstacleInALane) {
+    runtest::resetSharedRunState();
+    engine::Engine eng;
+    game::GameSettings settings;
+    settings.autopilot = true;
+    game::registerGame(eng, settings);
+    eng.loadSceneNow("main");
+    game::Generation* g = eng.componentsOfType<game::Generation>().at(0);
+    g->obstraclePrefs = {g->floorPref};
+    eng.runFrame(1.0 / 60.0);
+    game::Autopilot* bot = eng.componentsOfType<game::Autopilot>().at(0);
+    const double z = eng.componentsOfType<Controller>().at(0)->transform().position().z;
+    auto block = [&](double x, double front, double bottom, double top) {
+        engine::GameObject* o = eng.createObject("TestBlock");
+        o->setTag("Blocks");
+        o->transform().setPosition(engine::Vec3(x, (bottom + top) / 2.0, front + 0.5));
+        o->addComponent<engine::BoxCollider>()->size = engine::Vec3(2.2, top - bottom, 1.0);
+    };
+    block(-2.5, z + 20.0, 0.0, 2.2);  // a crate to jump over
+    block(0.0, z + 25.0, 1.2, 6.0);   // a banner to roll under
+    block(2.5, z + 30.0, 0.0, 10.0);  // a wall to go round
+    eng.runFrame(1.0 / 60.0);
+    const game::Autopilot::Kind expected[] = {game::Autopilot::Kind::JumpOver, game::Autopilot::Kind::RollUnder,
+                                              game::Autopilot::Kind::Wall};
+    for (int lane = 0; lane < 3; ++lane) {
+        const game::Autopilot::LaneView v = bot->readLane(lane);
+        EXPECT_EQ(v.kind, expected[lane]) << "lane " << lane;
+        EXPECT_NEAR(v.distance, 20.0 + 5.0 * lane, 1.0) << "lane " << lane;
+    }
+}
+
+} // namespace
