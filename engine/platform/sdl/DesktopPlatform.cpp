@@ -34,6 +34,8 @@ namespace engine {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// Taken during static initialisation, just before main(): the start of the program.
+const Clock::time_point kProgramStart = Clock::now();
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -389,6 +391,7 @@ int DesktopWindow::run() {
         }
         SDL_GL_SwapWindow(window_);
         ++framesDrawn;
+        if (framesDrawn == 1) Log::infof("first frame shown {:.0f} ms after start", secondsSince(kProgramStart) * 1000.0);
 
         RenderStats& stats = RenderStats::last();
         stats.drawCalls = renderer_.drawCalls() + uiCalls;
