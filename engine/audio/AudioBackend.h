@@ -3,6 +3,7 @@
 // and headless runs. One backend is installed per process (Audio::setBackend).
 #include "engine/audio/AudioClip.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -22,6 +23,8 @@ public:
     virtual void setMasterEnabled(bool enabled) = 0;
     // Advances time (the recording backend ends non-looping voices by clip length).
     virtual void update(double /*dt*/) {}
+    // Stops every voice (the engine that started them is going away).
+    virtual void stopAll() = 0;
 };
 
 // Remembers what was started, with which clip and volume, for tests.
@@ -33,18 +36,28 @@ public:
         bool loop;
         int voice;
     };
+    // Starts kept in started(); past this many the older half is forgotten.
+    static constexpr size_t maxRecorded = 65536;
+
     int start(const AudioClipPtr& clip, double volume, bool loop) override;
     void stop(int voice) override;
     bool isPlaying(int voice) const override;
     void setVolume(int voice, double volume) override;
     void setMasterEnabled(bool enabled) override { masterEnabled_ = enabled; }
     void update(double dt) override;
+    void stopAll() override;
 
     const std::vector<Started>& started() const { return started_; }
     // Number of starts of a clip by name.
     int count(const std::string& clipName) const;
+    // Current volume of a voice as last set (0 for an unknown voice).
     double volume(int voice) const;
+    // What a voice is heard at now: its volume, or 0 while it is stopped or everything is silenced.
+    double audibleVolume(int voice) const;
     bool masterEnabled() const { return masterEnabled_; }
+    // Number of voices playing now.
+    int playingCount() const;
+    // Forgets the list of starts (voices keep playing).
     void clear() { started_.clear(); }
 
 private:
@@ -56,6 +69,8 @@ private:
         double played;
         bool playing;
     };
+    const Voice* findVoice(int voice) const;
+
     std::vector<Started> started_;
     std::vector<Voice> voices_;
     int next_ = 0;
@@ -69,6 +84,8 @@ public:
     static AudioBackend& backend();
     // The recording backend when it is the installed one, else null.
     static RecordingAudioBackend* recording();
+    // Grows by one with every setBackend, so voice ids of an earlier backend are known stale.
+    static uint64_t generation();
 };
 
 } // namespace engine

@@ -1,0 +1,75 @@
+#include "game/services/AudiosManager.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Camera.h"
+#include "game/run/Controller.h"
+#include "game/run/GameControll.h"
+#include "game/services/SavedKeys.h"
+
+namespace game {
+
+void AudiosManager::onStart() {
+    instance = this;
+    startRoutine(background());
+}
+
+engine::Routine AudiosManager::background() {
+    co_await engine::WaitSeconds{0.1};
+    go = engine().createObject("Audio Background");
+    goId_ = go->id();
+    sourcebg = go->addComponent<engine::AudioSource>();
+    sourcebg->clip = backgroundClip;
+    sourcebg->volume = 0.5;
+    sourcebg->loop = true;
+    // Only a stored 0 turns the music off; absent (or unreadable) means sound on.
+    if (keys::has(keys::Mute)) sourcebg->mute = keys::getInt(keys::Mute) == 0;
+    sourcebg->play();
+}
+
+engine::AudioSource* AudiosManager::musicSource() const {
+    // The music object may have gone on its own (it belongs to the scene): never use a dead one.
+    if (!go || engine().findById(goId_) != go || go->pendingRemoval()) return nullptr;
+    return sourcebg;
+}
+
+bool AudiosManager::soundSettingOn() { return keys::getInt(keys::Mute) != 0; }
+
+int32_t AudiosManager::FindSound(const std::string& name) const {
+    for (size_t i = 0; i < musicClips.size(); ++i)
+        if (musicClips[i].soundName == name) return int32_t(i);
+    return int32_t(musicClips.size());
+}
+
+void AudiosManager::PlayingSound(const std::string& name) {
+    engine::AudioSource* music = musicSource();
+    // Before the music exists (the first 0.1 s) there is no mute state to follow: drop it.
+    if (!music) return;
+    if (music->mute) return;
+    const int32_t index = FindSound(name);
+    if (index >= int32_t(musicClips.size())) {
+        if (warnedNames_.insert(name).second) engine::Log::warnf("AudiosManager: no sound named \"{}\"", name);
+        return;
+    }
+    const SoundGroup& group = musicClips[size_t(index)];
+    engine::Camera* camera = engine::Camera::main(engine());
+    const engine::Vec3 at = camera ? camera->transform().position() : transform().position();
+    engine::AudioSource::playClipAtPoint(engine(), group.audioClip, at, group.volume);
+}
+
+void AudiosManager::onUpdate() {
+    engine::AudioSource* music = musicSource();
+    if (!music) return;
+    if (Controller::iDie)
+        music->mute = true;
+    else if (GameControll::SaveMe && soundSettingOn())
+        music->mute = false;
+}
+
+void AudiosManager::onDestroyed() {
+    if (instance == this) instance = nullptr;
+}
+
+} // namespace game

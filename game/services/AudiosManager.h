@@ -1,0 +1,56 @@
+#pragma once
+// The run's sound manager: plays the background music in a loop and the named sound effects,
+// following the player's sound setting and falling silent while the hero is dead.
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Component.h"
+#include "game/services/SoundGroup.h"
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace engine {
+class AudioSource;
+class GameObject;
+} // namespace engine
+
+namespace game {
+
+class AudiosManager : public engine::Component {
+public:
+    // The manager the rest of the game calls; null while none has started (or after it is gone).
+    static inline AudiosManager* instance = nullptr;
+
+    // The music, played in a loop at half volume (set in the scene).
+    engine::AudioClipPtr backgroundClip;
+    // The named sound effects (filled in the scene).
+    std::vector<SoundGroup> musicClips;
+
+    // Plays the named sound once at the main camera, unless the music is muted. An unknown
+    // name plays nothing (warned once per name); before the music exists the call is dropped.
+    void PlayingSound(const std::string& name);
+
+    // The music source once made, else null (for tests and the scene dump).
+    engine::AudioSource* musicSource() const;
+
+    void onStart() override;
+    void onUpdate() override;
+    void onDestroyed() override;
+    const char* typeName() const override { return "AudiosManager"; }
+
+private:
+    // Index of the first group named exactly so; the list's length when none is.
+    int32_t FindSound(const std::string& name) const;
+    // Waits 0.1 s, then makes "Audio Background" with its looping music source.
+    engine::Routine background();
+    // True when the sound setting is on ("Mute" absent or not 0).
+    static bool soundSettingOn();
+
+    engine::GameObject* go = nullptr;
+    engine::AudioSource* sourcebg = nullptr;
+    uint64_t goId_ = 0;
+    std::set<std::string> warnedNames_;
+};
+
+} // namespace game
