@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using namespace engine;
 using namespace uitest;
 
@@ -43,7 +45,10 @@ INSTANTIATE_TEST_SUITE_P(Screens, UiCanvasScaleTest,
                                            ScreenCase{1080, 1920, 1.5, 720, 1280},     // same shape, larger
                                            ScreenCase{720, 1600, 1.0, 720, 1600},      // taller phone: height grows
                                            ScreenCase{1920, 1080, 0.84375, 2275.5555555555557, 1280}, // landscape
-                                           ScreenCase{1440, 1280, 1.0, 1440, 1280}));  // wide: width grows
+                                           ScreenCase{1440, 1280, 1.0, 1440, 1280}),   // wide: width grows
+                         [](const ::testing::TestParamInfo<ScreenCase>& info) {
+                             return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
+                         });
 
 TEST(UiLayoutTest, AnchoredRectSitsAtItsAnchorWithItsPivot) {
     const Vec4 parent(0, 0, 720, 1280);
