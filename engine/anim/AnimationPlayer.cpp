@@ -154,8 +154,12 @@ void AnimationPlayer::refreshRig() {
 
 bool AnimationPlayer::bind(size_t index) {
     if (bound_[index]) {
-        for (const Binding& b : bindings_[index])
-            if (b.target && engine().findById(b.id) != &b.target->gameObject()) return false;
+        // Compare through the id only: a stale target must never be dereferenced.
+        for (const Binding& b : bindings_[index]) {
+            if (!b.target) continue;
+            GameObject* o = engine().findById(b.id);
+            if (!o || &o->transform() != b.target) return false;
+        }
         return true;
     }
     const AnimationClip& clip = *states_[index].clip;
