@@ -14,26 +14,33 @@ double lanesCenterX(int first, int count) { return laneX(first) + 1.25 * (count 
 
 std::vector<ObstaclePlacement> obstacleLayout(int variant) {
     // Each stretch asks for one decision about every 15 units, keeps its first 4 and last
-    // 4.65 units clear, and always leaves a lane free of tall obstacles.
+    // 4.65 units clear, and always leaves a lane free of tall obstacles. So that any two
+    // stretches in a row stay fair at top speed:
+    //  - hanging obstacles stand from 20 to 40: a roll for one begins on the same floor piece
+    //    (a rolling hero loses the ground for a moment where two pieces meet), and two of them
+    //    in a row are far enough apart for two rolls;
+    //  - a jump-over across the whole street comes 30 or more before the next hanging one, so
+    //    the hero lands from a plain jump in time to roll;
+    //  - tall obstacles keep to 12..34, leaving room to cross two lanes between stretches.
     auto lanes = [](ObstaclePropPtr p, int first, int count, double z) {
         return ObstaclePlacement{std::move(p), lanesCenterX(first, count), z};
     };
     auto full = [](ObstaclePropPtr p, double z) { return ObstaclePlacement{std::move(p), 0.0, z}; };
     switch (variant) {
-    case 0: return {lanes(kioskProp(), 0, 1, 6.0), full(cratesProp(3), 22.0), full(hangingCarpetProp(0), 38.0)};
-    case 1: return {full(bannersProp(), 8.0), lanes(wallProp(2), 0, 2, 22.0), lanes(fenceProp(1), 2, 1, 38.0)};
+    case 0: return {full(cratesProp(3), 4.0), lanes(kioskProp(), 0, 1, 18.0), full(hangingCarpetProp(0), 34.0)};
+    case 1: return {full(bannersProp(), 20.0), lanes(wallProp(2), 0, 2, 32.0), lanes(fenceProp(1), 2, 1, 44.2)};
     case 2: return {lanes(fruitCartProp(), 1, 1, 8.0), lanes(tallStallProp(), 2, 1, 20.0), full(hangingCarpetProp(1), 39.0)};
-    case 3: return {lanes(stackedCartProp(), 1, 1, 6.0), full(bannersProp(), 24.0), lanes(cratesProp(2), 0, 2, 38.0)};
+    case 3: return {lanes(stackedCartProp(), 1, 1, 12.0), full(bannersProp(), 28.0), lanes(cratesProp(2), 0, 2, 40.0)};
     case 4:
-        return {full(fenceProp(3), 6.0), lanes(kioskProp(), 0, 1, 20.0), lanes(kioskProp(), 2, 1, 20.0),
-                full(hangingCarpetProp(2), 38.0)};
+        return {full(fenceProp(3), 4.2), lanes(kioskProp(), 0, 1, 18.0), lanes(kioskProp(), 2, 1, 18.0),
+                full(hangingCarpetProp(2), 35.0)};
     case 5:
-        return {full(hangingCarpetProp(0), 8.0), lanes(fruitCartProp(), 0, 1, 22.0), lanes(fruitCartProp(), 2, 1, 22.0),
-                lanes(wallProp(2), 1, 2, 36.0)};
-    case 6: return {lanes(wallProp(2), 0, 2, 6.0), lanes(basinProp(2), 1, 2, 22.0), full(bannersProp(), 38.0)};
+        return {lanes(fruitCartProp(), 0, 1, 6.0), lanes(fruitCartProp(), 2, 1, 6.0), full(hangingCarpetProp(0), 20.0),
+                lanes(wallProp(2), 1, 2, 32.0)};
+    case 6: return {lanes(wallProp(2), 0, 2, 12.0), lanes(basinProp(2), 1, 2, 26.0), full(bannersProp(), 40.0)};
     case 7:
-        return {full(cratesProp(3), 6.0), full(hangingCarpetProp(1), 22.0), lanes(tallStallProp(), 0, 1, 36.0),
-                lanes(stackedCartProp(), 2, 1, 36.0)};
+        return {full(cratesProp(3), 4.0), lanes(tallStallProp(), 0, 1, 18.0), lanes(stackedCartProp(), 2, 1, 18.0),
+                full(hangingCarpetProp(1), 34.0)};
     default: break;
     }
     engine::fatalError("no such obstacle segment variant");

@@ -3,7 +3,9 @@
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Physics.h"
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace game {
@@ -28,8 +31,36 @@ constexpr double kHighRay = 3.5;
 // Fronts closer than this along the street belong to one obstacle.
 constexpr double kSameObstacle = 3.0;
 // Rays start this far behind the hero, so obstacles beside it are seen too.
-constexpr double kBehind = 2.5;
+constexpr double kBehind = 6.0;
 constexpr double kNone = 1e9;
+constexpr double kFrame = 1.0 / 60.0;
+
+// The hero's timing, measured on the real hero. A swipe is read one frame after the finger
+// goes down. A jump read while an obstacle's front is between 0.06 s and 0.57 s ahead clears
+// it; a roll read between 0.08 s and 0.69 s ahead passes under a hanging one.
+constexpr double kJumpLeadMin = 0.06;
+constexpr double kJumpLeadMax = 0.57;
+constexpr double kRollLeadMin = 0.08;
+constexpr double kRollLeadMax = 0.69;
+// A jump clears what it reaches up to this long before it lands.
+constexpr double kJumpCovers = 0.07;
+// From a jump to the next swipe that finds the hero on the ground.
+constexpr double kJumpToGround = 0.667;
+// From a roll to the next one that plays the roll clip again (the clip has to hand over to
+// the run first).
+constexpr double kRollToRoll = 0.80;
+// A roll keeps the small capsule this long.
+constexpr double kRollTime = 0.75;
+// Past a hanging obstacle's front by this much, its ray can no longer hit it.
+constexpr double kPastHanging = 0.8;
+// A rolling hero's small capsule loses the ground for a frame where two floor pieces meet,
+// which ends the roll clip: from this far before such a place to this far past it.
+constexpr double kSeamEarly = 0.2;
+constexpr double kSeamLate = 1.4;
+// How far ahead, in seconds, the jumps and rolls of a lane are planned.
+constexpr double kPlanAhead = 1.7;
+// Time a lane change needs before the hero's rays are clear of the lane it left.
+constexpr double kLaneClear = 0.22;
 
 const char* kindName(Autopilot::Kind k) {
     switch (k) {
@@ -41,6 +72,8 @@ const char* kindName(Autopilot::Kind k) {
     return "None";
 }
 
+char kindLetter(Autopilot::Kind k) { return kindName(k)[0]; }
+
 } // namespace
 
 void Autopilot::onStart() {
@@ -51,6 +84,12 @@ double Autopilot::laneX(int lane) const { return (lane - 1) * static_cast<double
 
 int Autopilot::currentLane() const {
     const int lane = static_cast<int>(std::lround(hero_->curPosition / hero_->swipeDistance)) + 1;
+    return std::clamp(lane, 0, 2);
+}
+
+int Autopilot::laneAtX() const {
+    const double x = hero_->transform().position().x;
+    const int lane = static_cast<int>(std::lround(x / hero_->swipeDistance)) + 1;
     return std::clamp(lane, 0, 2);
 }
 
@@ -79,15 +118,15 @@ Autopilot::LaneView Autopilot::readLane(int lane) const {
     for (int h = 0; h < 3; ++h) {
         engine::Vec3 from(laneX(lane), heights[h], p.z - kBehind);
         double offset = -kBehind;
-        for (int n = 0; n < 4; ++n) {
-            const double d = nearestBlock(from, forward, lookAhead);
+        for (int n = 0; n < 5; ++n) {
+            const double d = nearestBlock(from, forward, lookAhead + kBehind - (offset + kBehind));
             if (d >= kNone) break;
             fronts[h].push_back(offset + d);
             offset += d + 0.05;
             from.z += d + 0.05;
         }
     }
-    // Group the fronts into obstacles, nearest first, and keep the first one still ahead.
+    // Group the fronts into obstacles, nearest first.
     std::vector<double> all;
     for (auto& f : fronts) all.insert(all.end(), f.begin(), f.end());
     std::sort(all.begin(), all.end());
@@ -98,21 +137,28 @@ Autopilot::LaneView Autopilot::readLane(int lane) const {
     };
     for (size_t i = 0; i < all.size();) {
         const double at = all[i];
-        const bool low = near(0, at), mid = near(1, at), high = near(2, at);
+        const bool low = near(0, at), high = near(2, at);
         Kind k = Kind::RollUnder;
-        if (low && high)
+        int h = 1;
+        if (low && high) {
             k = Kind::Wall;
-        else if (low)
+            h = 2;
+        } else if (low) {
             k = Kind::JumpOver;
-        (void)mid;
-        view.obstacles.push_back({k, at});
-        if (k == Kind::Wall && view.wallDistance >= kNone) view.wallDistance = at;
+            h = 0;
+        }
+        // The back: the first face met looking back from a little beyond the deepest obstacle.
+        const double reach = 6.0;
+        const engine::Vec3 beyond(laneX(lane), heights[h], p.z + at + reach);
+        const double d = nearestBlock(beyond, engine::Vec3(0, 0, -1), reach);
+        const double back = d < reach ? at + reach - d : at + 1.0;
+        view.obstacles.push_back({k, at, back});
+        if (k == Kind::Wall && back > -0.6 && view.wallDistance >= kNone) view.wallDistance = at;
         if (view.kind == Kind::None && at > -0.3) {
             view.kind = k;
             view.distance = at;
         }
-        // A wall that started beside or behind the hero may still stand there.
-        if (k == Kind::Wall && at <= 0.5 && at > -12.0) view.blockedBeside = true;
+        if (at < 1.0 && back > -0.8) view.blockedBeside = true;
         while (i < all.size() && all[i] < at + kSameObstacle) ++i;
     }
     // Anything right beside the hero in that lane.
@@ -125,6 +171,89 @@ Autopilot::LaneView Autopilot::readLane(int lane) const {
                 if (nearestBlock(engine::Vec3(p.x, p.y + h, p.z + dz), side, reach) < kNone) view.blockedBeside = true;
     }
     return view;
+}
+
+Autopilot::Plan Autopilot::plan(const std::vector<Obstacle>& row, double v, double ready, double readyRoll, double rollCovers,
+                                const std::vector<double>& rollBreaks) {
+    // Obstacles that one swipe clears together form one move: the lead windows of all of them
+    // overlap by at least `overlap` seconds. Times are seconds from now; an obstacle arrives
+    // when the hero reaches its front.
+    auto group = [&](double overlap) {
+        std::vector<Move> moves;
+        for (const Obstacle& o : row) {
+            if (o.kind != Kind::JumpOver && o.kind != Kind::RollUnder) continue;
+            const double arrive = o.distance / v;
+            const bool jump = o.kind == Kind::JumpOver;
+            if (!jump && arrive + kPastHanging / v <= rollCovers) continue;
+            double lo = arrive - (jump ? kJumpLeadMax : kRollLeadMax);
+            const double hi = arrive - (jump ? kJumpLeadMin : kRollLeadMin);
+            // A roll under way where the floor pieces meet loses its clip there: a roll for
+            // an obstacle beyond such a place begins after it.
+            if (!jump)
+                for (double b : rollBreaks)
+                    if (arrive + kPastHanging / v > b - kSeamEarly / v) lo = std::max(lo, b + kSeamLate / v);
+            if (!moves.empty() && moves.back().kind == o.kind) {
+                Move& m = moves.back();
+                const double a = std::max(m.earliest, lo), b = std::min(m.latest, hi);
+                if (b - a >= overlap) {
+                    m.earliest = a;
+                    m.latest = b;
+                    m.lastArrival = arrive;
+                    continue;
+                }
+            }
+            moves.push_back({o.kind, 0.0, lo, hi, arrive});
+        }
+        return moves;
+    };
+    // Latest times, back to front; earliest, front to back; each move aims at the middle of
+    // what is left to it. Returns whether every move fits.
+    auto schedule = [&](std::vector<Move>& moves) {
+        const size_t n = moves.size();
+        std::vector<double> latest(n), earliest(n);
+        for (size_t k = n; k-- > 0;) {
+            latest[k] = moves[k].latest;
+            if (k + 1 < n && moves[k].kind == Kind::JumpOver) latest[k] = std::min(latest[k], latest[k + 1] - kJumpToGround);
+            if (k + 1 < n && moves[k].kind == Kind::RollUnder && moves[k + 1].kind == Kind::RollUnder)
+                latest[k] = std::min(latest[k], latest[k + 1] - kRollToRoll);
+        }
+        bool fits = true;
+        bool rolled = false;
+        for (size_t k = 0; k < n; ++k) {
+            double floor = ready;
+            if (moves[k].kind == Kind::RollUnder && !rolled) floor = std::max(floor, readyRoll);
+            rolled = rolled || moves[k].kind == Kind::RollUnder;
+            if (k > 0) {
+                const Move& a = moves[k - 1];
+                if (a.kind == Kind::JumpOver) floor = earliest[k - 1] + kJumpToGround;
+                else if (moves[k].kind == Kind::RollUnder) floor = earliest[k - 1] + kRollToRoll;
+                else floor = a.lastArrival + kPastHanging / v + kFrame;
+            }
+            earliest[k] = std::max(moves[k].earliest, floor);
+            // The swipe is read a frame after the finger goes down.
+            if (earliest[k] > latest[k] || latest[k] < 0.5 * kFrame) fits = false;
+        }
+        for (size_t k = 0; k < n; ++k) {
+            moves[k].at = earliest[k] > latest[k] ? earliest[k] : 0.5 * (earliest[k] + latest[k]);
+            moves[k].earliest = earliest[k];
+            moves[k].latest = latest[k];
+        }
+        return fits;
+    };
+    // One swipe for several obstacles only when that leaves a comfortable window, unless
+    // separate swipes cannot fit.
+    Plan result;
+    result.moves = group(0.2);
+    result.fits = schedule(result.moves);
+    if (!result.fits) {
+        std::vector<Move> tight = group(0.04);
+        if (schedule(tight)) {
+            result.moves = tight;
+            result.fits = true;
+        }
+    }
+    for (const Move& m : result.moves) result.slack = std::min(result.slack, m.latest - std::max(m.earliest, 0.0));
+    return result;
 }
 
 void Autopilot::beginDrag(Gesture g) {
@@ -141,26 +270,68 @@ void Autopilot::beginDrag(Gesture g) {
     dragStep_ = 1;
     in.pointerDown(dragFrom_);
     ++swipes_;
-    if (g == Gesture::Down) lastDuckTime_ = time().time;
+    // What the bot saw when it decided, for the report of a death.
+    const engine::Vec3 p = hero_->transform().position();
+    std::string seen;
+    for (int l = 0; l < 3; ++l) {
+        const LaneView view = readLane(l);
+        seen += fmt::format(" L{}:", l);
+        for (const Obstacle& o : view.obstacles)
+            if (o.back > -1.0 && o.distance < 80.0) seen += fmt::format("{}{:.1f}..{:.1f} ", kindLetter(o.kind), o.distance, o.back);
+    }
+    const char* names = "-LRUD";
+    history_.push_back(fmt::format("t={:.2f} {} speed={:.1f} x={:.2f} y={:.2f} vy={:.1f} lane={} roll={} anim={} |{}", time().time,
+                                   names[static_cast<int>(g)], Controller::speed, p.x, p.y, hero_->moveDirection.y, currentLane(),
+                                   hero_->iRoll, hero_->animationManager ? hero_->animationManager->stateName() : "-", seen));
+    if (history_.size() > 5) history_.erase(history_.begin());
 }
 
 void Autopilot::stepDrag() {
+    // The whole drag in the frame after the press: the swipe is read in that frame, and the
+    // finger is up again for the next drag.
     engine::Input& in = input();
-    if (dragStep_ == 1) {
-        in.pointerMove(dragFrom_ + dragVector_ * 0.6);
-    } else if (dragStep_ == 2) {
-        in.pointerMove(dragFrom_ + dragVector_);
-    } else {
-        in.pointerUp(dragFrom_ + dragVector_);
-        gesture_ = Gesture::None;
-        dragStep_ = 0;
-        return;
+    in.pointerMove(dragFrom_ + dragVector_);
+    in.pointerUp(dragFrom_ + dragVector_);
+    if (gesture_ == Gesture::Down) {
+        // Every down swipe's run ends the small capsule 0.75 s later, whatever it began.
+        downTimes_.push_back(time().time);
+        if (downTimes_.size() > 4) downTimes_.erase(downTimes_.begin());
+        if (!(hero_->controller && hero_->controller->isGrounded())) droppedInAir_ = true;
     }
-    ++dragStep_;
+    gesture_ = Gesture::None;
+    dragStep_ = 0;
+}
+
+void Autopilot::noteDeath() {
+    if (deathNoted_) return;
+    deathNoted_ = true;
+    const engine::Vec3 p = hero_->transform().position();
+    const engine::Vec3 ray = hero_->raycast ? hero_->raycast->position() : p;
+    std::string what = "nothing in front";
+    engine::RaycastHit hit;
+    if (engine::Physics::raycast(engine(), ray, engine::Vec3(0, 0, 1), 1.0, &hit) && hit.object) {
+        const engine::Transform* parent = hit.object->transform().parent();
+        what = fmt::format("{} of {} {:.2f} ahead", hit.object->name(), parent ? parent->gameObject().name() : "-", hit.distance);
+    }
+    std::string seen;
+    for (const std::string& h : history_) seen += "\n  " + h;
+    engine::Log::infof("Autopilot: the hero died at {:.2f} s, speed {:.1f}, x {:.2f}, y {:.2f}, ray point at {:.2f}, roll {}, "
+                       "state {}; hit {}. Last moves:{}",
+                       time().time, Controller::speed, p.x, p.y, ray.y, hero_->iRoll,
+                       hero_->animationManager ? hero_->animationManager->stateName() : "-", what, seen);
 }
 
 void Autopilot::onUpdate() {
     if (!hero_) return;
+    if (Controller::iDie) {
+        noteDeath();
+        return;
+    }
+    deathNoted_ = false;
+    if (hero_->iRoll && !wasRolling_) rollStart_ = time().time - kFrame;
+    wasRolling_ = hero_->iRoll;
+    const bool grounded = hero_->controller && hero_->controller->isGrounded();
+    groundedFrames_ = grounded ? groundedFrames_ + 1 : 0;
     if (gesture_ != Gesture::None) {
         stepDrag();
         return;
@@ -176,129 +347,237 @@ double Autopilot::landingTime() const {
     return (vy + std::sqrt(vy * vy + 2.0 * g * y)) / g;
 }
 
-bool Autopilot::rollNow(const LaneView& lane, double v, double now) const {
-    // The ray point is down from 0.08 s to 0.65 s after the swipe is read; the small capsule
-    // lasts 0.75 s, or less when an earlier down swipe's run ends first.
-    const double lag = 1.5 / 60.0;
-    const double tipReach = 0.8;
-    double lowUntil = 0.65;
-    if (lastDuckTime_ + 0.75 > now) lowUntil = std::min(lowUntil, lastDuckTime_ + 0.75 - now - lag);
-    const double first = lane.distance;
-    const double latest = tipReach + v * (0.08 + lag) + 0.3;
-    if (first < latest) return true; // the last moment: roll whatever comes
-    const double depth = 1.5, margin = 1.0;
-    for (const Obstacle& o : lane.obstacles) {
-        if (o.kind != Kind::RollUnder || o.distance < first - 0.01) continue;
-        const bool covered = o.distance + depth + 0.5 + margin <= v * lowUntil;
-        // After this roll's clip ends the hero can roll again before reaching it.
-        const bool reroll = o.distance - tipReach - 0.3 > v * (0.75 + 1.0 / 60.0 + 0.08);
-        if (!covered && !reroll) return false;
-        if (reroll) break;
+bool Autopilot::sharedWith(const LaneView& lane, const Obstacle& o) {
+    for (const Obstacle& p : lane.obstacles)
+        if (p.kind == o.kind && std::abs(p.distance - o.distance) < 0.5) return true;
+    return false;
+}
+
+std::vector<double> Autopilot::findSeams() const {
+    // Where the street's floor passes from one piece to the next, found with rays cast down
+    // on the hero's lane: where the floor hit changes, halved down to a few centimetres.
+    std::vector<double> seams;
+    const engine::Vec3 p = hero_->transform().position();
+    auto floorAt = [&](double d) -> const engine::GameObject* {
+        engine::RaycastHit hit;
+        if (!engine::Physics::raycast(engine(), engine::Vec3(p.x, 0.5, p.z + d), engine::Vec3(0, -1, 0), 2.0, &hit)) return nullptr;
+        return hit.object;
+    };
+    const double step = 8.0;
+    double d0 = -2.0;
+    const engine::GameObject* f0 = floorAt(d0);
+    for (double d1 = d0 + step; d1 <= lookAhead; d1 += step) {
+        const engine::GameObject* f1 = floorAt(d1);
+        if (f1 != f0) {
+            double a = d0, b = d1;
+            while (b - a > 0.05) {
+                const double m = 0.5 * (a + b);
+                (floorAt(m) == f0 ? a : b) = m;
+            }
+            seams.push_back(0.5 * (a + b));
+        }
+        d0 = d1;
+        f0 = f1;
     }
+    return seams;
+}
+
+std::vector<Autopilot::Obstacle> Autopilot::rowFor(const LaneView* views, int lane, double v) const {
+    // The lane's jumps and rolls, and those of the lane the hero is still in while it crosses.
+    const int here = laneAtX();
+    std::vector<Obstacle> row;
+    for (const Obstacle& o : views[lane].obstacles)
+        if (o.kind != Kind::Wall) row.push_back(o);
+    if (here != lane)
+        for (const Obstacle& o : views[here].obstacles)
+            if (o.kind != Kind::Wall && o.distance < v * kLaneClear + 2.0) row.push_back(o);
+    std::sort(row.begin(), row.end(), [](const Obstacle& a, const Obstacle& b) { return a.distance < b.distance; });
+    return row;
+}
+
+Autopilot::Plan Autopilot::planRow(const std::vector<Obstacle>& row, const Situation& s) const {
+    // Planned a little more than one and a half seconds ahead: farther obstacles may still be
+    // avoided by a change of lane.
+    std::vector<Obstacle> ahead;
+    for (const Obstacle& o : row) {
+        const double arrive = o.distance / s.v;
+        if (arrive > kPlanAhead) break;
+        // In the air, the jump under way clears what it reaches before coming down; what it
+        // reaches later stays in the plan (and does not fit when it comes too soon).
+        if (o.kind == Kind::JumpOver && (o.back + 0.5 < 0.0 || (!s.grounded && arrive < s.land - kJumpCovers))) continue;
+        if (o.kind == Kind::RollUnder && o.distance < -kPastHanging) continue;
+        ahead.push_back(o);
+    }
+    Plan p = plan(ahead, s.v, s.ready, s.readyRoll, s.rollCovers, s.seams);
+    // A roll begun before an earlier down swipe's run ends is cut short by it.
+    for (const Move& m : p.moves) {
+        if (m.kind != Kind::RollUnder) continue;
+        if (s.pendingTail > 0.0 && m.at < s.pendingTail && m.lastArrival + kPastHanging / s.v > s.pendingTail - 0.03)
+            p = plan(ahead, s.v, s.ready, std::max(s.readyRoll, s.pendingTail + kFrame), s.rollCovers, s.seams);
+        break;
+    }
+    return p;
+}
+
+bool Autopilot::steer(const LaneView* views, const Situation& s, const Plan& current, bool moveDue, bool lowNeeded,
+                      double lowUntil) {
+    const int cur = currentLane();
+    const double v = s.v;
+    const double horizon = v * 1.1 + 12.0;
+    // Room ahead in a lane: the distance to its next wall (negative: one beside the hero).
+    auto room = [&](int l) { return std::min(views[l].wallDistance, lookAhead); };
+    // A lane the hero may sweep through or into now: no wall within the change's time, nothing
+    // beside the hero.
+    auto passable = [&](int l) {
+        if (views[l].blockedBeside || views[l].wallDistance <= v * kLaneClear + 1.5) return false;
+        // Something low or hanging of that lane alone, met while crossing into it.
+        for (const Obstacle& o : views[l].obstacles)
+            if (o.distance < v * kLaneClear + 1.0 && o.back > -0.8 && !sharedWith(views[cur], o)) return false;
+        return true;
+    };
+    // Worth of a lane: room before its wall, that its jumps and rolls fit, and their spare time.
+    auto worth = [&](int l, const Plan& p) {
+        return std::min(room(l), horizon + 20.0) + (p.fits ? 100.0 : 0.0) + 20.0 * std::clamp(p.slack, 0.0, 0.3);
+    };
+    const double stay = worth(cur, current);
+    int best = cur;
+    double bestWorth = stay;
+    for (int l = 0; l < 3; ++l) {
+        if (l == cur) continue;
+        bool ok = true;
+        for (int m = std::min(l, cur); m <= std::max(l, cur); ++m)
+            if (m != cur && !passable(m)) ok = false;
+        if (!ok) continue;
+        // The drag takes two frames before the next move can be read.
+        Situation later = s;
+        later.ready = std::max(s.ready, 2.0 * kFrame);
+        later.readyRoll = std::max(s.readyRoll, 2.0 * kFrame);
+        const Plan p = planRow(rowFor(views, l, v), later);
+        if (moveDue && !p.fits) continue;
+        // Two lanes away costs a little more time; the middle keeps both ways open.
+        const double w = worth(l, p) - (std::abs(l - cur) == 2 ? 4.0 : 0.0) + (l == 1 ? 0.5 : 0.0);
+        if (w > bestWorth) {
+            best = l;
+            bestWorth = w;
+        }
+    }
+    if (best == cur) return false;
+    const bool wallNear = room(cur) < horizon;
+    // Without a wall ahead, change only for a lane whose moves fit clearly better.
+    if (!wallNear && !(bestWorth > stay + 4.0 && (!current.fits || current.slack < 0.06))) return false;
+    if (wallNear && bestWorth < stay + 2.0) return false;
+    // A change of lane shows the turn clip, which lifts the ray point out of a roll: while the
+    // roll is needed, wait unless waiting would leave too little time to get round the wall.
+    const double lastStart = (room(cur) - 1.5) / v - kLaneClear - 2.0 * kFrame;
+    if (lowNeeded && lastStart > lowUntil) return false;
+    beginDrag(best < cur ? Gesture::Left : Gesture::Right);
     return true;
 }
 
 void Autopilot::decide() {
-    if (Controller::iDie || GameControll::pause || Controller::iFly) return;
-    const double v = std::max(1.0, static_cast<double>(Controller::speed) * 2.0 * hero_->speedBonus);
-    const bool grounded = hero_->controller && hero_->controller->isGrounded();
+    if (GameControll::pause || Controller::iFly) return;
+    Situation s;
+    s.v = std::max(1.0, static_cast<double>(Controller::speed) * 2.0 * hero_->speedBonus);
+    s.grounded = hero_->controller && hero_->controller->isGrounded();
     const double now = time().time;
-    // A lane change or a jump shows another clip, which lifts the ray point out of a roll.
     const AnimationManager* am = hero_->animationManager;
-    const bool rolling = hero_->iRoll || (am && am->animationState == &AnimationManager::Roll);
-    const int cur = currentLane();
+    const bool rollClip = am && am->animationState == &AnimationManager::Roll;
     LaneView views[3];
     for (int l = 0; l < 3; ++l) views[l] = readLane(l);
-    const LaneView& here = views[cur];
+    const std::vector<Obstacle> row = rowFor(views, currentLane(), s.v);
 
-    // Lane choice: keep clear of walls, planning far enough ahead to finish any roll first.
-    const double urgent = v * 0.35 + 5.0;
-    const double plan = v * 1.0 + 12.0;
-    auto score = [&](int l) { return std::min(views[l].wallDistance, lookAhead); };
-    if ((!rolling || here.wallDistance < urgent) && here.wallDistance < plan && here.wallDistance > -0.5) {
-        int best = -1;
+    // What the hero is doing: in the air until it lands; rolling with the ray point low until
+    // the roll clip lifts it (or an earlier down swipe's run ends the small capsule).
+    s.land = s.grounded ? 0.0 : landingTime();
+    if (s.grounded) droppedInAir_ = false;
+    double capsuleUntil = rollStart_ + kRollTime;
+    for (double d : downTimes_) {
+        if (d <= rollStart_ + 0.001 && d + kRollTime > rollStart_) capsuleUntil = std::min(capsuleUntil, d + kRollTime);
+        if (d + kRollTime > now) s.pendingTail = std::max(s.pendingTail, d + kRollTime - now);
+    }
+    for (double d : findSeams())
+        if (d > -1.0) s.seams.push_back(d / s.v);
+    if (rollClip && hero_->iRoll) {
+        s.rollCovers = std::min(rollStart_ + kRollLeadMax, capsuleUntil - 0.03) - now;
+        for (double b : s.seams)
+            if (b > -kSeamEarly / s.v) s.rollCovers = std::min(s.rollCovers, b - kSeamEarly / s.v);
+    }
+    // Hanging obstacles still under the running roll: no jump or turn before they are passed.
+    double pastCovered = 0.0;
+    for (const Obstacle& o : row)
+        if (o.kind == Kind::RollUnder && o.distance > -kPastHanging && (o.distance + kPastHanging) / s.v <= s.rollCovers)
+            pastCovered = std::max(pastCovered, (o.distance + kPastHanging) / s.v + kFrame);
+    // Only true constraints bound the first move; a bare "not before now" would keep pushing
+    // the middle of its window ahead.
+    if (!s.grounded) s.ready = s.land + kFrame;
+    if (pastCovered > 0.0) s.ready = std::max(s.ready, pastCovered);
+    // A roll needs firm ground (two frames of it) and the last roll clip handed over.
+    s.readyRoll = s.ready;
+    if (!s.grounded) s.readyRoll = s.land + 3.0 * kFrame;
+    else if (groundedFrames_ < 2) s.readyRoll = std::max(s.readyRoll, (2 - groundedFrames_) * kFrame);
+    if (rollClip || hero_->iRoll) s.readyRoll = std::max(s.readyRoll, rollStart_ + kRollToRoll - now);
+    Plan current = planRow(row, s);
+    // A wall ahead and the way round it still blocked beside the hero: keep the next move for
+    // after the lane opens, when that still fits, so that the change of lane comes first.
+    const int cur = currentLane();
+    if (views[cur].wallDistance < s.v * 1.1 + 12.0) {
+        double opens = -1.0;
         for (int l : {cur - 1, cur + 1}) {
-            if (l < 0 || l > 2 || views[l].blockedBeside) continue;
-            double s = score(l);
-            // From a side lane the middle also leads on to the far side.
-            if (l == 1 && views[1].wallDistance > urgent) s = std::max(s, score(2 - cur) - 1.0);
-            if (s > score(cur) + 1.0 && (best < 0 || s > score(best))) best = l;
+            if (l < 0 || l > 2 || views[l].wallDistance < views[cur].wallDistance + 10.0) continue;
+            for (const Obstacle& o : views[l].obstacles)
+                if (o.kind != Kind::Wall && o.distance < s.v * kLaneClear + 2.0 && o.back > -0.8 && !sharedWith(views[cur], o))
+                    opens = std::max(opens, (o.back + 0.8) / s.v + kFrame);
         }
-        if (best >= 0) {
-            beginDrag(best < cur ? Gesture::Left : Gesture::Right);
-            return;
-        }
-    }
-
-    // A calmer lane: fewer jumps and rolls ahead, and no jump right before a roll (the landing
-    // comes too late to roll early enough for a second roll just behind).
-    auto effort = [&](int l) {
-        double cost = 0.0;
-        const auto& obs = views[l].obstacles;
-        for (size_t i = 0; i < obs.size(); ++i) {
-            const Obstacle& o = obs[i];
-            if (o.distance < 0.0 || o.distance > plan) continue;
-            if (o.kind == Kind::Wall) cost += 20.0;
-            if (o.kind == Kind::JumpOver) cost += 3.0;
-            if (o.kind == Kind::RollUnder) cost += 2.0;
-            if (o.kind == Kind::JumpOver && i + 1 < obs.size() && obs[i + 1].kind == Kind::RollUnder &&
-                obs[i + 1].distance - o.distance < 25.0)
-                cost += 6.0;
-        }
-        return cost;
-    };
-    const double calm = v * 0.3 + 4.0;
-    if (!rolling && grounded && here.distance > calm) {
-        int best = -1;
-        double bestCost = effort(cur) - 2.5;
-        for (int l : {cur - 1, cur + 1}) {
-            if (l < 0 || l > 2 || views[l].blockedBeside || views[l].distance < calm) continue;
-            if (views[l].wallDistance < plan) continue;
-            const double c = effort(l);
-            if (c < bestCost) {
-                best = l;
-                bestCost = c;
-            }
-        }
-        if (best >= 0) {
-            beginDrag(best < cur ? Gesture::Left : Gesture::Right);
-            return;
+        if (opens > 0.0) {
+            Situation wait = s;
+            wait.ready = std::max(s.ready, opens + 2.0 * kFrame);
+            wait.readyRoll = std::max(s.readyRoll, opens + 2.0 * kFrame);
+            const Plan later = planRow(row, wait);
+            if (later.fits) current = later;
         }
     }
 
-    const double lag = 1.5 / 60.0;
-    if (here.kind == Kind::JumpOver) {
-        // Up from 2.5 at 0.066 s to 0.595 s into the jump: aim the apex at the obstacle.
-        const double trigger = std::max(1.5, 0.347 * v - 1.25);
-        const double latest = 0.5 + v * (0.066 + lag);
-        if (here.distance <= trigger) {
-            if (grounded && !Controller::iJump) {
-                if (!rolling || here.distance < latest + v / 30.0) beginDrag(Gesture::Up);
-            } else if (!grounded && now - lastDuckTime_ > 0.3) {
-                // Where the hero comes down, relative to the obstacle's front: past its back is
-                // clear; in front of it but too late to jump again, drop fast and jump again.
-                const double land = here.distance - v * landingTime();
-                if (land > -3.5 && land < latest + 1.0) beginDrag(Gesture::Down);
+    // In the air, past what the jump clears, with a hanging obstacle before the landing:
+    // drop fast, once.
+    if (!s.grounded && !droppedInAir_ && hero_->gPower != 5) {
+        bool clearing = false;
+        for (const Obstacle& o : row)
+            if (o.kind == Kind::JumpOver && o.back > -0.6 && o.distance / s.v < s.land) clearing = true;
+        for (const Obstacle& o : row) {
+            if (clearing || o.kind != Kind::RollUnder || o.distance < -kPastHanging) continue;
+            if (o.distance / s.v < s.land + kRollLeadMin + 3.0 * kFrame) {
+                beginDrag(Gesture::Down);
+                return;
             }
-            return;
+            break;
         }
     }
-    // A roll clip that has reached its end hands over to Run in this frame; the next roll,
-    // read in the next frame, then plays the clip again from its start.
-    bool rollClipRunning = am && am->animationState == &AnimationManager::Roll;
-    if (rollClipRunning && am->animationComponent && am->rollAnimation.animation) {
-        const engine::AnimationState* st = am->animationComponent->state(am->rollAnimation.animation->name);
-        if (st && st->normalizedTime() >= 1.0) rollClipRunning = false;
-    }
-    if (here.kind == Kind::RollUnder && !hero_->iRoll && !rollClipRunning) {
-        const double earliest = 0.65 * v;
-        if (here.distance > earliest) return;
-        if (grounded) {
-            if (rollNow(here, v, now)) beginDrag(Gesture::Down);
-        } else if (now - lastDuckTime_ > 0.3) {
-            const double latest = 0.8 + v * (0.08 + lag) + 0.3;
-            if (here.distance - v * landingTime() < latest + 1.0) beginDrag(Gesture::Down);
+
+    const bool moveDue = !current.moves.empty() && current.moves[0].at <= 2.5 * kFrame;
+    // A turn now would lift the ray point out of the roll: only when nothing it covers is
+    // still ahead and the next roll can begin in time after this one.
+    bool lowNeeded = pastCovered > 0.0;
+    double lowUntil = pastCovered;
+    for (const Move& m : current.moves)
+        if (m.kind == Kind::RollUnder) {
+            if (rollClip && hero_->iRoll && m.latest < capsuleUntil - now + 2.0 * kFrame) {
+                lowNeeded = true;
+                lowUntil = std::max(lowUntil, m.lastArrival + kPastHanging / s.v);
+            }
+            break;
         }
+    // A jump or roll about to be read goes first, unless a wall calls for a change of lane
+    // that leaves the move still possible in the new lane.
+    const bool wallNear = views[cur].wallDistance < s.v * 1.1 + 12.0;
+    if ((!moveDue || wallNear) && steer(views, s, current, moveDue, lowNeeded, lowUntil)) return;
+    if (current.moves.empty()) return;
+    const Move& m = current.moves[0];
+    // Read in the next frame: press now when that frame is the planned one.
+    if (m.at > 1.5 * kFrame) return;
+    if (m.kind == Kind::JumpOver) {
+        if (s.grounded && !Controller::iJump) beginDrag(Gesture::Up);
+    } else if (s.grounded && !hero_->iRoll && !rollClip) {
+        beginDrag(Gesture::Down);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+#include <string>
 #include <vector>
 
 namespace game {
@@ -16,11 +17,12 @@ class Autopilot : public engine::Component {
 public:
     // What stands in a lane.
     enum class Kind { None, JumpOver, RollUnder, Wall };
-    // One obstacle of a lane: its kind and the distance of its front ahead of the hero's origin
-    // (negative: beside or behind it).
+    // One obstacle of a lane: its kind and the distances of its front and back ahead of the
+    // hero's origin (negative: beside or behind it).
     struct Obstacle {
         Kind kind = Kind::None;
         double distance = 0.0;
+        double back = 0.0;
     };
     // What a lane holds ahead of the hero, nearest first.
     struct LaneView {
@@ -28,10 +30,28 @@ public:
         // The first obstacle still ahead (None when the lane is clear).
         Kind kind = Kind::None;
         double distance = 1e9;
-        // Distance to the first wall (change-lane obstacle), if any.
+        // Distance to the first wall (change-lane obstacle) not yet passed, if any.
         double wallDistance = 1e9;
         // Something solid stands beside the hero in this lane right now.
         bool blockedBeside = false;
+    };
+    // One planned jump or roll: the time from now (seconds) the swipe should be read, and
+    // the earliest and latest times that still clear everything it is meant for.
+    struct Move {
+        Kind kind = Kind::None;
+        double at = 0.0;
+        double earliest = 0.0;
+        double latest = 0.0;
+        // Arrival time of the last obstacle it clears.
+        double lastArrival = 0.0;
+    };
+
+    // The moves for a row of obstacles, whether they all fit, and the smallest spare time
+    // any of them has.
+    struct Plan {
+        std::vector<Move> moves;
+        bool fits = true;
+        double slack = 1e9;
     };
 
     // How far ahead the street is read.
@@ -41,6 +61,12 @@ public:
 
     // Reads one lane (index 0 left, 1 middle, 2 right) as seen from the hero.
     LaneView readLane(int lane) const;
+    // Plans the jumps and rolls for a row of obstacles (kinds and front distances, nearest
+    // first) at forward speed v: no move read before `ready` seconds from now, no roll before
+    // `readyRoll`, and hanging obstacles arriving before `rollCovers` are under a running roll.
+    // A roll under way at one of the `rollBreaks` times loses its clip there.
+    static Plan plan(const std::vector<Obstacle>& row, double v, double ready, double readyRoll, double rollCovers,
+                     const std::vector<double>& rollBreaks = {});
 
     void onStart() override;
     void onUpdate() override;
@@ -49,22 +75,51 @@ public:
 
 private:
     enum class Gesture { None, Left, Right, Up, Down };
+    // The hero's state as it bears on the next moves (times in seconds from now).
+    struct Situation {
+        double v = 1.0;
+        bool grounded = true;
+        double land = 0.0;
+        double ready = -1e9;
+        double readyRoll = -1e9;
+        double rollCovers = -1.0;
+        double pendingTail = -1.0;
+        // Times at which the hero reaches the places where two floor pieces meet.
+        std::vector<double> seams;
+    };
+    std::vector<double> findSeams() const;
+    // Whether a lane holds the same obstacle (one across both lanes).
+    static bool sharedWith(const LaneView& lane, const Obstacle& o);
     void decide();
-    bool rollNow(const LaneView& lane, double v, double now) const;
+    std::vector<Obstacle> rowFor(const LaneView* views, int lane, double v) const;
+    Plan planRow(const std::vector<Obstacle>& row, const Situation& s) const;
+    bool steer(const LaneView* views, const Situation& s, const Plan& current, bool moveDue, bool lowNeeded,
+               double lowUntil);
     double landingTime() const;
     void beginDrag(Gesture g);
     void stepDrag();
     double nearestBlock(const engine::Vec3& from, const engine::Vec3& dir, double length) const;
     int currentLane() const;
+    int laneAtX() const;
     double laneX(int lane) const;
+    void noteDeath();
 
     Controller* hero_ = nullptr;
     Gesture gesture_ = Gesture::None;
     int dragStep_ = 0;
     engine::Vec2 dragFrom_{0.0};
     engine::Vec2 dragVector_{0.0};
-    double lastDuckTime_ = -10.0;
+    // When the last roll began (the bot saw the hero's roll start), when the last down swipes
+    // were read, and whether the hero has dropped fast in this jump.
+    double rollStart_ = -10.0;
+    std::vector<double> downTimes_;
+    bool droppedInAir_ = false;
+    bool wasRolling_ = false;
+    int groundedFrames_ = 0;
     int swipes_ = 0;
+    bool deathNoted_ = false;
+    // The last few moves with what the bot saw, logged when the hero dies.
+    std::vector<std::string> history_;
 };
 
 } // namespace game
