@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <tuple>
 #include <utility>
 
@@ -38,6 +39,107 @@ void RenderList::bendOf(const Material& m, Vec2f& qOffset, float& dist) {
     dist = m.getFloat("_Dist", 0.0f);
 }
 
+bool RenderList::fogs(const Material& m, bool sceneFog) {
+    return sceneFog || (m.shader() == ShaderKind::Street && m.hasProperty("_Color"));
+}
+
+MeshParts MeshParts::split(const Mesh& mesh, size_t maxTriangles, float minSize) {
+    MeshParts out;
+    const size_t triangles = mesh.triangleCount();
+    const size_t vertexCount = mesh.positions.size();
+    auto sphereOf = [&](const uint32_t* idx, size_t count, MeshPart& part) {
+        Vec3f lo(0.0f), hi(0.0f);
+        bool any = false;
+        for (size_t i = 0; i < count; ++i) {
+            if (idx[i] >= vertexCount) continue;
+            const Vec3f& p = mesh.positions[idx[i]];
+            lo = any ? glm::min(lo, p) : p;
+            hi = any ? glm::max(hi, p) : p;
+            any = true;
+        }
+        part.center = 0.5f * (lo + hi);
+        part.radius = 0.0f;
+        for (size_t i = 0; i < count; ++i)
+            if (idx[i] < vertexCount) part.radius = std::max(part.radius, glm::length(mesh.positions[idx[i]] - part.center));
+    };
+    auto whole = [&]() {
+        MeshPart part;
+        part.indexCount = uint32_t(mesh.indices.size());
+        sphereOf(mesh.indices.data(), mesh.indices.size(), part);
+        out.parts.assign(1, part);
+        out.indices.clear();
+        return out;
+    };
+    if (triangles <= maxTriangles) return whole();
+
+    // Triangle centres (vertices out of range count as the origin; such a mesh draws badly anyway).
+    std::vector<Vec3f> centres(triangles);
+    for (size_t t = 0; t < triangles; ++t) {
+        Vec3f c(0.0f);
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t v = mesh.indices[3 * t + k];
+            if (v < vertexCount) c += mesh.positions[v];
+        }
+        centres[t] = c / 3.0f;
+    }
+    // Triangles longer than a part would make its sphere loose: they are cut up among
+    // themselves, and the small ones form tight parts of their own.
+    std::vector<uint32_t> order(triangles);
+    std::iota(order.begin(), order.end(), 0u);
+    auto longest = [&](uint32_t t) {
+        float e = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            const uint32_t a = mesh.indices[3 * size_t(t) + k], b = mesh.indices[3 * size_t(t) + (k + 1) % 3];
+            if (a < vertexCount && b < vertexCount) e = std::max(e, glm::length(mesh.positions[a] - mesh.positions[b]));
+        }
+        return e;
+    };
+    const size_t small = size_t(std::stable_partition(order.begin(), order.end(), [&](uint32_t t) { return longest(t) <= minSize; }) - order.begin());
+    struct Range {
+        size_t begin, end;
+    };
+    std::vector<Range> open, leaves;
+    if (small > 0) open.push_back({0, small});
+    if (small < triangles) open.push_back({small, triangles});
+    while (!open.empty()) {
+        const Range r = open.back();
+        open.pop_back();
+        Vec3f lo = centres[order[r.begin]], hi = lo;
+        for (size_t i = r.begin; i < r.end; ++i) {
+            lo = glm::min(lo, centres[order[i]]);
+            hi = glm::max(hi, centres[order[i]]);
+        }
+        const Vec3f size = hi - lo;
+        const int axis = size.x >= size.y && size.x >= size.z ? 0 : (size.y >= size.z ? 1 : 2);
+        if (r.end - r.begin <= maxTriangles || size[axis] < minSize) {
+            leaves.push_back(r);
+            continue;
+        }
+        const size_t mid = r.begin + (r.end - r.begin) / 2;
+        std::nth_element(order.begin() + long(r.begin), order.begin() + long(mid), order.begin() + long(r.end),
+                         [&](uint32_t a, uint32_t b) {
+                             return centres[a][axis] != centres[b][axis] ? centres[a][axis] < centres[b][axis] : a < b;
+                         });
+        open.push_back({mid, r.end});
+        open.push_back({r.begin, mid});
+    }
+    if (leaves.size() < 2) return whole();
+    // Parts in the order their first triangles had, each keeping the mesh's triangle order.
+    for (const Range& r : leaves) std::sort(order.begin() + long(r.begin), order.begin() + long(r.end));
+    std::sort(leaves.begin(), leaves.end(), [&](const Range& a, const Range& b) { return order[a.begin] < order[b.begin]; });
+    out.indices.reserve(mesh.indices.size());
+    for (const Range& r : leaves) {
+        MeshPart part;
+        part.firstIndex = uint32_t(mesh.indices.size() + out.indices.size());
+        for (size_t i = r.begin; i < r.end; ++i)
+            for (int k = 0; k < 3; ++k) out.indices.push_back(mesh.indices[3 * size_t(order[i]) + k]);
+        part.indexCount = uint32_t(3 * (r.end - r.begin));
+        sphereOf(out.indices.data() + (part.firstIndex - mesh.indices.size()), part.indexCount, part);
+        out.parts.push_back(part);
+    }
+    return out;
+}
+
 void RenderList::clear() {
     batches_.clear();
     visible_ = culled_ = 0;
@@ -45,7 +147,7 @@ void RenderList::clear() {
 
 int RenderList::triangleCount() const {
     int n = 0;
-    for (const DrawBatch& b : batches_) n += int(b.mesh->triangleCount() * b.instances.size());
+    for (const DrawBatch& b : batches_) n += b.triangles() * int(b.instances.size());
     return n;
 }
 
@@ -59,6 +161,7 @@ const RenderList::Bounds& RenderList::boundsOf(const MeshPtr& mesh) {
         b.center = 0.5f * (lo + hi);
         b.radius = 0.0f;
         for (const Vec3f& p : mesh->positions) b.radius = std::max(b.radius, glm::length(p - b.center));
+        b.parts = std::make_shared<const MeshParts>(MeshParts::split(*mesh, kPartTriangles, kMinPartSize));
     }
     return b;
 }
@@ -72,6 +175,30 @@ bool RenderList::insideView(const Vec3f& c, float r) const {
     if ((c.x - c.z * tx) / sx > r || (-c.x - c.z * tx) / sx > r) return false;
     if ((c.y - c.z * ty) / sy > r || (-c.y - c.z * ty) / sy > r) return false;
     return true;
+}
+
+bool RenderList::sphereSeen(const DrawInstance& inst, float scale, const Vec3f& meshCenter, float meshRadius,
+                            const Material& m, bool fogged, float& nearDepth, float& centerDepth) const {
+    const Vec3f center = glm::mat3(view_.view) * Vec3f(inst.model * glm::vec4(meshCenter, 1.0f));
+    float radius = meshRadius * scale;
+    // Wholly past the end of the fog: every pixel would be the fog colour. Measured before the
+    // bend, as the shader measures it.
+    if (fogged && glm::length(center) - radius >= view_.fogEnd) return false;
+    nearDepth = center.z - radius;
+    centerDepth = center.z;
+    // The sphere moved like the street material moves its vertices.
+    Vec3f bentCenter = center;
+    if (m.shader() == ShaderKind::Street) {
+        Vec2f q;
+        float dist;
+        bendOf(m, q, dist);
+        bentCenter = streetBend(center, q, dist);
+        // The bend changes across the sphere's depth; widen it by that much.
+        const Vec3f nearEnd = streetBend(center - Vec3f(0, 0, radius), q, dist);
+        const Vec3f farEnd = streetBend(center + Vec3f(0, 0, radius), q, dist);
+        radius += 0.5f * glm::length(Vec2f(farEnd - nearEnd));
+    }
+    return insideView(bentCenter, radius);
 }
 
 void RenderList::build(Engine& engine, const Camera& camera, float aspect) {
@@ -92,11 +219,17 @@ void RenderList::build(Engine& engine, const Camera& camera, float aspect) {
     view_.nearClip = float(std::max(camera.nearClipPlane, 1e-4));
     view_.farClip = float(std::max(camera.farClipPlane, camera.nearClipPlane + 1e-3));
     view_.projection = perspective(view_.fieldOfView, view_.aspect, view_.nearClip, view_.farClip);
-    const glm::mat3 worldToView = glm::transpose(camRot);
+    const Environment* env = Environment::current(engine);
+    const Environment defaults;
+    const Environment& e = env ? *env : defaults;
+    const bool sceneFog = env && env->fog;
+    // Past both ends the fog is whole, whichever way round they are.
+    view_.fogEnd = std::max(e.fogStart, e.fogEnd);
 
-    std::map<std::tuple<const Mesh*, const Material*, bool>, size_t> slot;
+    std::map<std::tuple<const Mesh*, const Material*, bool, size_t>, size_t> slot;
     struct BlendedItem {
         const MeshRenderer* renderer;
+        std::shared_ptr<const MeshParts> parts;
         DrawInstance instance;
         float depth;
         bool mirrored;
@@ -106,6 +239,7 @@ void RenderList::build(Engine& engine, const Camera& camera, float aspect) {
     for (MeshRenderer* r : engine.componentsOfType<MeshRenderer>()) {
         if (!r->mesh || !r->material || r->mesh->indices.empty() || !r->isLive()) continue;
         const Transform& t = r->transform();
+        const Material& material = *r->material;
         // The pose relative to the camera, worked out in double, then narrowed.
         const Vec3 rel = t.position() - view_.cameraPosition;
         const glm::dmat3 rs = glm::mat3_cast(t.rotation()) * glm::dmat3(glm::scale(glm::dmat4(1.0), t.lossyScale()));
@@ -114,45 +248,52 @@ void RenderList::build(Engine& engine, const Camera& camera, float aspect) {
         inst.model = glm::mat4(glm::mat3(rs));
         inst.model[3] = glm::vec4(Vec3f(rel), 1.0f);
         inst.normal = glm::mat3(glm::inverseTranspose(rs));
-
-        // Bounding sphere in view space, moved like the street material moves its vertices.
-        const Bounds& b = boundsOf(r->mesh);
-        const Vec3f center = worldToView * Vec3f(inst.model * glm::vec4(b.center, 1.0f));
         const Vec3 sc = t.lossyScale();
-        float radius = b.radius * float(std::max({std::abs(sc.x), std::abs(sc.y), std::abs(sc.z)}));
-        Vec3f bentCenter = center;
-        if (r->material->shader() == ShaderKind::Street) {
-            Vec2f q;
-            float dist;
-            bendOf(*r->material, q, dist);
-            bentCenter = streetBend(center, q, dist);
-            // The bend changes across the sphere's depth; widen it by that much.
-            const Vec3f nearEnd = streetBend(center - Vec3f(0, 0, radius), q, dist);
-            const Vec3f farEnd = streetBend(center + Vec3f(0, 0, radius), q, dist);
-            radius += 0.5f * glm::length(Vec2f(farEnd - nearEnd));
-        }
-        if (!insideView(bentCenter, radius)) {
+        const float scale = float(std::max({std::abs(sc.x), std::abs(sc.y), std::abs(sc.z)}));
+        // Fog hides a whole object, except a see-through one, which fades toward the fog colour
+        // only as far as its own alpha (additive effects fade to nothing: those go too).
+        const bool fogCull = fogs(material, sceneFog) && material.shader() != ShaderKind::Transparent;
+
+        const Bounds& b = boundsOf(r->mesh);
+        float nearDepth = 0.0f, centerDepth = 0.0f;
+        if (!sphereSeen(inst, scale, b.center, b.radius, material, fogCull, nearDepth, centerDepth)) {
             ++culled_;
             continue;
         }
-        ++visible_;
-        if (isBlended(*r->material)) {
-            blended.push_back({r, inst, center.z, mirrored});
+        if (isBlended(material)) {
+            ++visible_;
+            blended.push_back({r, b.parts, inst, centerDepth, mirrored});
             continue;
         }
-        auto key = std::make_tuple(static_cast<const Mesh*>(r->mesh.get()), static_cast<const Material*>(r->material.get()), mirrored);
-        auto it = slot.find(key);
-        if (it == slot.end()) {
-            it = slot.emplace(key, batches_.size()).first;
-            DrawBatch batch;
-            batch.mesh = r->mesh;
-            batch.material = r->material;
-            batch.mirrored = mirrored;
-            batches_.push_back(std::move(batch));
+        // Opaque: every part seen joins the batch of that part.
+        const std::vector<MeshPart>& parts = b.parts->parts;
+        bool seen = false;
+        for (size_t k = 0; k < parts.size(); ++k) {
+            float partNear = nearDepth, partCenter = centerDepth;
+            if (parts.size() > 1 &&
+                !sphereSeen(inst, scale, parts[k].center, parts[k].radius, material, fogCull, partNear, partCenter))
+                continue;
+            seen = true;
+            auto key = std::make_tuple(static_cast<const Mesh*>(r->mesh.get()), static_cast<const Material*>(&material), mirrored, k);
+            auto it = slot.find(key);
+            if (it == slot.end()) {
+                it = slot.emplace(key, batches_.size()).first;
+                DrawBatch batch;
+                batch.mesh = r->mesh;
+                batch.material = r->material;
+                batch.parts = b.parts;
+                batch.firstIndex = parts[k].firstIndex;
+                batch.indexCount = parts[k].indexCount;
+                batch.mirrored = mirrored;
+                batch.depth = partNear;
+                batches_.push_back(std::move(batch));
+            }
+            DrawBatch& batch = batches_[it->second];
+            batch.depth = std::min(batch.depth, partNear);
+            batch.instances.push_back(inst);
         }
-        DrawBatch& batch = batches_[it->second];
-        batch.depth = batch.instances.empty() ? center.z - radius : std::min(batch.depth, center.z - radius);
-        batch.instances.push_back(inst);
+        if (seen) ++visible_;
+        else ++culled_;
     }
 
     // Opaque: by draw order hint, then nearest first, so the depth test spares hidden pixels.
@@ -162,7 +303,7 @@ void RenderList::build(Engine& engine, const Camera& camera, float aspect) {
     });
 
     // Blended: by draw order hint, then farthest first; neighbours that share mesh and
-    // material join one instanced draw.
+    // material join one instanced draw. They keep the mesh whole, in its own triangle order.
     std::stable_sort(blended.begin(), blended.end(), [](const BlendedItem& a, const BlendedItem& b) {
         if (a.renderer->material->renderQueue != b.renderer->material->renderQueue)
             return a.renderer->material->renderQueue < b.renderer->material->renderQueue;
@@ -178,6 +319,9 @@ void RenderList::build(Engine& engine, const Camera& camera, float aspect) {
         DrawBatch batch;
         batch.mesh = r.mesh;
         batch.material = r.material;
+        batch.parts = item.parts;
+        batch.firstIndex = 0;
+        batch.indexCount = uint32_t(r.mesh->indices.size());
         batch.blended = true;
         batch.mirrored = item.mirrored;
         batch.depth = item.depth;

@@ -2,8 +2,10 @@
 // What one frame draws, prepared without any graphics API: the live mesh renderers seen from
 // the camera, grouped so that every mesh + material pair becomes one instanced draw, with
 // transforms made relative to the camera in double precision before they become floats (a
-// street far from the origin does not jitter). Opaque batches come first, front to back;
-// blended ones follow, back to front.
+// street far from the origin does not jitter). Big opaque meshes (a whole street segment) are
+// cut into parts of nearby triangles, and each part of each instance is culled on its own, so
+// the half of a segment behind the camera or off to the side costs nothing. Opaque batches
+// come first, front to back; blended ones follow, back to front.
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -24,15 +26,40 @@ struct DrawInstance {
     glm::mat3 normal;
 };
 
-// One draw call: a mesh with a material at a number of poses.
+// A run of a mesh's triangles that lie close together, with the sphere around them.
+struct MeshPart {
+    uint32_t firstIndex = 0; // into MeshParts::indices (or the mesh's own indices when those are empty)
+    uint32_t indexCount = 0;
+    Vec3f center{0.0f};
+    float radius = 0.0f;
+};
+
+// A mesh cut into parts. Each part keeps its triangles in the mesh's order.
+struct MeshParts {
+    // The mesh's triangles reordered part by part; empty when the mesh is one part as it is.
+    std::vector<uint32_t> indices;
+    std::vector<MeshPart> parts;
+
+    // Cuts a mesh into parts of at most maxTriangles (halving the longest side of the
+    // triangles' centres at the median) while a part is at least minSize across.
+    static MeshParts split(const Mesh& mesh, size_t maxTriangles, float minSize);
+};
+
+// One draw call: a mesh (or one part of it) with a material at a number of poses.
 struct DrawBatch {
     MeshPtr mesh;
     MaterialPtr material;
+    // Triangle order of the mesh as the renderer must upload it, and the run drawn.
+    std::shared_ptr<const MeshParts> parts;
+    uint32_t firstIndex = 0;
+    uint32_t indexCount = 0;
     std::vector<DrawInstance> instances;
     // Blended (Transparent or Additive): drawn after the opaque batches without depth writes.
     bool blended = false;
     // The instances mirror the mesh (negative scale), which turns its winding around.
     bool mirrored = false;
+    // Triangles of one instance.
+    int triangles() const { return int(indexCount / 3); }
     // Opaque: view depth of the nearest point of its nearest instance (drawn near to far).
     // Blended: view depth of its farthest instance's centre (drawn far to near).
     float depth = 0.0f;
@@ -48,6 +75,8 @@ struct ViewSetup {
     float aspect = 1.0f;
     float nearClip = 0.3f;
     float farClip = 1000.0f;
+    // Distance from the camera past which everything is fog alone (0: no fog).
+    float fogEnd = 0.0f;
 };
 
 class RenderList {
@@ -59,7 +88,7 @@ public:
 
     const std::vector<DrawBatch>& batches() const { return batches_; }
     const ViewSetup& view() const { return view_; }
-    // Live renderers with a mesh and a material seen / left out as outside the view.
+    // Live renderers with a mesh and a material seen / left out as outside the view (or lost in fog).
     int visibleRenderers() const { return visible_; }
     int culledRenderers() const { return culled_; }
     // Triangles of every batch, instances counted.
@@ -72,16 +101,27 @@ public:
     static Vec3f streetBend(const Vec3f& viewPos, const Vec2f& qOffset, float dist);
     // The street material's bend values: "_QOffset" (x, y) and "_Dist".
     static void bendOf(const Material& m, Vec2f& qOffset, float& dist);
+    // Whether a material fades into fog at all (the scene's fog, or a street with its own "_Color").
+    static bool fogs(const Material& m, bool sceneFog);
+
+    // Opaque meshes with more triangles than this are cut into parts of about this many.
+    static constexpr size_t kPartTriangles = 384;
+    // Parts are not cut smaller than this (metres across).
+    static constexpr float kMinPartSize = 6.0f;
 
 private:
-    // Bounding sphere of a mesh, kept while the mesh and its version last.
+    // Bounding sphere and parts of a mesh, kept while the mesh and its version last.
     struct Bounds {
         std::weak_ptr<Mesh> mesh;
         uint64_t version = 0;
         Vec3f center{0.0f};
         float radius = 0.0f;
+        std::shared_ptr<const MeshParts> parts;
     };
     const Bounds& boundsOf(const MeshPtr& mesh);
+    // Whether a sphere given in mesh space, at a camera-relative pose, can be seen.
+    bool sphereSeen(const DrawInstance& inst, float scale, const Vec3f& center, float radius, const Material& m,
+                    bool fogged, float& nearDepth, float& centerDepth) const;
     bool insideView(const Vec3f& viewCenter, float radius) const;
 
     ViewSetup view_;

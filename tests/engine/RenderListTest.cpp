@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <glm/gtc/matrix_transform.hpp>
+#include <map>
 #include <memory>
+#include <set>
 
 using namespace engine;
 
@@ -207,4 +211,81 @@ TEST_F(RenderListTest, OpaqueBatchesRunNearToFar) {
     EXPECT_EQ(list.batches()[1].material, gold);
     EXPECT_EQ(list.batches()[2].material, stone);
     EXPECT_EQ(list.batches()[2].mesh, cube);
+}
+
+namespace {
+
+// A street-like mesh: a row of small crates every metre along z from `fromZ` to `toZ`.
+Mesh rowOfCrates(float fromZ, float toZ) {
+    Mesh row;
+    const Mesh crate = MeshBuilder::box({0.8f, 0.8f, 0.8f}, Vec4f(1.0f));
+    for (float z = fromZ; z <= toZ; z += 1.0f) row.append(crate, glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, z)));
+    return row;
+}
+
+} // namespace
+
+TEST(MeshPartsSplit, EveryTriangleLandsInExactlyOneTightPart) {
+    const Mesh row = rowOfCrates(0.0f, 200.0f); // 201 crates, 2412 triangles
+    const MeshParts parts = MeshParts::split(row, 384, 6.0f);
+    ASSERT_GT(parts.parts.size(), 1u);
+    ASSERT_EQ(parts.indices.size(), row.indices.size());
+    std::multiset<std::array<uint32_t, 3>> original, regrouped;
+    for (size_t t = 0; t < row.triangleCount(); ++t)
+        original.insert({row.indices[3 * t], row.indices[3 * t + 1], row.indices[3 * t + 2]});
+    uint32_t next = uint32_t(row.indices.size()); // parts follow the mesh's own indices
+    for (const MeshPart& p : parts.parts) {
+        EXPECT_EQ(p.firstIndex, next);
+        EXPECT_LE(p.indexCount / 3, 384u);
+        next += p.indexCount;
+        for (uint32_t i = 0; i < p.indexCount; i += 3) {
+            const uint32_t* tri = &parts.indices[p.firstIndex - row.indices.size() + i];
+            regrouped.insert({tri[0], tri[1], tri[2]});
+            for (int k = 0; k < 3; ++k) EXPECT_LE(glm::length(row.positions[tri[k]] - p.center), p.radius + 1e-4f);
+        }
+        // Tight: a part of a 200 m row is a small stretch of it, not the whole.
+        EXPECT_LT(p.radius, 30.0f);
+    }
+    EXPECT_EQ(regrouped, original);
+
+    // A small mesh stays whole and draws from the mesh's own indices.
+    const Mesh crate = MeshBuilder::box({1, 1, 1}, Vec4f(1.0f));
+    const MeshParts whole = MeshParts::split(crate, 384, 6.0f);
+    ASSERT_EQ(whole.parts.size(), 1u);
+    EXPECT_TRUE(whole.indices.empty());
+    EXPECT_EQ(whole.parts[0].firstIndex, 0u);
+    EXPECT_EQ(whole.parts[0].indexCount, crate.indices.size());
+}
+
+TEST_F(RenderListTest, PartsOfABigMeshBehindTheCameraOrInTheFogAreLeftOut) {
+    // A 300 m row through the camera: the half behind it and what lies past the fog go.
+    MeshPtr row = std::make_shared<Mesh>(rowOfCrates(-100.0f, 200.0f));
+    add(row, stone, {0, 0, 0});
+    Environment* env = engine.createObject("Environment")->addComponent<Environment>();
+    env->fogStart = 40.0f;
+    env->fogEnd = 120.0f;
+    RenderList list = build();
+    const int drawn = list.triangleCount();
+    EXPECT_GT(drawn, 0);
+    EXPECT_LT(drawn, int(row->triangleCount()) / 2);
+    for (const DrawBatch& b : list.batches()) EXPECT_EQ(b.mesh, row);
+
+    // Without fog the far half comes back; the part behind stays out.
+    env->fog = false;
+    list = build();
+    EXPECT_GT(list.triangleCount(), drawn);
+    EXPECT_LT(list.triangleCount(), int(row->triangleCount()));
+}
+
+TEST_F(RenderListTest, WhollyFoggedObjectsGoButSeeThroughOnesStay) {
+    Environment* env = engine.createObject("Environment")->addComponent<Environment>();
+    env->fogStart = 20.0f;
+    env->fogEnd = 50.0f;
+    MaterialPtr glass = std::make_shared<Material>("glass", ShaderKind::Transparent);
+    add(cube, stone, {0, 0, 30});  // in the fog, still seen
+    add(cube, stone, {0, 0, 80});  // past its end: fog colour alone
+    add(cube, glass, {0, 0, 80});  // fades to its own alpha, not to nothing
+    const RenderList list = build();
+    EXPECT_EQ(list.visibleRenderers(), 2);
+    EXPECT_EQ(list.culledRenderers(), 1);
 }

@@ -110,7 +110,7 @@ private:
     bool screenshotDone_ = false;
     int exitCode_ = 0;
     std::vector<double> frameMs_;
-    double renderCpuMsSum_ = 0.0, uiCpuMsSum_ = 0.0, gpuMsSum_ = 0.0;
+    double renderCpuMsSum_ = 0.0, uiCpuMsSum_ = 0.0, gpuMsSum_ = 0.0, logicMsSum_ = 0.0, swapMsSum_ = 0.0;
     int benchCounted_ = 0;
 };
 
@@ -341,6 +341,9 @@ void DesktopWindow::printBench() {
     j["renderCpuMs"] = benchCounted_ ? renderCpuMsSum_ / benchCounted_ : 0.0;
     j["uiCpuMs"] = benchCounted_ ? uiCpuMsSum_ / benchCounted_ : 0.0;
     j["gpuMs"] = benchCounted_ ? gpuMsSum_ / benchCounted_ : 0.0;
+    // Game logic and physics of a frame, and the buffer swap (which waits for the rasteriser).
+    j["logicMs"] = benchCounted_ ? logicMsSum_ / benchCounted_ : 0.0;
+    j["swapMs"] = benchCounted_ ? swapMsSum_ / benchCounted_ : 0.0;
     j["drawCalls"] = s.drawCalls;
     j["uiDrawCalls"] = s.uiDrawCalls;
     j["triangles"] = s.triangles;
@@ -367,7 +370,9 @@ int DesktopWindow::run() {
         in.setScreenSize(windowW_, windowH_);
         if (!running_) break;
 
+        const Clock::time_point logicStart = Clock::now();
         engine_.runFrame(frameSeconds);
+        const double logicMs = secondsSince(logicStart) * 1000.0;
         applySwapInterval();
 
         const Clock::time_point drawStart = Clock::now();
@@ -389,7 +394,9 @@ int DesktopWindow::run() {
                 running_ = false;
             }
         }
+        const Clock::time_point swapStart = Clock::now();
         SDL_GL_SwapWindow(window_);
+        const double swapMs = secondsSince(swapStart) * 1000.0;
         ++framesDrawn;
         if (framesDrawn == 1) Log::infof("first frame shown {:.0f} ms after start", secondsSince(kProgramStart) * 1000.0);
 
@@ -410,6 +417,8 @@ int DesktopWindow::run() {
             renderCpuMsSum_ += drawMs;
             uiCpuMsSum_ += uiMs;
             gpuMsSum_ += stats.gpuMs;
+            logicMsSum_ += logicMs;
+            swapMsSum_ += swapMs;
             ++benchCounted_;
             if (int(frameMs_.size()) >= options_.benchFrames) {
                 printBench();

@@ -47,7 +47,7 @@ layout(location = 3) in vec2 aUv;
 // Per instance: the model-view matrix (camera-relative, so the numbers stay small).
 layout(location = 4) in mat4 aModelView;
 uniform mat4 uProj;
-// xy: sideways and upward bend, z: bend distance, w: 1 when bending.
+// xy: sideways and upward bend, z: bend distance (xy are 0 and z is 1 when not bending).
 uniform vec4 uBend;
 // xy: texture offset, zw: texture scale.
 uniform vec4 uUvTransform;
@@ -68,23 +68,21 @@ out float vFog;
 void main() {
     vec4 viewPos = aModelView * vec4(aPos, 1.0);
     float dist = length(viewPos.xyz);
-    if (uBend.w > 0.5) {
-        float k = viewPos.z / uBend.z;
-        viewPos.xy += uBend.xy * (k * k);
-    }
+    // No branches: a software rasteriser runs both sides of one anyway, and pays for the
+    // masks on top. Materials that do not bend have a zero offset over a distance of 1.
+    float k = viewPos.z / uBend.z;
+    viewPos.xy += uBend.xy * (k * k);
     gl_Position = uProj * viewPos;
     vec4 albedo = aColor * uMainColor;
-    vec3 c = albedo.rgb;
-    if (uLit > 0.5) {
-        // A rotation times a scale: normals take the rotation and the inverse scale, which
-        // is the matrix itself after dividing by the squared column lengths.
-        mat3 m = mat3(aModelView);
-        vec3 invScale2 = 1.0 / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
-        vec3 n = normalize(m * (aNormal * invScale2));
-        float sun = max(dot(n, -uSunDir), 0.0);
-        vec3 ambient = mix(uAmbientGround, uAmbientSky, dot(n, uUp) * 0.5 + 0.5);
-        c *= ambient + uSunColor * sun;
-    }
+    // A rotation times a scale: normals take the rotation and the inverse scale, which
+    // is the matrix itself after dividing by the squared column lengths.
+    mat3 m = mat3(aModelView);
+    vec3 invScale2 = 1.0 / vec3(dot(m[0], m[0]), dot(m[1], m[1]), dot(m[2], m[2]));
+    vec3 n = normalize(m * (aNormal * invScale2));
+    float sun = max(dot(n, -uSunDir), 0.0);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, dot(n, uUp) * 0.5 + 0.5);
+    // A select, not a product, so unlit effects stay exact whatever their normals hold.
+    vec3 c = uLit > 0.5 ? albedo.rgb * (ambient + uSunColor * sun) : albedo.rgb;
     vColor = vec4(pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)), albedo.a);
     vFog = uFogRange.z * clamp((dist - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
     vUv = aUv * uUvTransform.zw + uUvTransform.xy;
@@ -281,9 +279,12 @@ void GlRenderer::shutdown() {
     ready_ = false;
 }
 
-GlRenderer::GpuMesh& GlRenderer::meshFor(const MeshPtr& mesh) {
+GlRenderer::GpuMesh& GlRenderer::meshFor(const MeshPtr& mesh, const MeshParts* parts) {
     GpuMesh& g = meshes_[mesh.get()];
     if (g.vao && g.mesh.lock() == mesh && g.version == mesh->version) return g;
+    // The draw list's parts of the mesh come after its own triangles in the index buffer.
+    static const std::vector<uint32_t> none;
+    const std::vector<uint32_t>& partIndices = parts ? parts->indices : none;
     if (!g.vao) {
         glGenVertexArrays(1, &g.vao);
         glGenBuffers(1, &g.vbo);
@@ -318,8 +319,13 @@ GlRenderer::GpuMesh& GlRenderer::meshFor(const MeshPtr& mesh) {
         glVertexAttribDivisor(GLuint(4 + k), 1);
     }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)), m.indices.data(), GL_STATIC_DRAW);
-    g.indexCount = int(m.indices.size());
+    const size_t indexCount = m.indices.size() + partIndices.size();
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indexCount * sizeof(uint32_t)), nullptr, GL_STATIC_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, GLsizeiptr(m.indices.size() * sizeof(uint32_t)), m.indices.data());
+    if (!partIndices.empty())
+        glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)),
+                        GLsizeiptr(partIndices.size() * sizeof(uint32_t)), partIndices.data());
+    g.indexCount = int(indexCount);
     glBindVertexArray(0);
     return g;
 }
@@ -412,7 +418,8 @@ void GlRenderer::setMaterial(const Material& m, const Environment* env) {
         Vec2f q;
         float dist;
         RenderList::bendOf(m, q, dist);
-        glUniform4f(u_.bend, q.x, q.y, dist == 0.0f ? 1.0f : dist, dist == 0.0f ? 0.0f : 1.0f);
+        if (dist == 0.0f) glUniform4f(u_.bend, 0.0f, 0.0f, 1.0f, 0.0f);
+        else glUniform4f(u_.bend, q.x, q.y, dist, 1.0f);
         // The street fogs toward its own colour when it has one.
         if (m.hasProperty("_Color")) {
             fogColor = rgb(m.getColor("_Color", m.getVector("_Color", e.fogColor)));
@@ -541,7 +548,12 @@ void GlRenderer::draw(Engine& engine, int drawableW, int drawableH) {
             setMaterial(*b.material, env);
             current = b.material.get();
         }
-        GpuMesh& g = meshFor(b.mesh);
+        GpuMesh& g = meshFor(b.mesh, b.parts.get());
+        // A part past the end of what was uploaded (cannot happen while versions match).
+        if (size_t(b.firstIndex) + b.indexCount > size_t(g.indexCount)) {
+            first += b.instances.size();
+            continue;
+        }
         glBindVertexArray(g.vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
         const size_t base = first * sizeof(glm::mat4);
@@ -550,9 +562,10 @@ void GlRenderer::draw(Engine& engine, int drawableW, int drawableH) {
                                   reinterpret_cast<void*>(base + c * sizeof(glm::vec4)));
         // Our faces wind counter-clockwise in a left-handed frame: clockwise on the screen.
         glFrontFace(b.mirrored ? GL_CCW : GL_CW);
-        glDrawElementsInstanced(GL_TRIANGLES, g.indexCount, GL_UNSIGNED_INT, nullptr, GLsizei(b.instances.size()));
+        glDrawElementsInstanced(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(size_t(b.firstIndex) * sizeof(uint32_t)), GLsizei(b.instances.size()));
         ++drawCalls_;
-        const int batchTriangles = int(b.mesh->triangleCount() * b.instances.size());
+        const int batchTriangles = b.triangles() * int(b.instances.size());
         triangles_ += batchTriangles;
         first += b.instances.size();
         // Hand finished work to the driver now and then: a software rasteriser starts on

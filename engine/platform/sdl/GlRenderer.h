@@ -45,7 +45,7 @@ private:
         std::weak_ptr<Mesh> mesh;
         uint64_t version = 0;
         unsigned vao = 0, vbo = 0, ibo = 0;
-        int indexCount = 0;
+        int indexCount = 0; // all indices uploaded, parts included
     };
     struct GpuTexture {
         std::weak_ptr<Texture> texture;
@@ -57,7 +57,8 @@ private:
         int sunDir = -1, up = -1, sunColor = -1, ambSky = -1, ambGround = -1, fogColor = -1, fogRange = -1;
     };
 
-    GpuMesh& meshFor(const MeshPtr& mesh);
+    // The uploaded mesh; its index buffer holds the mesh's triangles, then those of its parts.
+    GpuMesh& meshFor(const MeshPtr& mesh, const MeshParts* parts);
     unsigned textureFor(const TexturePtr& texture);
     void drawSky(const class Camera& camera);
     // Draws the sky where the depth buffer is still clear and restores the mesh program.
