@@ -33,14 +33,15 @@ General:
   --data-dir DIR         Where saves and the log go (default: the per-user preference
                          folder; the BAZAAR_RUNNER_DATA_DIR environment variable also sets it).
   --seed S               Seed of the random source (default 1).
-  --scene NAME           Scene to open first ("menu" or "main").
+  --scene NAME           Scene to open first (default "main"; also "test-street" and
+                         "flight-demo", the carpet switched on for a look from above).
   --autopilot            A bot plays the run through the same swipes as a finger.
+  --input FILE           Timestamped input events to replay (format in the README).
 
 Headless (no window, virtual clock, as fast as the CPU goes):
   --headless             Run without a window.
   --seconds N            Game seconds to run (default 10).
   --fps N                Frames per game second (default 60).
-  --input FILE           Timestamped input events to replay (format in the README).
   --summary FILE         Write the one-line JSON summary here instead of stdout.
   --dump FILE            Write the live scene tree as JSON at exit.
 

@@ -90,5 +90,6 @@ int main(int argc, char** argv) {
     d.screenshotAt = opt.screenshotAt;
     d.quitAfter = opt.quitAfter;
     d.benchFrames = opt.benchFrames;
+    d.script = &script;
     return engine::runDesktop(engine, d);
 }

@@ -2,19 +2,14 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/platform/sdl/AppIcon.h"
 #include "engine/platform/sdl/GlRenderer.h"
 #include "engine/platform/sdl/Screenshot.h"
 #include "engine/render/RenderStats.h"
 
-#if __has_include("engine/platform/sdl/UiRenderer.h")
-#include "engine/platform/sdl/UiRenderer.h"
-#define BR_HAVE_UI_RENDERER 1
-#endif
-#if __has_include("engine/platform/sdl/SdlAudioBackend.h")
 #include "engine/platform/sdl/SdlAudioBackend.h"
-#define BR_HAVE_SDL_AUDIO 1
-#endif
+#include "engine/platform/sdl/UiRenderer.h"
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
@@ -92,10 +87,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
     GlRenderer renderer_;
-#ifdef BR_HAVE_UI_RENDERER
     UiRenderer ui_;
     bool uiReady_ = false;
-#endif
     bool running_ = true;
     bool fullscreen_ = false;
     bool sdlReady_ = false;
@@ -127,10 +120,8 @@ bool DesktopWindow::open(std::string& error) {
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::warnf("SDL_image has no PNG support: {}", IMG_GetError());
     else imageReady_ = true;
 
-#ifdef BR_HAVE_SDL_AUDIO
     std::string audioError;
     if (!installSdlAudio(engine_, audioError)) Log::warnf("audio: {}; playing silently", audioError);
-#endif
 
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
@@ -176,10 +167,8 @@ bool DesktopWindow::open(std::string& error) {
     }
     applySwapInterval();
     if (!renderer_.init(error)) return false;
-#ifdef BR_HAVE_UI_RENDERER
     if (!ui_.init(error)) return false;
     uiReady_ = true;
-#endif
     SDL_GetWindowSize(window_, &windowW_, &windowH_);
     SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
     engine_.input().setScreenSize(windowW_, windowH_);
@@ -188,10 +177,8 @@ bool DesktopWindow::open(std::string& error) {
 
 void DesktopWindow::close() {
     if (context_) {
-#ifdef BR_HAVE_UI_RENDERER
         if (uiReady_) ui_.shutdown();
         uiReady_ = false;
-#endif
         renderer_.shutdown();
         SDL_GL_DeleteContext(context_);
         context_ = nullptr;
@@ -369,6 +356,8 @@ int DesktopWindow::run() {
         SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
         in.setScreenSize(windowW_, windowH_);
         if (!running_) break;
+        // Scripted events reach the frame whose time has come to theirs, as they do headless.
+        if (options_.script) options_.script->feed(engine_.time().time + frameSeconds, in);
 
         const Clock::time_point logicStart = Clock::now();
         engine_.runFrame(frameSeconds);
@@ -379,10 +368,8 @@ int DesktopWindow::run() {
         renderer_.draw(engine_, drawableW_, drawableH_);
         int uiCalls = 0;
         const Clock::time_point uiStart = Clock::now();
-#ifdef BR_HAVE_UI_RENDERER
         ui_.draw(engine_, drawableW_, drawableH_, windowW_, windowH_);
         uiCalls = ui_.drawCalls();
-#endif
         const double uiMs = secondsSince(uiStart) * 1000.0;
         const double drawMs = secondsSince(drawStart) * 1000.0;
         if (!options_.screenshotFile.empty() && !screenshotDone_ && engine_.time().time >= options_.screenshotAt) {

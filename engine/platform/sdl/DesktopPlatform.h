@@ -8,6 +8,8 @@ namespace engine {
 
 class Engine;
 
+class ScriptedInput;
+
 struct DesktopOptions {
     // The scene loaded once the window exists (the screen size is known by then).
     std::string firstScene;
@@ -22,6 +24,8 @@ struct DesktopOptions {
     bool quitAfter = false;    // quit once the screenshot is written
     int benchFrames = 0;       // > 0: render this many frames, print JSON figures, quit
     int benchWarmupFrames = 30; // frames drawn before the benchmark starts counting
+    // Timestamped input replayed on top of the real mouse, touch and keys (not owned; may be null).
+    ScriptedInput* script = nullptr;
 };
 
 // Runs the game in a window until it quits. Returns the process exit code (0 on success,
