@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 #include <vector>
 
@@ -177,18 +178,118 @@ struct PenetrationCallback : btCollisionWorld::ContactResultCallback {
     }
 };
 
-// Nearest solid along a ray, skipping volumes the ray starts in and objects being removed.
-struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
-    RayCallback(const btVector3& from, const btVector3& to, const Vec3& worldOrigin)
-        : ClosestRayResultCallback(from, to), origin(worldOrigin) {
-        m_collisionFilterGroup = kQuery;
-        m_collisionFilterMask = kSolids;
+// Where a ray (origin o, unit direction d) first enters a body's volume, as a distance along
+// it, with the outward normal there. Worked out exactly, in double precision, on the body's
+// own pose: Bullet's general convex ray test is far slower for these simple volumes and
+// only float-exact. The origin lies outside the volume (rays skip what they start in).
+bool rayEnters(const PhysicsBody& b, const Vec3& o, const Vec3& d, double& t, Vec3& normal) {
+    const Quat inv = glm::inverse(b.rotation);
+    const Vec3 lo = inv * (o - b.center);
+    const Vec3 ld = inv * d;
+    // Nearest non-negative root of |p + ld s|^2 = r^2 over a sphere at the local origin.
+    auto sphere = [&](const Vec3& p, double r, double& s) {
+        const double half = glm::dot(p, ld);
+        const double c = glm::dot(p, p) - r * r;
+        const double disc = half * half - c;
+        if (disc < 0.0) return false;
+        s = -half - std::sqrt(disc);
+        return s >= 0.0;
+    };
+    switch (b.kind) {
+    case ColliderShape::Box: {
+        // Slabs: the ray is inside the box between the last entry and the first exit.
+        double enter = -std::numeric_limits<double>::infinity(), leave = std::numeric_limits<double>::infinity();
+        int axis = -1;
+        for (int i = 0; i < 3; ++i) {
+            if (std::abs(ld[i]) < 1e-15) {
+                if (std::abs(lo[i]) > b.dims[i]) return false;
+                continue;
+            }
+            double t1 = (-b.dims[i] - lo[i]) / ld[i], t2 = (b.dims[i] - lo[i]) / ld[i];
+            if (t1 > t2) std::swap(t1, t2);
+            if (t1 > enter) {
+                enter = t1;
+                axis = i;
+            }
+            leave = std::min(leave, t2);
+        }
+        if (axis < 0 || enter > leave || enter < 0.0) return false;
+        Vec3 n(0.0);
+        n[axis] = ld[axis] > 0.0 ? -1.0 : 1.0;
+        t = enter;
+        normal = b.rotation * n;
+        return true;
     }
-    Vec3 origin;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        if (!(proxy->m_collisionFilterGroup & m_collisionFilterMask)) return false;
-        const PhysicsBody* b = bodyOf(proxy);
-        return !b->gone() && !contains(*b, origin);
+    case ColliderShape::Sphere: {
+        if (!sphere(lo, b.dims.x, t)) return false;
+        normal = b.rotation * glm::normalize(lo + ld * t);
+        return true;
+    }
+    case ColliderShape::Capsule: {
+        const double r = b.dims.x, h = b.dims.y;
+        bool any = false;
+        double best = std::numeric_limits<double>::infinity();
+        // The side: an infinite cylinder about y, kept where it lies between the caps.
+        const double a = ld.x * ld.x + ld.z * ld.z;
+        if (a > 1e-15) {
+            const double half = lo.x * ld.x + lo.z * ld.z;
+            const double c = lo.x * lo.x + lo.z * lo.z - r * r;
+            const double disc = half * half - a * c;
+            if (disc >= 0.0) {
+                const double s = (-half - std::sqrt(disc)) / a;
+                const double y = lo.y + ld.y * s;
+                if (s >= 0.0 && y >= -h && y <= h) {
+                    best = s;
+                    any = true;
+                }
+            }
+        }
+        for (double capY : {-h, h}) {
+            double s;
+            if (sphere(lo - Vec3(0.0, capY, 0.0), r, s) && s < best) {
+                best = s;
+                any = true;
+            }
+        }
+        if (!any) return false;
+        t = best;
+        const Vec3 p = lo + ld * t;
+        const Vec3 axisPoint(0.0, std::clamp(p.y, -h, h), 0.0);
+        normal = b.rotation * glm::normalize(p - axisPoint);
+        return true;
+    }
+    }
+    return false;
+}
+
+// Nearest solid along a ray, skipping volumes the ray starts in and objects being removed:
+// the broadphase finds the candidates, rayEnters measures them.
+struct RayCallback : btBroadphaseRayCallback {
+    RayCallback(const btVector3& from, const btVector3& to, const Vec3& worldOrigin, const Vec3& worldDir, double reach)
+        : origin(worldOrigin), dir(worldDir), nearest(reach) {
+        const btVector3 d = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = d[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / d[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0 ? 1u : 0u;
+        }
+        m_lambda_max = d.dot(to - from);
+    }
+    Vec3 origin, dir;
+    double nearest;
+    PhysicsBody* hit = nullptr;
+    Vec3 normal{0.0};
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (!(proxy->m_collisionFilterGroup & kSolids)) return true;
+        PhysicsBody* b = bodyOf(proxy);
+        if (b->gone() || contains(*b, origin)) return true;
+        double t;
+        Vec3 n;
+        if (rayEnters(*b, origin, dir, t, n) && t <= nearest) {
+            nearest = t;
+            hit = b;
+            normal = n;
+        }
+        return true;
     }
 };
 
@@ -634,20 +735,15 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, double max
     const double reach = std::min(maxDistance, kMaxRayLength);
     const btVector3 from = toBt(origin - origin_);
     const btVector3 to = toBt(origin + dir * reach - origin_);
-    RayCallback cb(from, to, origin);
-    w.solids.world.rayTest(from, to, cb);
-    if (!cb.hasHit()) return false;
+    RayCallback cb(from, to, origin, dir, reach);
+    w.solids.world.getBroadphase()->rayTest(from, to, cb);
+    if (!cb.hit) return false;
     if (hit) {
-        PhysicsBody* b = bodyOf(cb.m_collisionObject);
-        hit->collider = b->collider;
-        hit->object = b->object;
-        // The distance along the ray is measured in double; Bullet's point is only a float near its origin.
-        const double along = std::clamp(glm::dot(fromBt(cb.m_hitPointWorld) + origin_ - origin, dir), 0.0, reach);
-        hit->distance = along;
-        hit->point = origin + dir * along;
-        Vec3 n = fromBt(cb.m_hitNormalWorld);
-        const double nl = glm::length(n);
-        hit->normal = nl > 1e-9 ? n / nl : -dir;
+        hit->collider = cb.hit->collider;
+        hit->object = cb.hit->object;
+        hit->distance = cb.nearest;
+        hit->point = origin + dir * cb.nearest;
+        hit->normal = cb.normal;
     }
     return true;
 }

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace engine;
 
 namespace {
@@ -78,6 +80,43 @@ TEST_F(PhysicsRaycastTest, ReportsTheNearestSolidWithPointNormalAndDistance) {
             EXPECT_NEAR(h.distance, c.distance, 1e-4) << c.expected;
         }
     }
+}
+
+TEST_F(PhysicsRaycastTest, SpheresCapsulesAndTurnedBoxesAreMeasuredExactly) {
+    sphere("Ball", Vec3(0, 0, 10), 2.0);
+    GameObject* pole = engine.createObject("Pole");
+    pole->transform().setPosition(Vec3(10, 0, 10));
+    auto* cap = pole->addComponent<CapsuleCollider>();
+    cap->radius = 0.5;
+    cap->height = 3.0; // caps centred at y = -1 and 1
+    GameObject* turned = box("Turned", Vec3(-10, 0, 10), Vec3(2, 2, 2));
+    turned->transform().setLocalEulerAngles(Vec3(0, 45, 0));
+    const double r2 = std::sqrt(0.5);
+    struct Case {
+        const char* name;
+        Vec3 from, dir;
+        double distance;
+        Vec3 normal;
+    };
+    const Case cases[] = {
+        {"Ball", Vec3(0, 0, 0), Vec3(0, 0, 1), 8.0, Vec3(0, 0, -1)},
+        {"Ball", Vec3(1, 0, 0), Vec3(0, 0, 1), 10.0 - std::sqrt(3.0), Vec3(0.5, 0, -std::sqrt(3.0) / 2)},
+        {"Pole", Vec3(10, 0.5, 0), Vec3(0, 0, 1), 9.5, Vec3(0, 0, -1)},        // the side
+        {"Pole", Vec3(10, 1.3, 0), Vec3(0, 0, 1), 9.6, Vec3(0, 0.6, -0.8)},    // the upper cap
+        {"Pole", Vec3(10, 5, 10), Vec3(0, -1, 0), 3.5, Vec3(0, 1, 0)},         // straight down on top
+        {"Turned", Vec3(-10.5, 0, 0), Vec3(0, 0, 1), 10.0 - std::sqrt(2.0) + 0.5, Vec3(-r2, 0, -r2)},
+        {"Turned", Vec3(-9.5, 0, 0), Vec3(0, 0, 1), 10.0 - std::sqrt(2.0) + 0.5, Vec3(r2, 0, -r2)},
+    };
+    for (const Case& c : cases) {
+        RaycastHit h;
+        ASSERT_EQ(firstHit(c.from, c.dir, 100, &h), c.name) << c.name << " from " << c.from.y;
+        EXPECT_NEAR(h.distance, c.distance, 1e-6) << c.name;
+        EXPECT_NEAR(glm::length(h.normal - c.normal), 0.0, 1e-6) << c.name;
+        EXPECT_NEAR(glm::length(h.point - (c.from + c.dir * c.distance)), 0.0, 1e-6) << c.name;
+    }
+    // A ray that grazes past the ball, and one that stops short of the pole.
+    EXPECT_EQ(firstHit(Vec3(2.01, 0, 0), Vec3(0, 0, 1), 100), "");
+    EXPECT_EQ(firstHit(Vec3(10, 0, 0), Vec3(0, 0, 1), 9.49), "");
 }
 
 TEST_F(PhysicsRaycastTest, TriggersAreIgnored) {
