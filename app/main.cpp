@@ -9,6 +9,7 @@
 #include "engine/prefs/PreferenceFlusher.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/Game.h"
+#include "game/art/Music.h"
 
 #include <cstdio>
 #include <string>
@@ -79,6 +80,8 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // The music takes a few tens of milliseconds to make: it is made while the window opens.
+    game::Music::prepareInBackground();
     engine::DesktopOptions d;
     d.firstScene = first;
     d.fullscreen = opt.fullscreen && !opt.windowed;

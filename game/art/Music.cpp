@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <map>
+#include <mutex>
 #include <tuple>
 #include <vector>
 
@@ -313,9 +315,24 @@ engine::AudioClipPtr Music::make() {
     return Synth::finish("Background", std::move(mix.samples), 1.15f, true);
 }
 
+namespace {
+
+std::once_flag musicStarted;
+std::shared_future<engine::AudioClipPtr> musicClip;
+
+} // namespace
+
+void Music::prepareInBackground() {
+    std::call_once(musicStarted, [] { musicClip = std::async(std::launch::async, &Music::make).share(); });
+}
+
 engine::AudioClipPtr Music::background() {
-    static const engine::AudioClipPtr clip = make();
-    return clip;
+    std::call_once(musicStarted, [] {
+        std::promise<engine::AudioClipPtr> made;
+        made.set_value(make());
+        musicClip = made.get_future().share();
+    });
+    return musicClip.get();
 }
 
 } // namespace game

@@ -15,7 +15,10 @@ public:
     // Seconds in one loop.
     static double loopSeconds() { return bars * 4 * 60.0 / beatsPerMinute; }
 
-    // The loop, made once on first use and shared.
+    // Starts making the loop on a thread of its own, so that it is ready by the time the
+    // first scene wants it (the window and the street are made meanwhile). Once is enough.
+    static void prepareInBackground();
+    // The loop, made once and shared (waits for the background render if one is under way).
     static engine::AudioClipPtr background();
     // A fresh render (not shared), for tests and benchmarks.
     static engine::AudioClipPtr make();

@@ -330,6 +330,37 @@ GlRenderer::GpuMesh& GlRenderer::meshFor(const MeshPtr& mesh, const MeshParts* p
     return g;
 }
 
+namespace {
+
+// The smaller levels of a picture, each a 2 x 2 box filter of the one above, made on the CPU:
+// a software driver's own mipmap generation runs a blit shader it first has to compile, which
+// costs a tenth of a second at start.
+void uploadMipmaps(const Texture& t) {
+    std::vector<uint8_t> above(t.pixels.begin(), t.pixels.begin() + ptrdiff_t(size_t(t.width) * t.height * 4));
+    int w = t.width, h = t.height;
+    for (int level = 1; w > 1 || h > 1; ++level) {
+        const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+        std::vector<uint8_t> next(size_t(nw) * nh * 4);
+        for (int y = 0; y < nh; ++y) {
+            const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+            for (int x = 0; x < nw; ++x) {
+                const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+                for (int c = 0; c < 4; ++c) {
+                    const int sum = above[(size_t(y0) * w + x0) * 4 + c] + above[(size_t(y0) * w + x1) * 4 + c] +
+                                    above[(size_t(y1) * w + x0) * 4 + c] + above[(size_t(y1) * w + x1) * 4 + c];
+                    next[(size_t(y) * nw + x) * 4 + c] = uint8_t((sum + 2) / 4);
+                }
+            }
+        }
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE, next.data());
+        above.swap(next);
+        w = nw;
+        h = nh;
+    }
+}
+
+} // namespace
+
 unsigned GlRenderer::textureFor(const TexturePtr& texture) {
     if (!texture || texture->width <= 0 || texture->height <= 0 ||
         texture->pixels.size() < size_t(texture->width) * texture->height * 4)
@@ -348,7 +379,7 @@ unsigned GlRenderer::textureFor(const TexturePtr& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
     if (texture->filterLinear) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        uploadMipmaps(*texture);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     } else {
