@@ -12,35 +12,45 @@ double laneX(int lane) { return -2.5 + 2.5 * lane; }
 
 double lanesCenterX(int first, int count) { return laneX(first) + 1.25 * (count - 1); }
 
+// The stretches follow each other in any order, so each rule below holds across the meeting
+// of two stretches as well as inside one. At the top speed the hero runs 76 units a second: a
+// jump keeps it in the air for some 50 units (a down swipe once clear brings it down some 20
+// past the obstacle's front), a roll keeps it low for 57 and the next roll can begin 61 after
+// it, a change of lane takes some 23. So, lane by lane (a hanging obstacle is in every lane),
+// from the front of one low or hanging obstacle to the front of the next:
+//  - after a jump-over, 30 to the next jump-over (drop fast once clear, then jump again) and
+//    50 to the next hanging one (land by itself and roll: a fast drop's down swipe would cut
+//    the roll short);
+//  - after a hanging obstacle, 15 to the next jump-over (jump as soon as it is passed) and 43
+//    to the next hanging one.
+// Hanging obstacles stand from 38 to 44: the roll for one begins on the stretch's own floor
+// piece (a rolling hero loses the ground for a moment where two pieces meet) and still fits
+// after the roll of the stretch before, a few such stretches in a row. Those stretches keep the
+// left lane open, so that a row of them asks for no change of lane in between. Tall obstacles
+// stand from 28 to 34 and always leave a lane free: after a hanging obstacle there is room to
+// change lane, and between two stretches to cross two lanes.
 std::vector<ObstaclePlacement> obstacleLayout(int variant) {
-    // Each stretch asks for one decision about every 15 units, keeps its first 4 and last
-    // 4.65 units clear, and always leaves a lane free of tall obstacles. So that any two
-    // stretches in a row stay fair at top speed:
-    //  - hanging obstacles stand from 20 to 40: a roll for one begins on the same floor piece
-    //    (a rolling hero loses the ground for a moment where two pieces meet), and two of them
-    //    in a row are far enough apart for two rolls;
-    //  - a jump-over across the whole street comes 30 or more before the next hanging one, so
-    //    the hero lands from a plain jump in time to roll;
-    //  - tall obstacles keep to 12..34, leaving room to cross two lanes between stretches.
     auto lanes = [](ObstaclePropPtr p, int first, int count, double z) {
         return ObstaclePlacement{std::move(p), lanesCenterX(first, count), z};
     };
     auto full = [](ObstaclePropPtr p, double z) { return ObstaclePlacement{std::move(p), 0.0, z}; };
     switch (variant) {
-    case 0: return {full(cratesProp(3), 4.0), lanes(kioskProp(), 0, 1, 18.0), full(hangingCarpetProp(0), 34.0)};
-    case 1: return {full(bannersProp(), 20.0), lanes(wallProp(2), 0, 2, 32.0), lanes(fenceProp(1), 2, 1, 44.2)};
-    case 2: return {lanes(fruitCartProp(), 1, 1, 8.0), lanes(tallStallProp(), 2, 1, 20.0), full(hangingCarpetProp(1), 39.0)};
-    case 3: return {lanes(stackedCartProp(), 1, 1, 12.0), full(bannersProp(), 28.0), lanes(cratesProp(2), 0, 2, 40.0)};
-    case 4:
-        return {full(fenceProp(3), 4.2), lanes(kioskProp(), 0, 1, 18.0), lanes(kioskProp(), 2, 1, 18.0),
-                full(hangingCarpetProp(2), 35.0)};
-    case 5:
-        return {lanes(fruitCartProp(), 0, 1, 6.0), lanes(fruitCartProp(), 2, 1, 6.0), full(hangingCarpetProp(0), 20.0),
-                lanes(wallProp(2), 1, 2, 32.0)};
-    case 6: return {lanes(wallProp(2), 0, 2, 12.0), lanes(basinProp(2), 1, 2, 26.0), full(bannersProp(), 40.0)};
-    case 7:
-        return {full(cratesProp(3), 4.0), lanes(tallStallProp(), 0, 1, 18.0), lanes(stackedCartProp(), 2, 1, 18.0),
-                full(hangingCarpetProp(1), 34.0)};
+    // Into the side lanes, then under the carpet.
+    case 0: return {lanes(tallStallProp(), 1, 1, 28.0), full(hangingCarpetProp(0), 44.0)};
+    // Into the left lane, then under the banners.
+    case 1: return {lanes(wallProp(2), 1, 2, 30.0), full(bannersProp(), 44.0)};
+    // A cart in the middle, one on the left later, a stall on the right.
+    case 2: return {lanes(fruitCartProp(), 1, 1, 10.0), lanes(fruitCartProp(), 0, 1, 22.0), lanes(tallStallProp(), 2, 1, 34.0)};
+    // Crates on the right, then a gap in the middle.
+    case 3: return {lanes(cratesProp(2), 1, 2, 10.0), lanes(kioskProp(), 0, 1, 28.0), lanes(stackedCartProp(), 2, 1, 28.0)};
+    // Over the fence, then between two kiosks.
+    case 4: return {full(fenceProp(3), 10.2), lanes(kioskProp(), 0, 1, 28.0), lanes(kioskProp(), 2, 1, 28.0)};
+    // Into the left lane past a kiosk and a cart, then under the carpet.
+    case 5: return {lanes(kioskProp(), 1, 1, 28.0), lanes(stackedCartProp(), 2, 1, 28.0), full(hangingCarpetProp(2), 44.0)};
+    // Over the basin on the left, or round it, and on in the left lane.
+    case 6: return {lanes(basinProp(2), 0, 2, 12.0), lanes(wallProp(2), 1, 2, 28.0)};
+    // Over the crates, then into the left lane.
+    case 7: return {full(cratesProp(3), 10.0), lanes(wallProp(2), 1, 2, 30.0)};
     default: break;
     }
     engine::fatalError("no such obstacle segment variant");

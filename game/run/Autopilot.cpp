@@ -46,6 +46,12 @@ constexpr double kRollLeadMax = 0.69;
 constexpr double kJumpCovers = 0.07;
 // From a jump to the next swipe that finds the hero on the ground.
 constexpr double kJumpToGround = 0.667;
+// The jump's take-off speed and the gravity, and the gravity's factor in a fast drop.
+constexpr double kJumpSpeed = 43.0;
+constexpr double kGravity = 130.0;
+constexpr double kDropFactor = 5.0;
+// Past a low obstacle's back by this much, a jump is clear of it.
+constexpr double kPastLow = 0.6;
 // From a roll to the next one that plays the roll clip again (the clip has to hand over to
 // the run first).
 constexpr double kRollToRoll = 0.80;
@@ -199,10 +205,11 @@ Autopilot::Plan Autopilot::plan(const std::vector<Obstacle>& row, double v, doub
                     m.earliest = a;
                     m.latest = b;
                     m.lastArrival = arrive;
+                    m.lastBack = std::max(m.lastBack, o.back / v);
                     continue;
                 }
             }
-            moves.push_back({o.kind, 0.0, lo, hi, arrive});
+            moves.push_back({o.kind, 0.0, lo, hi, arrive, o.back / v});
         }
         return moves;
     };
@@ -211,9 +218,16 @@ Autopilot::Plan Autopilot::plan(const std::vector<Obstacle>& row, double v, doub
     auto schedule = [&](std::vector<Move>& moves) {
         const size_t n = moves.size();
         std::vector<double> latest(n), earliest(n);
+        // A jump before another jump comes down fast once clear; before a roll it lands by
+        // itself, so that the fast drop's down swipe cannot cut the roll short.
+        auto ground = [&](size_t k, double at) {
+            const bool drop = k + 1 < n && moves[k + 1].kind == Kind::JumpOver;
+            return drop ? groundAfterJump(at, moves[k].lastBack + kPastLow / v) : at + kJumpToGround;
+        };
         for (size_t k = n; k-- > 0;) {
             latest[k] = moves[k].latest;
-            if (k + 1 < n && moves[k].kind == Kind::JumpOver) latest[k] = std::min(latest[k], latest[k + 1] - kJumpToGround);
+            if (k + 1 < n && moves[k].kind == Kind::JumpOver && ground(k, latest[k]) > latest[k + 1])
+                latest[k] = std::min(latest[k], latest[k + 1] - kJumpToGround);
             if (k + 1 < n && moves[k].kind == Kind::RollUnder && moves[k + 1].kind == Kind::RollUnder)
                 latest[k] = std::min(latest[k], latest[k + 1] - kRollToRoll);
         }
@@ -225,7 +239,7 @@ Autopilot::Plan Autopilot::plan(const std::vector<Obstacle>& row, double v, doub
             rolled = rolled || moves[k].kind == Kind::RollUnder;
             if (k > 0) {
                 const Move& a = moves[k - 1];
-                if (a.kind == Kind::JumpOver) floor = earliest[k - 1] + kJumpToGround;
+                if (a.kind == Kind::JumpOver) floor = ground(k - 1, earliest[k - 1]);
                 else if (moves[k].kind == Kind::RollUnder) floor = earliest[k - 1] + kRollToRoll;
                 else floor = a.lastArrival + kPastHanging / v + kFrame;
             }
@@ -254,6 +268,18 @@ Autopilot::Plan Autopilot::plan(const std::vector<Obstacle>& row, double v, doub
     }
     for (const Move& m : result.moves) result.slack = std::min(result.slack, m.latest - std::max(m.earliest, 0.0));
     return result;
+}
+
+double Autopilot::groundAfterJump(double at, double clearAt) {
+    // The down swipe is made in the frame after the hero is clear and read in the next.
+    const double t = std::max(0.0, clearAt + 2.0 * kFrame - at);
+    const double y = kJumpSpeed * t - 0.5 * kGravity * t * t;
+    if (y <= 0.0) return at + kJumpToGround;
+    const double vy = kJumpSpeed - kGravity * t;
+    const double g = kGravity * kDropFactor;
+    const double fall = (vy + std::sqrt(vy * vy + 2.0 * g * y)) / g;
+    // Grounded in the frame after touching down, and the swipe read a frame later.
+    return std::min(at + kJumpToGround, at + t + fall + 2.0 * kFrame);
 }
 
 void Autopilot::beginDrag(Gesture g) {
@@ -337,6 +363,18 @@ void Autopilot::onUpdate() {
         return;
     }
     decide();
+}
+
+double Autopilot::landingAfterDrop(double clearAt) const {
+    // Under the normal gravity until the down swipe is read (the frame after the hero is
+    // clear), then five times as fast.
+    const double g = std::max(1.0, static_cast<double>(hero_->gravity));
+    const double t = std::max(0.0, clearAt) + 2.0 * kFrame;
+    const double y = std::max(0.0, hero_->transform().position().y) + hero_->moveDirection.y * t - 0.5 * g * t * t;
+    if (y <= 0.0) return landingTime();
+    const double vy = hero_->moveDirection.y - g * t;
+    const double g5 = g * kDropFactor;
+    return t + (vy + std::sqrt(vy * vy + 2.0 * g5 * y)) / g5;
 }
 
 double Autopilot::landingTime() const {
@@ -490,6 +528,28 @@ void Autopilot::decide() {
     // the roll clip lifts it (or an earlier down swipe's run ends the small capsule).
     s.land = s.grounded ? 0.0 : landingTime();
     if (s.grounded) droppedInAir_ = false;
+    // In the air with another jump-over soon after the landing: drop fast once clear of what
+    // this jump is over, and plan from that sooner landing. Not with a hanging obstacle near,
+    // whose roll the drop's down swipe could cut short.
+    bool clearing = false, dropForJump = false;
+    if (!s.grounded && hero_->gPower != 5) {
+        double clearAt = 0.0;
+        bool nextJump = false, rollNear = false;
+        for (const Obstacle& o : row) {
+            const double arrive = o.distance / s.v;
+            if (o.kind == Kind::JumpOver && o.back > -kPastLow && arrive < s.land) {
+                clearing = true;
+                clearAt = std::max(clearAt, (o.back + kPastLow) / s.v);
+            } else if (o.kind == Kind::JumpOver && o.back > -kPastLow && arrive < s.land + kJumpLeadMax) {
+                nextJump = true;
+            }
+            if (o.kind == Kind::RollUnder && o.distance > -kPastHanging && arrive < s.land + 1.0) rollNear = true;
+        }
+        if (nextJump && !rollNear) {
+            dropForJump = true;
+            s.land = std::min(s.land, landingAfterDrop(clearAt));
+        }
+    }
     double capsuleUntil = rollStart_ + kRollTime;
     for (double d : downTimes_) {
         if (d <= rollStart_ + 0.001 && d + kRollTime > rollStart_) capsuleUntil = std::min(capsuleUntil, d + kRollTime);
@@ -537,12 +597,13 @@ void Autopilot::decide() {
         }
     }
 
-    // In the air, past what the jump clears, with a hanging obstacle before the landing:
-    // drop fast, once.
+    // In the air, past what the jump clears, with a jump-over soon after the landing or a
+    // hanging obstacle before it: drop fast (for the hanging one, once).
+    if (dropForJump && !clearing) {
+        beginDrag(Gesture::Down);
+        return;
+    }
     if (!s.grounded && !droppedInAir_ && hero_->gPower != 5) {
-        bool clearing = false;
-        for (const Obstacle& o : row)
-            if (o.kind == Kind::JumpOver && o.back > -0.6 && o.distance / s.v < s.land) clearing = true;
         for (const Obstacle& o : row) {
             if (clearing || o.kind != Kind::RollUnder || o.distance < -kPastHanging) continue;
             if (o.distance / s.v < s.land + kRollLeadMin + 3.0 * kFrame) {

@@ -42,8 +42,9 @@ public:
         double at = 0.0;
         double earliest = 0.0;
         double latest = 0.0;
-        // Arrival time of the last obstacle it clears.
+        // Arrival time of the last obstacle it clears, and of that obstacle's back.
         double lastArrival = 0.0;
+        double lastBack = 0.0;
     };
 
     // The moves for a row of obstacles, whether they all fit, and the smallest spare time
@@ -95,7 +96,12 @@ private:
     Plan planRow(const std::vector<Obstacle>& row, const Situation& s) const;
     bool steer(const LaneView* views, const Situation& s, const Plan& current, bool moveDue, bool lowNeeded,
                double lowUntil);
+    // A jump read at time `at` that is clear of everything it jumps over at `clearAt`: when
+    // the next swipe finds the hero on the ground, dropping fast once clear (times from now).
+    static double groundAfterJump(double at, double clearAt);
     double landingTime() const;
+    // Time to the landing when the hero drops fast once `clearAt` (seconds from now) is past.
+    double landingAfterDrop(double clearAt) const;
     void beginDrag(Gesture g);
     void stepDrag();
     double nearestBlock(const engine::Vec3& from, const engine::Vec3& dir, double length) const;

@@ -84,4 +84,54 @@ TEST_F(RunAutopilotTest, ItReadsTheKindsOfObstacleInALane) {
     }
 }
 
+// At the top speed, three jump-overs 30 apart: a full jump lasts too long for the next one,
+// so the plan counts on coming down fast once clear of each.
+TEST_F(RunAutopilotTest, QuickJumpsFitByDroppingFastInBetween) {
+    using game::Autopilot;
+    const double v = 76.0;
+    std::vector<Autopilot::Obstacle> row;
+    for (double front : {20.0, 50.0, 80.0}) row.push_back({Autopilot::Kind::JumpOver, front, front + 1.3});
+    const Autopilot::Plan p = Autopilot::plan(row, v, 0.0, 0.0, -1.0);
+    ASSERT_TRUE(p.fits);
+    ASSERT_EQ(p.moves.size(), 3u);
+    for (size_t k = 0; k < 3; ++k) {
+        // Read while the obstacle's front is 0.06 to 0.57 s ahead: the jump clears it.
+        const double arrive = row[k].distance / v;
+        EXPECT_GE(p.moves[k].at, arrive - 0.57) << k;
+        EXPECT_LE(p.moves[k].at, arrive - 0.06) << k;
+        // Sooner after the last jump than its landing by itself (0.667 s) would allow.
+        if (k > 0) {
+            EXPECT_LT(p.moves[k].at - p.moves[k - 1].at, 0.667) << k;
+        }
+    }
+}
+
+// At the top speed, on the real street of random segments, the bot gets through every
+// pattern it meets: each is passable with the hero's own timing.
+TEST_F(RunAutopilotTest, TheStreetIsPassableAtTopSpeed) {
+    for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
+        runtest::resetSharedRunState();
+        engine::Engine eng;
+        eng.random().setSeed(seed);
+        game::GameSettings settings;
+        settings.autopilot = true;
+        game::registerGame(eng, settings);
+        eng.loadSceneNow("main");
+        eng.input().beginFrame();
+        eng.runFrame(1.0 / 60.0);
+        Controller* hero = eng.componentsOfType<Controller>().at(0);
+        hero->speedAddDistance = 1e12f;
+        Controller::speed = 38.0f;
+        const double z0 = hero->transform().position().z;
+        for (int f = 0; f < 60 * 12; ++f) {
+            eng.input().beginFrame();
+            eng.runFrame(1.0 / 60.0);
+            ASSERT_FALSE(Controller::iDie) << "seed " << seed << " at " << eng.time().time << " s, "
+                                           << hero->transform().position().z - z0 << " down the street";
+        }
+        // Some 900 units: a good eighteen segments.
+        EXPECT_GT(hero->transform().position().z - z0, 850.0) << "seed " << seed;
+    }
+}
+
 } // namespace

@@ -6,6 +6,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/art/StreetArt.h"
+#include "game/art/StreetObstacles.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,60 @@ TEST_F(StreetArtTest, TallObstaclesAlwaysLeaveALaneFreeAndDecisionsAreSpaced) {
         for (size_t k = 1; k < decisions.size(); ++k)
             EXPECT_GE(decisions[k] - decisions[k - 1], 12.0) << "segment " << i;
     }
+}
+
+TEST_F(StreetArtTest, JumpsAndRollsAreFarEnoughApartAtTopSpeedWhateverFollows) {
+    // Least distance from the front of a low or hanging obstacle to the front of the next one
+    // the hero meets in the same lane.
+    struct Gap {
+        Kind from, to;
+        double least;
+    };
+    const Gap gaps[] = {{Kind::Jump, Kind::Jump, 30.0}, {Kind::Jump, Kind::Roll, 50.0}, {Kind::Roll, Kind::Jump, 15.0},
+                        {Kind::Roll, Kind::Roll, 43.0}};
+    std::vector<std::vector<Volume>> stretches;
+    for (const Template& t : art.obstacles) {
+        stretches.push_back(blocksOf(copy(t)));
+        bool hanging = false;
+        for (const Volume& v : stretches.back()) {
+            const Kind k = classify(v);
+            if (k == Kind::Roll) {
+                hanging = true;
+                EXPECT_GE(v.min.z, 38.0) << "stretch " << stretches.size() - 1 << " " << v.name;
+                EXPECT_LE(v.min.z, 44.0) << "stretch " << stretches.size() - 1 << " " << v.name;
+            }
+            if (k == Kind::Lane) {
+                EXPECT_GE(v.min.z, 28.0) << "stretch " << stretches.size() - 1 << " " << v.name;
+                EXPECT_LE(v.min.z, 34.0) << "stretch " << stretches.size() - 1 << " " << v.name;
+            }
+        }
+        // A run of stretches that end under a hanging obstacle never asks for a change of lane.
+        for (const Volume& v : stretches.back()) {
+            if (!hanging || classify(v) != Kind::Lane) continue;
+            EXPECT_FALSE(coversLane(v, kLanes[0])) << "stretch " << stretches.size() - 1 << " " << v.name;
+        }
+    }
+    ASSERT_EQ(stretches.size(), size_t(kObstacleVariants));
+    // Every stretch followed by every stretch (itself too), lane by lane.
+    for (size_t a = 0; a < stretches.size(); ++a)
+        for (size_t b = 0; b < stretches.size(); ++b)
+            for (double lane : kLanes) {
+                std::vector<std::pair<double, Kind>> met;
+                const std::pair<size_t, double> street[2] = {{a, 0.0}, {b, kObstacleSegmentLength}};
+                for (const auto& [s, offset] : street)
+                    for (const Volume& v : stretches[s]) {
+                        const Kind k = classify(v);
+                        if ((k == Kind::Jump || k == Kind::Roll) && coversLane(v, lane)) met.push_back({offset + v.min.z, k});
+                    }
+                std::sort(met.begin(), met.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+                for (size_t i = 1; i < met.size(); ++i)
+                    for (const Gap& g : gaps) {
+                        if (g.from != met[i - 1].second || g.to != met[i].second) continue;
+                        EXPECT_GE(met[i].first - met[i - 1].first, g.least)
+                            << "stretch " << a << " then " << b << ", lane at x " << lane << ", fronts at "
+                            << met[i - 1].first << " and " << met[i].first;
+                    }
+            }
 }
 
 TEST_F(StreetArtTest, RaysFindObstaclesAtTheHeightsThatMatter) {
