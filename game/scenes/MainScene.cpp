@@ -16,6 +16,7 @@
 #include "game/art/StreetArt.h"
 #include "game/run/AnimationManager.h"
 #include "game/run/Autopilot.h"
+#include "game/run/KeyboardSwipes.h"
 #include "game/run/CameraPos.h"
 #include "game/run/Controller.h"
 #include "game/run/DestroyEffect.h"
@@ -157,8 +158,9 @@ void buildEnvironment(engine::Engine& engine) {
 } // namespace
 
 void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
-    // The bot's drags must reach the input before the hero reads it: it comes first.
+    // The bot's and the keys' drags must reach the input before the hero reads it: they come first.
     if (settings.autopilot) engine.createObject("Autopilot")->addComponent<Autopilot>();
+    else engine.createObject("KeyboardSwipes")->addComponent<KeyboardSwipes>();
     buildEnvironment(engine);
     buildHero(engine);
     buildCamera(engine);

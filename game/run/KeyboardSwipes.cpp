@@ -1,0 +1,43 @@
+#include "game/run/KeyboardSwipes.h"
+
+#include "engine/input/Input.h"
+
+namespace game {
+
+void KeyboardSwipes::onUpdate() {
+    engine::Input& in = input();
+    struct Binding {
+        engine::Key key;
+        Gesture gesture;
+    };
+    static constexpr Binding kBindings[] = {
+        {engine::Key::Left, Gesture::Left}, {engine::Key::A, Gesture::Left},  {engine::Key::Right, Gesture::Right},
+        {engine::Key::D, Gesture::Right},   {engine::Key::Up, Gesture::Up},   {engine::Key::W, Gesture::Up},
+        {engine::Key::Space, Gesture::Up},  {engine::Key::Down, Gesture::Down}, {engine::Key::S, Gesture::Down},
+    };
+    for (const Binding& b : kBindings)
+        if (in.keyPressed(b.key) && queued_.size() < maxQueued) queued_.push_back(b.gesture);
+
+    if (dragging_) {
+        // The whole drag in the frame after the press: it is read this frame, and the pointer
+        // is up again for the next one.
+        in.pointerMove(to_);
+        in.pointerUp(to_);
+        dragging_ = false;
+        return;
+    }
+    if (queued_.empty() || in.pointerHeld() || in.pointerReleased()) return;
+    const double length = dragShare * in.screenWidth();
+    from_ = engine::Vec2(in.screenWidth() * 0.5, in.screenHeight() * 0.5);
+    switch (queued_.front()) {
+    case Gesture::Left: to_ = from_ + engine::Vec2(-length, 0.0); break;
+    case Gesture::Right: to_ = from_ + engine::Vec2(length, 0.0); break;
+    case Gesture::Up: to_ = from_ + engine::Vec2(0.0, length); break;
+    case Gesture::Down: to_ = from_ + engine::Vec2(0.0, -length); break;
+    }
+    queued_.pop_front();
+    in.pointerDown(from_);
+    dragging_ = true;
+}
+
+} // namespace game
