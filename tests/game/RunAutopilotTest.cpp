@@ -18,16 +18,22 @@ protected:
         runtest::resetSharedRunState();
     }
     void TearDown() override { engine::Log::setStderr(true); }
-};
 
-TEST_F(RunAutopilotTest, EveryDragIsReadAsOneSwipeAndTheBotDodgesForAWhile) {
-    for (uint64_t seed : {1u, 2u, 3u}) {
-        engine::Engine eng;
+    // Opens "main" with the bot playing, on a fresh shared run state.
+    static void startBotRun(engine::Engine& eng, uint64_t seed) {
+        runtest::resetSharedRunState();
         eng.random().setSeed(seed);
         game::GameSettings settings;
         settings.autopilot = true;
         game::registerGame(eng, settings);
         eng.loadSceneNow("main");
+    }
+};
+
+TEST_F(RunAutopilotTest, EveryDragIsReadAsOneSwipeAndTheBotDodgesForAWhile) {
+    for (uint64_t seed : {1u, 2u, 3u}) {
+        engine::Engine eng;
+        startBotRun(eng, seed);
         int dispatched = 0;
         std::set<float> lanes;
         bool jumped = false, rolled = false;
@@ -110,13 +116,8 @@ TEST_F(RunAutopilotTest, QuickJumpsFitByDroppingFastInBetween) {
 // pattern it meets: each is passable with the hero's own timing.
 TEST_F(RunAutopilotTest, TheStreetIsPassableAtTopSpeed) {
     for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
-        runtest::resetSharedRunState();
         engine::Engine eng;
-        eng.random().setSeed(seed);
-        game::GameSettings settings;
-        settings.autopilot = true;
-        game::registerGame(eng, settings);
-        eng.loadSceneNow("main");
+        startBotRun(eng, seed);
         eng.input().beginFrame();
         eng.runFrame(1.0 / 60.0);
         Controller* hero = eng.componentsOfType<Controller>().at(0);
