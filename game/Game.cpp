@@ -4,6 +4,7 @@
 #include "game/run/RunSummary.h"
 #include "game/scenes/FlightDemoScene.h"
 #include "game/scenes/MainScene.h"
+#include "game/scenes/MenuScene.h"
 #include "game/scenes/TestStreetScene.h"
 
 #include <nlohmann/json.hpp>
@@ -12,6 +13,7 @@ namespace game {
 
 void registerGame(engine::Engine& engine, const GameSettings& settings) {
     engine.registerScene("main", [settings](engine::Engine& e) { buildMainScene(e, settings); });
+    engine.registerScene("menu", [settings](engine::Engine& e) { buildMenuScene(e, settings); });
     engine.registerScene("test-street", buildTestStreetScene);
     engine.registerScene("flight-demo", [settings](engine::Engine& e) { buildFlightDemoScene(e, settings); });
     engine.summaryWriters.push_back([&engine](nlohmann::json& out) { writeRunSummary(engine, out); });

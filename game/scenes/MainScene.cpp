@@ -24,6 +24,8 @@
 #include "game/run/Generation.h"
 #include "game/run/RunRestart.h"
 #include "game/run/ShaderSeting.h"
+#include "game/scenes/PowerUpColumn.h"
+#include "game/scenes/RunHud.h"
 #include "game/services/AudiosManager.h"
 
 namespace game {
@@ -182,6 +184,9 @@ void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
     bend->moveY = kSwayY;
     bend->distance = kBendDistance;
     bend->fogColor = kHaze;
+
+    const RunHud hud = buildRunHud(engine);
+    buildPowerUpColumn(engine, hud.canvas);
 
     auto* sound = engine.createObject("AudiosManager")->addComponent<AudiosManager>();
     sound->backgroundClip = Music::background();
