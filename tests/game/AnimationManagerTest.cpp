@@ -2,6 +2,7 @@
 // A small rig with one-second clips shows the timing; the real hero shows the chains.
 #include "RunSceneFixture.h"
 #include "engine/anim/AnimationPlayer.h"
+#include "game/art/HeroClips.h"
 
 #include <algorithm>
 #include <cmath>
@@ -244,6 +245,87 @@ TEST_F(AnimationTable, PausedTheStateRunsButThePoseHolds) {
     frames(60);
     EXPECT_TRUE(player->enabled());
     EXPECT_EQ(state(), "Run");
+}
+
+// The same chains with the hero's own clips, lengths, speeds and wrap modes.
+TEST(AnimationHeroClips, EveryChainHandsOverWithinItsClip) {
+    engine::Log::setStderr(false);
+    runtest::resetSharedRunState();
+    engine::Engine eng;
+    engine::GameObject* o = eng.createObject("Character");
+    auto* player = o->addComponent<engine::AnimationPlayer>();
+    for (const engine::AnimationClipPtr& c : game::heroClips()) player->addClip(c);
+    auto* m = o->addComponent<AnimationManager>();
+    auto set = [](const char* clip) { return game::AnimationSet{game::findHeroClip(clip), game::heroClipSpeed(clip)}; };
+    namespace hc = game::heroClip;
+    m->idleAnimation = set(hc::idle);
+    m->idleAnimation2 = set(hc::idle2);
+    m->selectAnimation = set(hc::select);
+    m->runAnimation = set(hc::run);
+    m->turnLeftAnimation = set(hc::turnLeft);
+    m->turnRightAnimation = set(hc::turnRight);
+    m->rollAnimation = set(hc::roll);
+    m->jumpStartAnimation = set(hc::jumpStart);
+    m->jumpStartAnimation2 = set(hc::jumpStart2);
+    m->jumpLoopAnimation = set(hc::jumpLoop);
+    m->jumpEndAnimation = set(hc::jumpEnd);
+    m->flyAnimation = set(hc::fly);
+    m->flyUpAnimation = set(hc::flyUp);
+    m->flyLeftAnimation = set(hc::flyLeft);
+    m->flyRightAnimation = set(hc::flyRight);
+    m->die2Animation = set(hc::die2);
+    m->dieAnimation = set(hc::die);
+    Controller::speed = 10.0f;
+    eng.runFrame(1.0 / 60.0);
+    using M = AnimationManager;
+    struct Case {
+        game::AnimationHandle from;
+        const game::AnimationSet* set;
+        const char* next;
+    };
+    const Case cases[] = {
+        {&M::Idle2, &m->idleAnimation2, "Idle"},       {&M::Select, &m->selectAnimation, "Idle"},
+        {&M::TurnLeft, &m->turnLeftAnimation, "Run"},  {&M::TurnRight, &m->turnRightAnimation, "Run"},
+        {&M::Roll, &m->rollAnimation, "Run"},          {&M::JumpStart, &m->jumpStartAnimation, "JumpEnd"},
+        {&M::JumpStart2, &m->jumpStartAnimation2, "JumpEnd"}, {&M::JumpLoop, &m->jumpLoopAnimation, "JumpEnd"},
+        {&M::JumpEnd, &m->jumpEndAnimation, "Run"},    {&M::FlyUp, &m->flyUpAnimation, "Fly"},
+        {&M::FlyLeft, &m->flyLeftAnimation, "Fly"},    {&M::FlyRight, &m->flyRightAnimation, "Fly"},
+    };
+    // At 60 and at 20 frames a second (a slow machine): no hand-over may be skipped.
+    for (const double dt : {1.0 / 60.0, 1.0 / 20.0}) {
+        for (const Case& c : cases) {
+            // The landing plays once, so that it starts over through a long fall; at 20 frames a
+            // second its last tenth can fall between two frames. It needs no clip end to hand
+            // over: on the ground it does so at once.
+            if (c.from == &M::JumpEnd && dt > 1.0 / 30.0) continue;
+            m->animationState = &M::Die;
+            eng.runFrame(dt);
+            m->animationState = c.from;
+            // The jump clip keeps the player's speed (1 here); the others their own.
+            const double speed = c.from == &M::JumpStart || c.from == &M::JumpEnd ? 1.0 : c.set->speedAnimation;
+            const double lasts = c.set->animation->length / speed;
+            int n = 0;
+            while (m->stateName() == std::string(M::stateName(c.from)) && n < 600) {
+                eng.runFrame(dt);
+                ++n;
+            }
+            EXPECT_EQ(m->stateName(), std::string(c.next)) << M::stateName(c.from) << " at dt " << dt;
+            EXPECT_LE(n * dt, lasts + 2.5 * dt) << M::stateName(c.from) << " at dt " << dt;
+            EXPECT_GE(n * dt, 0.85 * lasts) << M::stateName(c.from) << " at dt " << dt;
+        }
+        // The death holds its last pose: asked for every frame, its clip never starts over.
+        m->animationState = &M::Die;
+        double last = -1.0;
+        for (int i = 0; i < 3.0 / dt; ++i) {
+            eng.runFrame(dt);
+            const double nt = player->state(hc::die)->normalizedTime();
+            EXPECT_GE(nt, last) << "dt " << dt;
+            last = nt;
+        }
+        EXPECT_EQ(m->stateName(), std::string("Die"));
+        EXPECT_GT(last, 1.0);
+    }
+    engine::Log::setStderr(true);
 }
 
 // ---- On the real hero.

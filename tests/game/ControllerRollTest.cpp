@@ -34,6 +34,8 @@ TEST_F(ControllerRollTest, ARollShrinksTheCapsuleForThreeQuartersOfASecond) {
     EXPECT_EQ(state(), "Roll");
     ASSERT_TRUE(until([&] { return !hero()->iRoll; }, 2.0));
     EXPECT_NEAR(eng.time().time - started, 0.75, 1.5 * kFrame);
+    // The roll clip lasts as long as the roll, and hands over to running at its end.
+    EXPECT_TRUE(until([&] { return state() == "Run"; }, 3 * kFrame)) << state();
     EXPECT_DOUBLE_EQ(mover()->height(), 4.0);
     EXPECT_DOUBLE_EQ(mover()->center().y, 2.0);
     EXPECT_DOUBLE_EQ(shadow()->transform().localScale().x, 2.0);
