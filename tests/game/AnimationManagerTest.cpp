@@ -436,4 +436,25 @@ TEST_F(LandingClipScene, TheLandingClipKeepsPlayingThroughAFirstBootsJump) {
     EXPECT_GT(f.airFrames, 30);
 }
 
+TEST_F(LandingClipScene, ABootsDoubleJumpPlaysThroughTheLoopToTheLanding) {
+    load(true);
+    ASSERT_TRUE(until([&] { return mover()->isGrounded(); }, 2.0));
+    frames(2);
+    Controller::doubleJump = true;
+    swipeUp();
+    frames(10);
+    ASSERT_FALSE(mover()->isGrounded());
+    swipeUp();
+    ASSERT_TRUE(Controller::iJump);
+    // The second jump's clip, then the loop (the jump is closed and the boots are on), then
+    // the landing, and running again on the ground.
+    std::vector<std::string> seen{state()};
+    for (int i = 0; i < 120 && !(mover()->isGrounded() && state() == "Run"); ++i) {
+        frame();
+        if (state() != seen.back()) seen.push_back(state());
+    }
+    const std::vector<std::string> expected{"JumpStart", "JumpLoop", "JumpEnd", "Run"};
+    EXPECT_EQ(seen, expected);
+}
+
 } // namespace
