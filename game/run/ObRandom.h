@@ -20,7 +20,24 @@ public:
     // The hero's placement, found at start through the tag "Player".
     engine::Transform* tPlayer = nullptr;
 
+    // Straight-line distances from the hero inside which the air coins may come on (above
+    // kAirCoinsNear, below kAirCoinsFar) and beyond which they go off.
+    static constexpr double kAirCoinsNear = 75.0;
+    static constexpr double kAirCoinsFar = 200.0;
+    // Of this many power-up draws only the first slots take part: slots past it never show.
+    static constexpr int kPowerUpDraws = 25;
+
+    // The coin arrangement switched on at start (-1: none yet or none offered), and the
+    // power-up slot switched on (-1: none).
+    int chosenLine = -1;
+    int chosenPowerUp = -1;
+
+    // Picks the coin arrangement and the power-up.
+    void onStart() override;
+    // Switches the air coins by the hero's distance and flight.
+    void onUpdate() override;
     const char* typeName() const override { return "ObRandom"; }
+    void describe(nlohmann::json& out) const override;
 };
 
 } // namespace game
