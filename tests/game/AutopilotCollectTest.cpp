@@ -1,0 +1,101 @@
+// The bot collects: on a street of small test stretches with coin lines and prizes in lanes
+// other than the hero's, it moves over for them when that is safe, and still survives.
+#include "PickupSceneFixture.h"
+#include "game/run/Autopilot.h"
+#include "game/run/ObRandom.h"
+#include "game/run/RunSummary.h"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+
+namespace {
+
+using game::Controller;
+using game::GameControll;
+
+// Lanes at -2.5, 0, 2.5; stretches 49.65 long.
+struct Layout {
+    double wallLane;  // a tall wall across this lane (change lane)
+    double wallZ;
+    double coinLane;  // a line of coins
+    double prizeLane; // a treasure
+    const char* prize;
+};
+
+engine::Template stretchOf(engine::Template floor, Layout l) {
+    return [floor, l](engine::Engine& e) {
+        engine::GameObject* seg = floor(e);
+        engine::GameObject* wall = e.createObject("Wall", seg);
+        wall->setTag("Blocks");
+        wall->transform().setLocalPosition(engine::Vec3(l.wallLane, 3.0, l.wallZ));
+        wall->addComponent<engine::BoxCollider>()->size = engine::Vec3(2.2, 6.0, 1.0);
+        auto* chooser = e.createObject("Chooser", seg)->addComponent<game::ObRandom>();
+        engine::GameObject* line = e.createObject("CoinLine", &chooser->gameObject());
+        for (int i = 0; i < 8; ++i) {
+            engine::GameObject* c = game::buildPickup(e, "Coin");
+            c->transform().setParent(&line->transform(), false);
+            c->transform().setLocalPosition(engine::Vec3(l.coinLane, 0.0, 8.0 + 3.0 * i));
+        }
+        line->setActive(false);
+        chooser->coinLine.push_back(line);
+        // Always a prize: every slot holds the same one.
+        for (int i = 0; i < 25; ++i) {
+            engine::GameObject* slot = game::buildPickup(e, l.prize);
+            slot->transform().setParent(&chooser->gameObject().transform(), false);
+            slot->transform().setLocalPosition(engine::Vec3(l.prizeLane, 0.0, 44.0));
+            slot->setActive(false);
+            chooser->powerUp.push_back(slot);
+        }
+        return seg;
+    };
+}
+
+class AutopilotCollectTest : public pickuptest::PickupScene {};
+
+TEST_F(AutopilotCollectTest, TheBotTakesTheCoinLanesAndPrizesAndSurvives) {
+    for (uint64_t seed : {3u, 4u}) {
+        SCOPED_TRACE(seed);
+        engine::Engine e;
+        runtest::resetSharedRunState();
+        engine::PreferenceStore::instance().deleteAll();
+        e.random().setSeed(seed);
+        game::GameSettings settings;
+        settings.autopilot = true;
+        game::registerGame(e, settings);
+        e.loadSceneNow("main");
+        game::Generation* g = e.componentsOfType<game::Generation>().at(0);
+        const engine::Template floor = g->floorPref;
+        // Each lane a coin line or prize is in can be reached without passing a wall.
+        g->obstraclePrefs = {stretchOf(floor, {0.0, 30.0, -2.5, -2.5, "Gold"}), stretchOf(floor, {-2.5, 20.0, 2.5, 0.0, "Book"}),
+                             stretchOf(floor, {2.5, 35.0, 0.0, -2.5, "Vaza"})};
+        // Stretches the hero has run past, and whether each showed a prize.
+        std::map<uint64_t, bool> passed;
+        for (int f = 0; f < 60 * 40; ++f) {
+            e.input().beginFrame();
+            e.runFrame(1.0 / 60.0);
+            ASSERT_FALSE(Controller::iDie) << "at " << e.time().time << " s";
+            const double heroZ = e.componentsOfType<Controller>().at(0)->transform().position().z;
+            for (engine::GameObject* st : g->obstracles)
+                if (auto* c = st->getComponentInChildren<game::ObRandom>(); c && st->transform().position().z + 46.0 < heroZ)
+                    passed[st->id()] = c->chosenPowerUp >= 0;
+        }
+        nlohmann::json summary;
+        game::writeRunSummary(e, summary);
+        const nlohmann::json& got = summary["run"]["pickups"];
+        // Forty seconds pass a few dozen stretches with 8 coins and one prize each, none of
+        // them in the lane the hero is in when it sees them.
+        int shownPrizes = 0;
+        for (auto [id, prize] : passed) shownPrizes += prize ? 1 : 0;
+        ASSERT_GT(passed.size(), 15u);
+        ASSERT_GT(shownPrizes, 3);
+        // Most coins and prizes of the stretches passed: none is in the lane the hero is in
+        // when it first sees them.
+        EXPECT_GE(GameControll::coin, 0.75 * 8.0 * passed.size()) << got.dump();
+        const int prizes = got["treasures"]["mGold"].get<int>() + got["treasures"]["mBook"].get<int>() + got["treasures"]["mVaza"].get<int>();
+        EXPECT_GE(prizes, 0.5 * shownPrizes) << got.dump();
+        EXPECT_EQ(got["coin"].get<int>(), GameControll::coin);
+    }
+}
+
+} // namespace
