@@ -99,3 +99,65 @@ TEST_F(AutopilotCollectTest, TheBotTakesTheCoinLanesAndPrizesAndSurvives) {
 }
 
 } // namespace
+
+namespace {
+
+// What the bot counts in each lane: coins 1, prizes more; coins nothing under the magnet;
+// only what lies in the range asked for and on the street.
+TEST(AutopilotPickupWorth, CountsWhatEachLaneShowsAhead) {
+    engine::Log::setStderr(false);
+    runtest::resetSharedRunState();
+    engine::PreferenceStore::instance().deleteAll();
+    engine::Engine e;
+    game::GameSettings settings;
+    settings.autopilot = true;
+    game::registerGame(e, settings);
+    e.loadSceneNow("main");
+    game::Generation* g = e.componentsOfType<game::Generation>().at(0);
+    g->obstraclePrefs = {g->floorPref};
+    e.runFrame(1.0 / 60.0);
+    const double z = e.componentsOfType<Controller>().at(0)->transform().position().z;
+    // A stretch of our own in the generator's list: three coins in the left lane (one of
+    // them high, at flight height), a treasure on the right, a hidden coin in the middle.
+    engine::GameObject* seg = e.createObject("Stretch");
+    seg->transform().setPosition(engine::Vec3(0.0, 0.0, z));
+    auto* chooser = e.createObject("Chooser", seg)->addComponent<game::ObRandom>();
+    engine::GameObject* line = e.createObject("Line", &chooser->gameObject());
+    for (double ahead : {10.0, 20.0, 70.0}) {
+        engine::GameObject* coin = game::buildPickup(e, "Coin");
+        coin->transform().setParent(&line->transform(), false);
+        coin->transform().setLocalPosition(engine::Vec3(-2.5, 0.0, ahead));
+    }
+    engine::GameObject* high = game::buildPickup(e, "Coin");
+    high->transform().setParent(&line->transform(), false);
+    high->transform().setLocalPosition(engine::Vec3(-2.5, 29.0, 15.0));
+    engine::GameObject* hiddenLine = e.createObject("Hidden", &chooser->gameObject());
+    game::buildPickup(e, "Coin")->transform().setParent(&hiddenLine->transform(), false);
+    hiddenLine->setActive(false);
+    engine::GameObject* gold = game::buildPickup(e, "Gold");
+    gold->transform().setParent(&chooser->gameObject().transform(), false);
+    gold->transform().setLocalPosition(engine::Vec3(2.5, 0.0, 30.0));
+    chooser->coinLine = {line, hiddenLine};
+    chooser->powerUp = {gold};
+    g->obstracles.push_back(seg);
+    game::Autopilot* bot = e.componentsOfType<game::Autopilot>().at(0);
+    // The chooser has not started yet: what is shown is what the test set.
+    struct Case {
+        bool magnet;
+        int lane;
+        double from, to;
+        double worth;
+    };
+    for (const Case& c : {Case{false, 0, 0.0, 60.0, 2.0}, Case{false, 0, 0.0, 80.0, 3.0}, Case{false, 0, 15.0, 60.0, 1.0},
+                          Case{false, 1, 0.0, 100.0, 0.0}, Case{false, 2, 0.0, 60.0, game::Autopilot::kPrizeWorth},
+                          Case{false, 2, 0.0, 29.0, 0.0}, Case{true, 0, 0.0, 80.0, 0.0},
+                          Case{true, 2, 0.0, 60.0, game::Autopilot::kPrizeWorth}}) {
+        SCOPED_TRACE(testing::Message() << "lane " << c.lane << " from " << c.from << " to " << c.to << " magnet " << c.magnet);
+        Controller::iMagnet = c.magnet;
+        EXPECT_DOUBLE_EQ(bot->pickupWorth(c.lane, c.from, c.to), c.worth);
+    }
+    runtest::resetSharedRunState();
+    engine::Log::setStderr(true);
+}
+
+} // namespace

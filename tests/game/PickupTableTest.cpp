@@ -3,6 +3,9 @@
 // material and the lamp flag.
 #include "PickupSceneFixture.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/run/RunSummary.h"
+
+#include <nlohmann/json.hpp>
 
 #include <functional>
 #include <optional>
@@ -227,6 +230,32 @@ TEST_F(PickupTableTest, TheLampRaisesTheFlagAfterItsCounter) {
     ASSERT_TRUE(until([&] { return eng.findById(id) == nullptr; }, 2.0));
     EXPECT_TRUE(itemAbsorb::getLamp);
     EXPECT_EQ(keys::getInt(keys::mLamp), 3);
+}
+
+} // namespace
+
+namespace {
+
+// The headless summary tells what the run collected.
+TEST_F(PickupTableTest, TheSummaryListsCoinsPickupsTreasuresAndLamps) {
+    start();
+    game::keys::setInt(game::keys::mLamp, 4);
+    for (const char* tag : {"Coin", "Coin", "Coin", "Magnet", "Star", "Gold", "Gold", "Urna", "Lamp"}) {
+        engine::GameObject* o = eng.createObject(tag);
+        o->setTag(tag);
+        pickup()->absorb(*o);
+        frame();
+    }
+    nlohmann::json summary;
+    game::writeRunSummary(eng, summary);
+    const nlohmann::json& got = summary["run"]["pickups"];
+    EXPECT_EQ(got["coin"], 3);
+    EXPECT_EQ(got["picked"], nlohmann::json({{"Coin", 3}, {"Magnet", 1}, {"Star", 1}, {"Gold", 2}, {"Urna", 1}, {"Lamp", 1}}));
+    EXPECT_EQ(got["powerUps"], 2);
+    EXPECT_EQ(got["treasures"]["mGold"], 2);
+    EXPECT_EQ(got["treasures"]["mUrna"], 1);
+    EXPECT_EQ(got["treasures"]["mVaza"], 0);
+    EXPECT_EQ(got["lamps"], 5);
 }
 
 } // namespace
