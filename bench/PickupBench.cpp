@@ -14,7 +14,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <fstream>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -107,5 +110,44 @@ void BM_MakeStretchWithCoins(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MakeStretchWithCoins)->Unit(benchmark::kMicrosecond);
+
+// Resident memory of this process in kilobytes.
+long residentKb() {
+    std::ifstream in("/proc/self/status");
+    std::string key;
+    while (in >> key) {
+        if (key == "VmRSS:") {
+            long kb = 0;
+            in >> kb;
+            return kb;
+        }
+        std::getline(in, key);
+    }
+    return 0;
+}
+
+// One hour of game time played by the bot with coins on every stretch: live objects, running
+// routines and memory must stay flat.
+void BM_RunHourWithCoins(benchmark::State& state) {
+    for (auto _ : state) {
+        auto eng = coinRun();
+        for (int i = 0; i < 60 * 60; ++i) frame(*eng);
+        const size_t objectsAfterMinute = eng->objectCount();
+        const long rssAfterMinute = residentKb();
+        size_t maxObjects = 0, maxRoutines = 0;
+        for (int i = 0; i < 60 * 60 * 59; ++i) {
+            frame(*eng);
+            maxObjects = std::max(maxObjects, eng->objectCount());
+            maxRoutines = std::max(maxRoutines, eng->routineCount());
+        }
+        state.counters["coins"] = game::GameControll::coin;
+        state.counters["objects_after_1min"] = static_cast<double>(objectsAfterMinute);
+        state.counters["objects_max"] = static_cast<double>(maxObjects);
+        state.counters["routines_max"] = static_cast<double>(maxRoutines);
+        state.counters["rss_kb_after_1min"] = static_cast<double>(rssAfterMinute);
+        state.counters["rss_kb_end"] = static_cast<double>(residentKb());
+    }
+}
+BENCHMARK(BM_RunHourWithCoins)->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace

@@ -152,8 +152,8 @@ double Autopilot::pickupWorth(int lane, double from, double to) {
     for (engine::GameObject* stretch : track_->obstracles) {
         ObRandom* chooser = chooserOf(stretch);
         if (!chooser) continue;
-        for (engine::GameObject* line : chooser->coinLine) visit(line);
-        for (engine::GameObject* slot : chooser->powerUp) visit(slot);
+        visit(chooser->shownLine());
+        visit(chooser->shownPowerUp());
     }
     return worth;
 }

@@ -31,6 +31,16 @@ public:
     // power-up slot switched on (-1: none).
     int chosenLine = -1;
     int chosenPowerUp = -1;
+    // Ids of the arrangement and the power-up switched on, and of the air coins (0: none).
+    // Picked objects are removed, so the lists above may point at objects that are gone:
+    // readers go through these ids.
+    uint64_t shownLineId = 0;
+    uint64_t shownPowerUpId = 0;
+    uint64_t airCoinId = 0;
+
+    // The arrangement / power-up switched on at start, or null when none was or it is gone.
+    engine::GameObject* shownLine() const;
+    engine::GameObject* shownPowerUp() const;
 
     // Picks the coin arrangement and the power-up.
     void onStart() override;

@@ -131,17 +131,25 @@ TEST(AutopilotPickupWorth, CountsWhatEachLaneShowsAhead) {
     engine::GameObject* high = game::buildPickup(e, "Coin");
     high->transform().setParent(&line->transform(), false);
     high->transform().setLocalPosition(engine::Vec3(-2.5, 29.0, 15.0));
-    engine::GameObject* hiddenLine = e.createObject("Hidden", &chooser->gameObject());
-    game::buildPickup(e, "Coin")->transform().setParent(&hiddenLine->transform(), false);
-    hiddenLine->setActive(false);
+    engine::GameObject* hidden = game::buildPickup(e, "Coin");
+    hidden->transform().setParent(&line->transform(), false);
+    hidden->transform().setLocalPosition(engine::Vec3(0.0, 0.0, 12.0));
+    hidden->setActive(false);
     engine::GameObject* gold = game::buildPickup(e, "Gold");
     gold->transform().setParent(&chooser->gameObject().transform(), false);
     gold->transform().setLocalPosition(engine::Vec3(2.5, 0.0, 30.0));
-    chooser->coinLine = {line, hiddenLine};
+    line->setActive(false);
+    gold->setActive(false);
+    chooser->coinLine = {line};
     chooser->powerUp = {gold};
     g->obstracles.push_back(seg);
     game::Autopilot* bot = e.componentsOfType<game::Autopilot>().at(0);
-    // The chooser has not started yet: what is shown is what the test set.
+    // The chooser shows its one line; the treasure is shown as if drawn.
+    e.runFrame(1.0 / 60.0);
+    ASSERT_TRUE(line->activeSelf());
+    gold->setActive(true);
+    chooser->shownPowerUpId = gold->id();
+    seg->transform().setPosition(engine::Vec3(0.0, 0.0, e.componentsOfType<Controller>().at(0)->transform().position().z));
     struct Case {
         bool magnet;
         int lane;

@@ -172,6 +172,33 @@ TEST_F(ObRandomTest, AStretchWithNothingToOfferStartsQuietly) {
     EXPECT_EQ(r->chosenPowerUp, -1);
 }
 
+TEST_F(ObRandomTest, PickedObjectsAreForgottenNotTouched) {
+    // Every stretch draws a slot here: 25 slots, and seeds until one is shown.
+    ObRandom* r = nullptr;
+    for (uint64_t seed = 1; seed < 50 && !(r && r->shownPowerUp()); ++seed) {
+        if (r) eng.destroy(&r->gameObject());
+        eng.random().setSeed(seed);
+        r = stretch(2, 25);
+        frame();
+    }
+    ASSERT_NE(r->shownPowerUp(), nullptr);
+    EXPECT_EQ(r->shownPowerUp(), r->powerUp[static_cast<size_t>(r->chosenPowerUp)]);
+    EXPECT_EQ(r->shownLine(), r->coinLine[static_cast<size_t>(r->chosenLine)]);
+    // The power-up and the air coins (here one object) are picked and removed.
+    Controller::iFly = true;
+    Controller::coinIsVisible = true;
+    hero->transform().setPosition(engine::Vec3(0.0, 0.0, -100.0));
+    frame();
+    ASSERT_TRUE(r->airCoin->activeSelf());
+    eng.destroy(r->powerUp[static_cast<size_t>(r->chosenPowerUp)]);
+    eng.destroy(r->airCoin);
+    frame();
+    frame();
+    EXPECT_EQ(r->shownPowerUp(), nullptr);
+    EXPECT_EQ(r->airCoin, nullptr);
+    EXPECT_NE(r->shownLine(), nullptr);
+}
+
 TEST_F(ObRandomTest, AirCoinsFollowTheDistanceAndTheFlight) {
     // The hero at the flight ceiling; the stretch straight ahead. Distances are in three
     // dimensions: 70 ahead and 30 up is farther than 75.
