@@ -29,7 +29,8 @@ const engine::Vec4f kBrassLight(0.98f, 0.84f, 0.48f, 1.0f);
 const engine::Vec4f kBrassDark(0.72f, 0.50f, 0.20f, 1.0f);
 const engine::Vec4f kRim(0.42f, 0.24f, 0.10f, 1.0f);
 const engine::Vec4f kTrough(0.22f, 0.12f, 0.06f, 0.85f);
-const engine::Vec4f kGaugeTint(0.55f, 1.0f, 0.45f, 1.0f);
+// The gauge is drawn in its picture's own colours.
+const engine::Vec4f kGaugeTint(1.0f, 1.0f, 1.0f, 1.0f);
 constexpr int kPlateTexture = 128;
 
 // Distance from a point to the edge of a rounded rectangle (negative inside).
