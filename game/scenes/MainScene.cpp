@@ -8,6 +8,7 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/art/Effects.h"
 #include "game/art/HeroClips.h"
 #include "game/art/HeroRig.h"
@@ -33,6 +34,10 @@
 #include "game/scenes/PowerUpColumn.h"
 #include "game/scenes/RunHud.h"
 #include "game/services/AudiosManager.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace game {
 namespace {
@@ -115,6 +120,31 @@ engine::GameObject* heroVolume(engine::Engine& engine, engine::GameObject* hero,
     box->size = size;
     box->center = center;
     return volume;
+}
+
+// The materials the pickables are drawn with, read off one throwaway copy of each, so that
+// coins and power-ups far ahead bend with the street they lie on.
+std::vector<engine::MaterialPtr> pickupMaterials(engine::Engine& engine) {
+    std::vector<std::string> tags = {"Coin"};
+    tags.insert(tags.end(), powerUpTags().begin(), powerUpTags().end());
+    tags.insert(tags.end(), treasureTags().begin(), treasureTags().end());
+    std::vector<engine::MaterialPtr> out;
+    std::vector<engine::GameObject*> stack;
+    for (const std::string& tag : tags) {
+        engine::GameObject* copy = buildPickup(engine, tag);
+        copy->setActive(false);
+        stack.push_back(copy);
+        while (!stack.empty()) {
+            engine::GameObject* o = stack.back();
+            stack.pop_back();
+            for (const auto& c : o->components())
+                if (auto* r = dynamic_cast<engine::MeshRenderer*>(c.get()))
+                    if (r->material && std::find(out.begin(), out.end(), r->material) == out.end()) out.push_back(r->material);
+            for (engine::Transform* child : o->transform().children()) stack.push_back(&child->gameObject());
+        }
+        engine.destroy(copy);
+    }
+    return out;
 }
 
 // What the hero picks up, the volumes that spin coins, clear obstacles and pull coins, and
@@ -269,6 +299,9 @@ void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
     bend->moveY = kSwayY;
     bend->distance = kBendDistance;
     bend->fogColor = kHaze;
+    for (const engine::MaterialPtr& m : pickupMaterials(engine))
+        if (std::find(bend->blocksMaterialList.begin(), bend->blocksMaterialList.end(), m) == bend->blocksMaterialList.end())
+            bend->blocksMaterialList.push_back(m);
 
     const RunHud hud = buildRunHud(engine);
     engine::GameObject* column = buildPowerUpColumn(engine, hud.canvas);
