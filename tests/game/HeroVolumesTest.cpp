@@ -3,6 +3,9 @@
 // lane is collected whole at the top speed, on foot and in flight.
 #include "PickupSceneFixture.h"
 #include "engine/anim/AnimationPlayer.h"
+#include "engine/render/MeshRenderer.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -100,6 +103,30 @@ TEST_F(HeroVolumesTest, ALineOfCoinsInTheLaneIsCollectedWholeAtTopSpeed) {
         EXPECT_EQ(GameControll::coin - before, 15);
         EXPECT_EQ(sounds("Coin"), 15);
     }
+}
+
+} // namespace
+
+namespace {
+
+// Coins and power-ups far ahead sit on the bent street: their materials get its bending.
+TEST_F(HeroVolumesTest, ThePickablesAreDrawnWithMaterialsThatBendWithTheStreet) {
+    start();
+    const auto& bent = shader()->blocksMaterialList;
+    std::vector<std::string> tags = {"Coin"};
+    tags.insert(tags.end(), game::powerUpTags().begin(), game::powerUpTags().end());
+    tags.insert(tags.end(), game::treasureTags().begin(), game::treasureTags().end());
+    for (const std::string& tag : tags) {
+        engine::GameObject* o = place(tag, 0.0, heroPos().z + 300.0);
+        auto* r = o->getComponentInChildren<engine::MeshRenderer>();
+        ASSERT_NE(r, nullptr) << tag;
+        EXPECT_NE(std::find(bent.begin(), bent.end(), r->material), bent.end()) << tag;
+    }
+    // The throwaway copies read for their materials are gone.
+    frame();
+    int golds = 0;
+    for (engine::GameObject* root : eng.roots()) golds += root->compareTag("Gold") ? 1 : 0;
+    EXPECT_EQ(golds, 1);
 }
 
 } // namespace
