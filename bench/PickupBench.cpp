@@ -23,7 +23,7 @@
 namespace {
 
 // A street stretch as the run gets it, with the contents of a full one: four coin lines of
-// twelve coins along the lanes, four power-up slots and a row of twenty air coins.
+// twelve coins along the lanes, six power-up slots and a row of twenty air coins.
 engine::Template withCoins(engine::Template stretch) {
     return [stretch](engine::Engine& e) {
         engine::GameObject* seg = stretch(e);
@@ -42,7 +42,7 @@ engine::Template withCoins(engine::Template stretch) {
             }
             chooser->coinLine.push_back(holder);
         }
-        for (const char* tag : {"Magnet", "Star", "Gold", "Lamp"}) {
+        for (const char* tag : {"Magnet", "Kover", "Bots", "Star", "Gold", "Lamp"}) {
             engine::GameObject* slot = game::buildPickup(e, tag);
             slot->transform().setParent(&chooser->gameObject().transform(), false);
             slot->transform().setLocalPosition(engine::Vec3(0.0, 0.0, 46.0));

@@ -122,6 +122,53 @@ ObRandom* Autopilot::chooserOf(engine::GameObject* stretch) {
     return it->second;
 }
 
+double Autopilot::airCoinsAhead(int lane, double from, double to) {
+    if (!hero_ || !track_) return 0.0;
+    const engine::Vec3 p = hero_->transform().position();
+    const double x = laneX(lane);
+    double count = 0.0;
+    std::vector<engine::GameObject*> stack;
+    for (engine::GameObject* stretch : track_->obstracles) {
+        ObRandom* chooser = chooserOf(stretch);
+        engine::GameObject* air = chooser && chooser->airCoinId ? engine().findById(chooser->airCoinId) : nullptr;
+        if (!air || !air->activeSelf()) continue;
+        stack.push_back(air);
+        while (!stack.empty()) {
+            engine::GameObject* o = stack.back();
+            stack.pop_back();
+            if (!o->activeSelf() || o->pendingRemoval()) continue;
+            if (o->compareTag("Coin")) {
+                const engine::Vec3 at = o->transform().position();
+                if (at.z - p.z >= from && at.z - p.z <= to && std::abs(at.x - x) < kLaneHalfWidth) count += 1.0;
+                continue;
+            }
+            for (engine::Transform* child : o->transform().children()) stack.push_back(&child->gameObject());
+        }
+    }
+    return count;
+}
+
+void Autopilot::flyForCoins() {
+    // In the air nothing stands in the way: one lane at a time towards the most air coins
+    // ahead, once the last change is done.
+    if (currentLane() != laneAtX() || Controller::iMagnet) return;
+    const int cur = currentLane();
+    const double v = std::max(1.0, static_cast<double>(Controller::speed) * 2.0 * hero_->speedBonus);
+    int best = cur;
+    double bestCount = airCoinsAhead(cur, 0.5, kCollectAhead) + 1.0;
+    for (int l = 0; l < 3; ++l) {
+        if (l == cur) continue;
+        const double n = airCoinsAhead(l, std::abs(l - cur) * v * kLaneClear + 1.0, kCollectAhead);
+        if (n > bestCount) {
+            best = l;
+            bestCount = n;
+        }
+    }
+    if (best == cur) return;
+    ++collectMoves_;
+    beginDrag(best < cur ? Gesture::Left : Gesture::Right);
+}
+
 double Autopilot::pickupWorth(int lane, double from, double to) {
     if (!hero_ || !track_) return 0.0;
     const engine::Vec3 p = hero_->transform().position();
@@ -630,7 +677,11 @@ bool Autopilot::steer(const LaneView* views, const Situation& s, const Plan& cur
 }
 
 void Autopilot::decide() {
-    if (GameControll::pause || Controller::iFly) return;
+    if (GameControll::pause) return;
+    if (Controller::iFly) {
+        flyForCoins();
+        return;
+    }
     Situation s;
     s.v = std::max(1.0, static_cast<double>(Controller::speed) * 2.0 * hero_->speedBonus);
     s.grounded = hero_->controller && hero_->controller->isGrounded();

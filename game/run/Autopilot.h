@@ -70,6 +70,8 @@ public:
     // treasure kPrizeWorth), counting those from `from` to `to` units ahead. Coins count
     // nothing while the magnet is on: it brings them in anyway.
     double pickupWorth(int lane, double from, double to);
+    // Air coins shown ahead in a lane, from `from` to `to` units ahead.
+    double airCoinsAhead(int lane, double from, double to);
     // A power-up or treasure counts this many coins.
     static constexpr double kPrizeWorth = 10.0;
     // Plans the jumps and rolls for a row of obstacles (kinds and front distances, nearest
@@ -104,6 +106,8 @@ private:
     void decide();
     // Changes to a lane with more to collect when that is safe; true when it began a change.
     bool collect(const LaneView* views, const Situation& s, const Plan& current);
+    // In flight: changes lanes towards the air coins.
+    void flyForCoins();
     // The stretch chooser of a live obstacle stretch, or null.
     ObRandom* chooserOf(engine::GameObject* stretch);
     std::vector<Obstacle> rowFor(const LaneView* views, int lane, double v) const;

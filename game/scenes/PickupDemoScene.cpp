@@ -38,7 +38,7 @@ engine::Template withCoins(engine::Template stretch) {
             }
             chooser->coinLine.push_back(line);
         }
-        for (const char* tag : {"Magnet", "Star", "Emerald", "Lamp"}) {
+        for (const char* tag : {"Magnet", "Kover", "Bots", "Star", "Emerald", "Lamp"}) {
             engine::GameObject* slot = buildPickup(e, tag);
             slot->transform().setParent(&chooser->gameObject().transform(), false);
             slot->transform().setLocalPosition(engine::Vec3(0.0, 0.0, 44.0));

@@ -169,3 +169,62 @@ TEST(AutopilotPickupWorth, CountsWhatEachLaneShowsAhead) {
 }
 
 } // namespace
+
+namespace {
+
+// A floor stretch whose only pickables are a row of air coins in one lane.
+engine::Template airStretch(engine::Template floor, double lane) {
+    return [floor, lane](engine::Engine& e) {
+        engine::GameObject* seg = floor(e);
+        auto* chooser = e.createObject("Chooser", seg)->addComponent<game::ObRandom>();
+        chooser->coinLine.push_back(e.createObject("NoCoins", &chooser->gameObject()));
+        chooser->coinLine.back()->setActive(false);
+        engine::GameObject* air = e.createObject("AirCoins", &chooser->gameObject());
+        for (int i = 0; i < 6; ++i) {
+            engine::GameObject* c = game::buildPickup(e, "Coin");
+            c->transform().setParent(&air->transform(), false);
+            c->transform().setLocalPosition(engine::Vec3(lane, 29.0, 10.0 + 5.0 * i));
+        }
+        air->setActive(false);
+        chooser->airCoin = air;
+        return seg;
+    };
+}
+
+TEST(AutopilotFlight, TheBotFliesToTheLanesOfTheAirCoins) {
+    engine::Log::setStderr(false);
+    runtest::resetSharedRunState();
+    engine::PreferenceStore::instance().deleteAll();
+    // The longest carpet: 35 seconds.
+    game::keys::setInt(game::keys::k_LvL, 5);
+    engine::Engine e;
+    e.random().setSeed(9);
+    game::GameSettings settings;
+    settings.autopilot = true;
+    game::registerGame(e, settings);
+    e.loadSceneNow("main");
+    game::Generation* g = e.componentsOfType<game::Generation>().at(0);
+    g->obstraclePrefs = {airStretch(g->floorPref, -2.5), airStretch(g->floorPref, 2.5), airStretch(g->floorPref, 0.0)};
+    e.runFrame(1.0 / 60.0);
+    Controller::iFly = true;
+    int shown = 0;
+    std::map<uint64_t, int> seen;
+    for (int f = 0; f < 60 * 25; ++f) {
+        e.input().beginFrame();
+        e.runFrame(1.0 / 60.0);
+        ASSERT_TRUE(Controller::iFly);
+        // Stretches whose air coins were on and that the hero has passed.
+        const double heroZ = e.componentsOfType<Controller>().at(0)->transform().position().z;
+        for (engine::GameObject* st : g->obstracles)
+            if (auto* c = st->getComponentInChildren<game::ObRandom>(); c && c->airCoin && c->airCoin->activeSelf())
+                seen[st->id()] = st->transform().position().z + 36.0 < heroZ ? 6 : 0;
+    }
+    for (auto [id, n] : seen) shown += n;
+    // Most of the air coins of the stretches passed.
+    ASSERT_GT(shown, 90);
+    EXPECT_GE(GameControll::coin, 0.8 * shown) << GameControll::coin << " of " << shown;
+    runtest::resetSharedRunState();
+    engine::Log::setStderr(true);
+}
+
+} // namespace
