@@ -51,7 +51,15 @@ engine::Template stretchOf(engine::Template floor, Layout l) {
     };
 }
 
-class AutopilotCollectTest : public pickuptest::PickupScene {};
+class AutopilotCollectTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::Log::setStderr(false); }
+    void TearDown() override {
+        runtest::resetSharedRunState();
+        engine::PreferenceStore::instance().deleteAll();
+        engine::Log::setStderr(true);
+    }
+};
 
 TEST_F(AutopilotCollectTest, TheBotTakesTheCoinLanesAndPrizesAndSurvives) {
     for (uint64_t seed : {3u, 4u}) {
@@ -83,14 +91,13 @@ TEST_F(AutopilotCollectTest, TheBotTakesTheCoinLanesAndPrizesAndSurvives) {
         nlohmann::json summary;
         game::writeRunSummary(e, summary);
         const nlohmann::json& got = summary["run"]["pickups"];
-        // Forty seconds pass a few dozen stretches with 8 coins and one prize each, none of
-        // them in the lane the hero is in when it sees them.
+        // Forty seconds pass a couple of dozen stretches of 8 coins, a third of them with a prize.
         int shownPrizes = 0;
         for (auto [id, prize] : passed) shownPrizes += prize ? 1 : 0;
         ASSERT_GT(passed.size(), 15u);
         ASSERT_GT(shownPrizes, 3);
-        // Most coins and prizes of the stretches passed: none is in the lane the hero is in
-        // when it first sees them.
+        // Most coins and prizes of the stretches passed, though most lie in another lane than
+        // the one the hero is in when it first sees them.
         EXPECT_GE(GameControll::coin, 0.75 * 8.0 * passed.size()) << got.dump();
         const int prizes = got["treasures"]["mGold"].get<int>() + got["treasures"]["mBook"].get<int>() + got["treasures"]["mVaza"].get<int>();
         EXPECT_GE(prizes, 0.5 * shownPrizes) << got.dump();
