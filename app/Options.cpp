@@ -33,8 +33,9 @@ General:
   --data-dir DIR         Where saves and the log go (default: the per-user preference
                          folder; the BAZAAR_RUNNER_DATA_DIR environment variable also sets it).
   --seed S               Seed of the random source (default 1).
-  --scene NAME           Scene to open first (default "main"; also "test-street" and
-                         "flight-demo", the carpet switched on for a look from above).
+  --scene NAME           Scene to open first (default "main"; also "test-street",
+                         "flight-demo", the carpet switched on for a look from above, and
+                         "pickup-demo", coins on every stretch and power-ups near the start).
   --autopilot            A bot plays the run through the same swipes as a finger.
   --input FILE           Timestamped input events to replay (format in the README).
 

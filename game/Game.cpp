@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "game/run/RunSummary.h"
 #include "game/scenes/FlightDemoScene.h"
+#include "game/scenes/PickupDemoScene.h"
 #include "game/scenes/MainScene.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/TestStreetScene.h"
@@ -16,6 +17,7 @@ void registerGame(engine::Engine& engine, const GameSettings& settings) {
     engine.registerScene("menu", [settings](engine::Engine& e) { buildMenuScene(e, settings); });
     engine.registerScene("test-street", buildTestStreetScene);
     engine.registerScene("flight-demo", [settings](engine::Engine& e) { buildFlightDemoScene(e, settings); });
+    engine.registerScene("pickup-demo", [settings](engine::Engine& e) { buildPickupDemoScene(e, settings); });
     engine.summaryWriters.push_back([&engine](nlohmann::json& out) { writeRunSummary(engine, out); });
 }
 

@@ -12,8 +12,8 @@ struct GameSettings {
     bool autopilot = false; // a bot plays the run
 };
 
-// Registers the scenes ("main", the "test-street" of the renderer and "flight-demo") and the
-// game's summary fields.
+// Registers the scenes ("main", the "test-street" of the renderer, "flight-demo" and
+// "pickup-demo") and the game's summary fields.
 void registerGame(engine::Engine& engine, const GameSettings& settings);
 // The scene that opens first.
 std::string firstScene();
