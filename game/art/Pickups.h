@@ -19,6 +19,14 @@ namespace game {
 // run starts it when the coin comes near).
 inline constexpr const char* kCoinSpinClip = "CoinSpin";
 
+// Where a pickable's trigger sphere sits above its origin, and its radius: small for a coin, so
+// that a low line of coins fits under a hanging obstacle, larger for the rest.
+inline constexpr double kPickupTriggerHeight = 1.0;
+inline constexpr double kCoinTriggerRadius = 0.6;
+inline constexpr double kPickupTriggerRadius = 1.0;
+// Name of the slow turn the power-ups and treasures show while they wait (looping, on start).
+inline constexpr const char* kPickupHoverClip = "Hover";
+
 // The tags of the power-ups, the treasures (lamp included) and all pickables.
 const std::vector<std::string>& powerUpTags();
 const std::vector<std::string>& treasureTags();
@@ -26,7 +34,9 @@ const std::vector<std::string>& treasureTags();
 // A pickable object: tagged with its tag and named after it, origin on the ground at the
 // middle of its lane, a trigger sphere (not solid, never in the rays) around its visual, which
 // floats about a unit above the ground. A "Coin" also carries an AnimationPlayer whose default
-// clip kCoinSpinClip (looping) does not play on start. Fatal for an unknown tag.
+// clip kCoinSpinClip (looping) does not play on start; the others turn slowly (kPickupHoverClip,
+// playing from the start). Every model is drawn with the street's bent material and shares
+// one mesh per kind, so all the coins of the street are one draw. Fatal for an unknown tag.
 engine::GameObject* buildPickup(engine::Engine& engine, const std::string& tag);
 
 // The effects shown when a coin, boots, double coins or a magnet are picked (visual only;
