@@ -193,10 +193,10 @@ const std::vector<std::string>& treasureTags() {
     return tags;
 }
 
-engine::GameObject* buildPickup(engine::Engine& engine, const std::string& tag) {
+engine::GameObject* buildPickup(engine::Engine& engine, const std::string& tag, engine::GameObject* parent) {
     if (!isKnownTag(tag)) engine::fatalError("pickups: no pickable is tagged '" + tag + "'");
     const bool isCoin = tag == "Coin";
-    engine::GameObject* root = engine.createObject(tag);
+    engine::GameObject* root = engine.createObject(tag, parent);
     root->setTag(tag);
     auto* trigger = root->addComponent<engine::SphereCollider>();
     trigger->isTrigger = true;

@@ -36,8 +36,9 @@ const std::vector<std::string>& treasureTags();
 // floats about a unit above the ground. A "Coin" also carries an AnimationPlayer whose default
 // clip kCoinSpinClip (looping) does not play on start; the others turn slowly (kPickupHoverClip,
 // playing from the start). Every model is drawn with the street's bent material and shares
-// one mesh per kind, so all the coins of the street are one draw. Fatal for an unknown tag.
-engine::GameObject* buildPickup(engine::Engine& engine, const std::string& tag);
+// one mesh per kind, so all the coins of the street are one draw. Made under `parent` when
+// one is given. Fatal for an unknown tag.
+engine::GameObject* buildPickup(engine::Engine& engine, const std::string& tag, engine::GameObject* parent = nullptr);
 
 // The effects shown when a coin, boots, double coins or a magnet are picked (visual only;
 // each plays for about a second, the run removes it after its lifetime).
