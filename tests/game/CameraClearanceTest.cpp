@@ -1,0 +1,180 @@
+// The run's camera never passes through scenery. It rides startPos.y above the hero's feet
+// (never lower: the feet are at 0 or higher), follows the hero across the lanes and climbs
+// with its jumps and flights; whatever lies inside its near plane would be cut open on the
+// screen. So over every lane the hero can be in, from the lowest point of the near plane
+// upward, no stretch may hold any scenery. Tall obstacles stand in a lane the hero has left,
+// so beside them only the lanes still open count.
+#include "RunSceneFixture.h"
+#include "StretchGeometry.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using namespace stretchtest;
+using engine::Vec3;
+
+// The game is played upright on a phone (and in a 540 x 960 window).
+constexpr double kAspect = 9.0 / 16.0;
+
+struct Clearance {
+    double lowest;   // lowest point of the near plane above the street, the hero on the ground
+    double sideways; // half the near plane's width
+};
+
+using Polygon = std::vector<Vec3>;
+
+// Keeps the part of a convex polygon where sign * (p[axis] - value) >= 0.
+Polygon clip(const Polygon& in, int axis, double value, double sign) {
+    Polygon out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const Vec3& a = in[i];
+        const Vec3& b = in[(i + 1) % in.size()];
+        const double da = sign * (a[axis] - value), db = sign * (b[axis] - value);
+        if (da >= 0) out.push_back(a);
+        if ((da >= 0) != (db >= 0)) out.push_back(a + (b - a) * (da / (da - db)));
+    }
+    return out;
+}
+
+// Whether a triangle reaches into the box x0..x1, y >= y0, z0..z1 (touching is not enough).
+bool reaches(const Polygon& tri, double x0, double x1, double y0, double z0, double z1) {
+    const double e = 1e-4;
+    Polygon p = clip(tri, 0, x0 + e, 1.0);
+    p = clip(p, 0, x1 - e, -1.0);
+    p = clip(p, 1, y0 + e, 1.0);
+    p = clip(p, 2, z0 + e, 1.0);
+    p = clip(p, 2, z1 - e, -1.0);
+    return p.size() >= 3;
+}
+
+void collectScenery(engine::GameObject* o, std::vector<engine::MeshRenderer*>& out) {
+    for (const auto& c : o->components())
+        if (auto* r = dynamic_cast<engine::MeshRenderer*>(c.get()); r && r->mesh) out.push_back(r);
+    for (engine::Transform* child : o->transform().children()) {
+        const std::string& n = child->gameObject().name();
+        // The pickables are not scenery: they are taken, or they spin by in a lane.
+        if (n == "CoinLines" || n == "PowerUps" || n == "AirCoins") continue;
+        collectScenery(&child->gameObject(), out);
+    }
+}
+
+class CameraClearanceTest : public runtest::RunScene {
+protected:
+    Clearance clearance() {
+        game::CameraPos* follow = camera();
+        auto* cam = follow->gameObject().getComponent<engine::Camera>();
+        const double pitch = glm::radians(double(follow->angle));
+        const double near = cam->nearClipPlane;
+        const double halfH = near * std::tan(glm::radians(cam->fieldOfView) * 0.5), halfW = halfH * kAspect;
+        // Forward and up of a camera pitched down about x.
+        const Vec3 forward(0.0, -std::sin(pitch), std::cos(pitch)), up(0.0, std::cos(pitch), std::sin(pitch));
+        double lowest = 1e9;
+        for (double s : {-1.0, 1.0}) lowest = std::min(lowest, (forward * near + up * (s * halfH)).y);
+        return {follow->startPos.y + lowest, halfW};
+    }
+
+    // Every stretch the run lays: its triangles that reach into the camera's path.
+    std::vector<std::string> intrusions(const std::vector<engine::Template>& stretches, const std::string& kind) {
+        const Clearance c = clearance();
+        std::vector<std::string> found;
+        for (size_t i = 0; i < stretches.size(); ++i) {
+            engine::GameObject* s = eng.instantiate(stretches[i], Vec3(0.0, 0.0, 5000.0 + 200.0 * i), engine::identityQuat());
+            const std::vector<Box> blocks = blocksOf(s);
+            // Cut the stretch where tall obstacles begin and end; in each piece, the lanes open.
+            // The hero has left a tall obstacle's lane before its capsule reaches the front, and
+            // the camera comes 10 behind: its eaves may stand a little beyond the volume.
+            const double eaves = 1.0;
+            std::vector<double> cuts = {-10.0, 60.0};
+            for (const Box& b : blocks)
+                if (b.pass == Pass::Lane) cuts.insert(cuts.end(), {b.min.z - eaves, b.max.z + eaves});
+            std::sort(cuts.begin(), cuts.end());
+            std::vector<engine::MeshRenderer*> renderers;
+            collectScenery(s, renderers);
+            // Every triangle of the scenery in the stretch's own coordinates.
+            std::vector<std::pair<std::string, Polygon>> triangles;
+            for (engine::MeshRenderer* r : renderers) {
+                const engine::Mesh& m = *r->mesh;
+                const engine::Transform& t = r->gameObject().transform();
+                for (size_t k = 0; k + 2 < m.indices.size(); k += 3) {
+                    Polygon tri;
+                    for (int v = 0; v < 3; ++v)
+                        tri.push_back(s->transform().inverseTransformPoint(t.transformPoint(Vec3(m.positions[m.indices[k + v]]))));
+                    triangles.push_back({r->gameObject().name(), tri});
+                }
+            }
+            for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+                const double z0 = cuts[k], z1 = cuts[k + 1], mid = (z0 + z1) * 0.5;
+                std::vector<int> open;
+                for (int l = 0; l < 3; ++l) {
+                    bool free = true;
+                    for (const Box& b : blocks)
+                        if (b.pass == Pass::Lane && b.covers(kLanes[l]) && mid > b.min.z - eaves && mid < b.max.z + eaves)
+                            free = false;
+                    if (free) open.push_back(l);
+                }
+                // The camera follows the hero anywhere between neighbouring open lanes.
+                std::vector<std::pair<double, double>> bands;
+                for (size_t a = 0; a < open.size();) {
+                    size_t b = a;
+                    while (b + 1 < open.size() && open[b + 1] == open[b] + 1) ++b;
+                    bands.push_back({kLanes[open[a]] - c.sideways, kLanes[open[b]] + c.sideways});
+                    a = b + 1;
+                }
+                for (const auto& [name, tri] : triangles)
+                    for (const auto& [x0, x1] : bands)
+                        if (reaches(tri, x0, x1, c.lowest, z0, z1)) {
+                            found.push_back(kind + " " + std::to_string(i) + " " + name + " near (" + std::to_string(tri[0].x) +
+                                            ", " + std::to_string(tri[0].y) + ", " + std::to_string(tri[0].z) + ")");
+                            break;
+                        }
+            }
+        }
+        return found;
+    }
+};
+
+TEST_F(CameraClearanceTest, TheNearPlaneRidesAboveTheHungClothAndBesideTheHouses) {
+    load();
+    frame();
+    const Clearance c = clearance();
+    // The camera's own numbers: 7 above the feet, 18 degrees down, near plane at 3.
+    EXPECT_NEAR(c.lowest, 4.36, 0.01);
+    EXPECT_NEAR(c.sideways, 1.01, 0.01);
+}
+
+TEST_F(CameraClearanceTest, NoStretchPutsSceneryInTheCamerasPath) {
+    load();
+    frame();
+    game::Generation* g = generation();
+    for (const auto& [kind, stretches] : {std::pair<std::string, std::vector<engine::Template>>{"obstacle stretch", g->obstraclePrefs},
+                                          {"building stretch", g->buildPrefs},
+                                          {"floor", {g->floorPref}}}) {
+        const std::vector<std::string> found = intrusions(stretches, kind);
+        EXPECT_TRUE(found.empty()) << found.size() << " triangles, first: " << (found.empty() ? "" : found.front());
+        for (size_t k = 0; k < found.size() && k < 5; ++k) ADD_FAILURE() << found[k];
+    }
+}
+
+TEST(CameraClearanceClipTest, ATriangleReachesTheBoxOnlyWhenItCrossesIntoIt) {
+    const Polygon low = {Vec3(-1, 0, 0), Vec3(1, 0, 0), Vec3(0, 4, 0)};
+    struct Case {
+        double x0, x1, y0, z0, z1;
+        bool expected;
+    };
+    const Case cases[] = {
+        {-5, 5, 3.9, -1, 1, true},   // its tip pokes above 3.9
+        {-5, 5, 4.0, -1, 1, false},  // its tip only touches 4
+        {-5, 5, 4.1, -1, 1, false},  // all below
+        {0.6, 5, 3.0, -1, 1, false}, // above 3 it is narrower than 0.5 each side
+        {0.2, 5, 3.0, -1, 1, true},
+        {-5, 5, 1.0, 0.5, 2, false}, // in front of it along the street
+    };
+    for (const Case& c : cases) EXPECT_EQ(reaches(low, c.x0, c.x1, c.y0, c.z0, c.z1), c.expected) << c.x0 << " " << c.y0;
+}
+
+} // namespace
