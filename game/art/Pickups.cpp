@@ -30,6 +30,9 @@ constexpr float kPi = 3.14159265358979f;
 // so they stand clear of the street's fog line and read from afar.
 constexpr double kCoinVisualHeight = kPickupTriggerHeight;
 constexpr double kOtherVisualHeight = 1.3;
+// The power-ups and treasures are drawn larger than a coin, so they stand out of a line:
+// each model is scaled so that its longest side has this length (within its lane).
+constexpr float kOtherVisualSize = 1.9f;
 // One turn of a coin's spin, and of the others' slow hover turn (with a gentle bob).
 constexpr double kCoinTurnSeconds = 0.9;
 constexpr double kHoverTurnSeconds = 3.0;
@@ -204,7 +207,14 @@ engine::GameObject* buildPickup(engine::Engine& engine, const std::string& tag, 
     trigger->center = engine::Vec3(0.0, kPickupTriggerHeight, 0.0);
     engine::GameObject* visual = engine.createObject("Visual", root);
     visual->transform().setLocalPosition(engine::Vec3(0.0, isCoin ? kCoinVisualHeight : kOtherVisualHeight, 0.0));
-    visual->addComponent<engine::MeshRenderer>(pickupMesh(tag), streetMaterial());
+    const engine::MeshPtr mesh = pickupMesh(tag);
+    if (!isCoin) {
+        Vec3f lo, hi;
+        mesh->bounds(lo, hi);
+        const Vec3f size = hi - lo;
+        visual->transform().setLocalScale(engine::Vec3(kOtherVisualSize / std::max({size.x, size.y, size.z})));
+    }
+    visual->addComponent<engine::MeshRenderer>(mesh, streetMaterial());
     auto* player = root->addComponent<engine::AnimationPlayer>();
     if (isCoin) {
         player->addClip(coinSpinClip());
