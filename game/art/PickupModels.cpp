@@ -25,8 +25,8 @@ const Vec4f kCoinBright = pal::srgb(0xfff0a0);
 const Vec4f kCoinRim = pal::srgb(0xd98e12);
 const Vec4f kEmerald = pal::srgb(0x18c060);
 const Vec4f kEmeraldLight = pal::srgb(0x7ff0a8);
-const Vec4f kRuby = pal::srgb(0xe01838);
-const Vec4f kRubyLight = pal::srgb(0xff7088);
+const Vec4f kRuby = pal::srgb(0xc80a24);
+const Vec4f kRubyLight = pal::srgb(0xf02848);
 const Vec4f kBookCover = pal::srgb(0x8a1e3a);
 const Vec4f kPages = pal::srgb(0xfff4dc);
 const Vec4f kPipeWood = pal::srgb(0x7a4424);
@@ -266,20 +266,18 @@ engine::Mesh emerald() {
 
 engine::Mesh goldBars() {
     engine::Mesh m;
-    // Three ingots, two below and one on top, each narrowing toward its top.
-    const engine::Mesh bar = lathe({{0.36f, 0.0f, pal::goldDeep}, {0.28f, 0.26f, pal::gold}, {0.0f, 0.26f, pal::gold}}, 4);
-    const engine::Mesh wide = [&] {
-        engine::Mesh b;
-        kit::add(b, bar, Vec3f(0), Vec3f(0, 45.0f, 0));
-        for (size_t i = 0; i < b.positions.size(); ++i) b.positions[i].x *= 1.6f;
-        return b;
-    }();
-    kit::add(m, wide, Vec3f(-0.4f, -0.35f, 0));
-    kit::add(m, wide, Vec3f(0.4f, -0.35f, 0));
-    kit::add(m, wide, Vec3f(0.0f, -0.09f, 0));
-    kit::add(m, kit::plain(MeshBuilder::sphere(0.08f, 6, 3, pal::white)), Vec3f(-0.2f, 0.15f, -0.2f));
+    // Three ingots, two below and one on top, each with a brighter, narrower top face.
+    auto ingot = [](engine::Mesh& into, const Vec3f& at) {
+        kit::add(into, kit::plain(MeshBuilder::bevelledBox(Vec3f(0.72f, 0.28f, 0.36f), 0.06f, pal::goldDeep)), at);
+        kit::add(into, kit::plain(MeshBuilder::box(Vec3f(0.56f, 0.06f, 0.24f), pal::gold)), at + Vec3f(0, 0.15f, 0));
+        kit::add(into, kit::plain(MeshBuilder::box(Vec3f(0.6f, 0.2f, 0.04f), pal::gold)), at + Vec3f(0, 0, -0.17f));
+    };
+    ingot(m, Vec3f(-0.38f, -0.15f, 0));
+    ingot(m, Vec3f(0.38f, -0.15f, 0));
+    ingot(m, Vec3f(0.0f, 0.14f, 0));
+    kit::add(m, kit::plain(MeshBuilder::sphere(0.07f, 6, 3, pal::white)), Vec3f(-0.16f, 0.3f, -0.2f));
     engine::Mesh out;
-    kit::add(out, m, Vec3f(0, 0.1f, 0), Vec3f(-25.0f, 0, 0), 1.3f);
+    kit::add(out, m, Vec3f(0), Vec3f(-20.0f, 0, 0));
     return out;
 }
 
