@@ -55,6 +55,7 @@ protected:
 TEST_F(PickupArtTest, EachPickableIsATaggedTriggerWithItsOwnBentModel) {
     const std::vector<MaterialPtr> bent = makeStreetArt().bentMaterials;
     std::set<Mesh*> meshes;
+    std::set<uint64_t> shapes;
     for (const std::string& tag : allTags()) {
         GameObject* o = buildPickup(engine, tag);
         EXPECT_EQ(o->tag(), tag);
@@ -69,6 +70,12 @@ TEST_F(PickupArtTest, EachPickableIsATaggedTriggerWithItsOwnBentModel) {
         ASSERT_NE(r->mesh, nullptr) << tag;
         EXPECT_NE(std::find(bent.begin(), bent.end(), r->material), bent.end()) << tag << " does not bend with the street";
         meshes.insert(r->mesh.get());
+        // A fingerprint of the model's shape and colours.
+        uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](float v) { h = (h ^ uint64_t(int64_t(std::lround(v * 1000.0f)))) * 1099511628211ull; };
+        for (const Vec3f& p : r->mesh->positions) mix(p.x), mix(p.y), mix(p.z);
+        for (const Vec4f& c : r->mesh->colors) mix(c.x), mix(c.y), mix(c.z);
+        shapes.insert(h);
         // Big enough to read from afar, small enough to stay in its lane; drawn above the street.
         Vec3f lo, hi;
         r->mesh->bounds(lo, hi);
@@ -83,6 +90,7 @@ TEST_F(PickupArtTest, EachPickableIsATaggedTriggerWithItsOwnBentModel) {
     }
     // Fourteen kinds, fourteen models.
     EXPECT_EQ(meshes.size(), allTags().size());
+    EXPECT_EQ(shapes.size(), allTags().size());
 }
 
 TEST_F(PickupArtTest, CoinsShareOneDrawAndSpinOnlyWhenStarted) {
