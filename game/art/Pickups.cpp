@@ -80,6 +80,16 @@ engine::AnimationClipPtr hoverClip() {
 
 // ---- Effects: unlit sparkles that grow and spin for a moment near the hero.
 
+// The run shows the coin effect high above and ahead of the hero (13 up, 5 ahead, 1.5 to the
+// right), out of the camera's view; its sparkle is moved back to where the coin was taken.
+const engine::Vec3 kCoinBurstOffset(-1.5, -11.5, -4.0);
+// The power-up effects come 2 above the street: their bursts stay this wide at most.
+constexpr double kBurstReach = 2.2;
+// The treasure effect comes 7.5 up and 7 behind the hero, inside the camera's near plane; its
+// card is moved to 6 up and 2.5 behind, seen above the hero's head.
+const engine::Vec3 kTreasureCardOffset(0.0, -1.5, 4.5);
+constexpr float kTreasureCardSize = 1.4f;
+
 engine::MaterialPtr effectMaterial() {
     static engine::MaterialPtr material;
     if (!material) {
@@ -159,13 +169,21 @@ engine::Mesh magnetBurst() {
     return m;
 }
 
-engine::GameObject* effect(engine::Engine& engine, const char* name, const engine::MeshPtr& mesh, double from, double to) {
+// An effect whose burst sits `offset` from the effect's own origin, growing from `from` to
+// `to` times its size, but never wider than kBurstReach: the run's camera comes by soon after
+// and rides 4.36 above the street at the lowest point of its near plane.
+engine::GameObject* effect(engine::Engine& engine, const char* name, const engine::MeshPtr& mesh, double from, double to,
+                           const engine::Vec3& offset = engine::Vec3(0.0)) {
     engine::GameObject* fx = engine.createObject(name);
     engine::GameObject* visual = engine.createObject("Burst", fx);
+    visual->transform().setLocalPosition(offset);
     visual->addComponent<engine::MeshRenderer>(mesh, effectMaterial());
+    Vec3f lo, hi;
+    mesh->bounds(lo, hi);
+    const double reach = std::max(glm::length(lo), glm::length(hi));
     auto* pulse = visual->addComponent<EffectsPulse>();
     pulse->fromScale = from;
-    pulse->toScale = to;
+    pulse->toScale = std::min(to, kBurstReach / reach);
     pulse->duration = kPickupEffectSeconds * 0.6;
     pulse->spin = engine::Vec3(0.0, 0.0, 160.0);
     return fx;
@@ -229,7 +247,7 @@ engine::GameObject* buildPickup(engine::Engine& engine, const std::string& tag, 
 }
 
 engine::GameObject* buildCoinPickupEffect(engine::Engine& engine) {
-    return effect(engine, "CoinPickupEffect", cachedMesh("CoinBurst", coinBurst), 0.3, 1.3);
+    return effect(engine, "CoinPickupEffect", cachedMesh("CoinBurst", coinBurst), 0.3, 1.3, kCoinBurstOffset);
 }
 engine::GameObject* buildBootsPickupEffect(engine::Engine& engine) {
     return effect(engine, "BootsPickupEffect", cachedMesh("BootsBurst", bootsBurst), 0.2, 1.4);
@@ -253,13 +271,14 @@ const engine::MaterialPtr& treasureEffectMaterial() {
 
 engine::GameObject* buildTreasureEffect(engine::Engine& engine) {
     static const engine::MeshPtr mesh = [] {
-        auto m = std::make_shared<engine::Mesh>(MeshBuilder::plane(0.9f, 0.9f, pal::white));
+        auto m = std::make_shared<engine::Mesh>(MeshBuilder::plane(kTreasureCardSize, kTreasureCardSize, pal::white));
         m->name = "TreasureCard";
         return m;
     }();
     engine::GameObject* fx = engine.createObject("TreasureEffect");
     engine::GameObject* card = engine.createObject("Card", fx);
     // Stands up facing the runner (and the camera behind it).
+    card->transform().setLocalPosition(kTreasureCardOffset);
     card->transform().setLocalEulerAngles(engine::Vec3(-90.0, 0.0, 0.0));
     card->addComponent<engine::MeshRenderer>(mesh, treasureEffectMaterial());
     auto* pulse = card->addComponent<EffectsPulse>();

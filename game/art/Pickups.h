@@ -41,7 +41,9 @@ const std::vector<std::string>& treasureTags();
 engine::GameObject* buildPickup(engine::Engine& engine, const std::string& tag, engine::GameObject* parent = nullptr);
 
 // The effects shown when a coin, boots, double coins or a magnet are picked (visual only;
-// each plays for about a second, the run removes it after its lifetime).
+// each plays for about a second, the run removes it after its lifetime). Each is made for the
+// place the run copies it to: the coin's at the hero + (1.5, 13, 5) shows its sparkle where
+// the coin was, the others at the hero + (0, 2, 15) burst on the street ahead.
 engine::GameObject* buildCoinPickupEffect(engine::Engine& engine);
 engine::GameObject* buildBootsPickupEffect(engine::Engine& engine);
 engine::GameObject* buildDoubleCoinsPickupEffect(engine::Engine& engine);
@@ -50,7 +52,8 @@ engine::GameObject* buildMagnetPickupEffect(engine::Engine& engine);
 inline constexpr float kPickupEffectSeconds = 1.2f;
 
 // The treasure effect: a card drawn with treasureEffectMaterial(), showing whatever main
-// texture that shared material holds; it rises and fades above and behind the hero.
+// texture that shared material holds. Made for a copy at the hero + (0, 7.5, -7), attached to
+// the hero: the card pops up over the hero's head, in front of the camera.
 engine::GameObject* buildTreasureEffect(engine::Engine& engine);
 // The one material every treasure effect is drawn with (its main texture is the icon).
 const engine::MaterialPtr& treasureEffectMaterial();

@@ -197,6 +197,42 @@ TEST_F(PickupArtTest, TheFourPickupEffectsAreDistinctLivelyBursts) {
     EXPECT_EQ(meshes.size(), 4u);
 }
 
+TEST_F(PickupArtTest, EffectsShowWhereTheCameraSeesThem) {
+    // The run's camera: 7 above and 10 behind the hero, pitched 18 degrees down, near plane 3;
+    // its near plane's lowest point is 4.36 above the street.
+    const Vec3 camera(0.0, 7.0, -10.0);
+    const double pitch = glm::radians(18.0);
+    const Vec3 forward(0.0, -std::sin(pitch), std::cos(pitch));
+    auto placed = [](GameObject* fx, const Vec3& at) {
+        fx->transform().setPosition(at);
+        return fx;
+    };
+    // The coin's sparkle bursts where the coin was taken, by the hero's middle.
+    GameObject* coin = placed(buildCoinPickupEffect(engine), Vec3(1.5, 13.0, 5.0));
+    const Vec3 sparkle = coin->findChild("Burst")->transform().position();
+    EXPECT_LT(glm::length(sparkle - Vec3(0.0, 1.5, 1.0)), 1.5);
+    // The power-ups' bursts on the street ahead stay under the camera's path at their fullest.
+    for (GameObject* fx : {buildBootsPickupEffect(engine), buildDoubleCoinsPickupEffect(engine), buildMagnetPickupEffect(engine)}) {
+        placed(fx, Vec3(0.0, 2.0, 15.0));
+        GameObject* burst = fx->findChild("Burst");
+        Vec3f lo, hi;
+        burst->getComponent<MeshRenderer>()->mesh->bounds(lo, hi);
+        const double reach = std::max(glm::length(lo), glm::length(hi)) * burst->getComponent<EffectsPulse>()->toScale;
+        EXPECT_LT(burst->transform().position().y + reach, 4.36) << fx->name();
+        EXPECT_GT(reach, 1.0) << fx->name();
+    }
+    // The treasure card, copied 7.5 up and 7 behind the hero, lies beyond the near plane and
+    // inside the view, above the hero.
+    GameObject* treasure = placed(buildTreasureEffect(engine), Vec3(0.0, 7.5, -7.0));
+    const Vec3 card = treasure->findChild("Card")->transform().position() - camera;
+    const double depth = glm::dot(card, forward);
+    EXPECT_GT(depth, 3.0 + 1.0);
+    // How high on the screen a point shows: its height in the view over its depth.
+    auto screenUp = [&](const Vec3& rel) { return (rel.y * std::cos(pitch) + rel.z * std::sin(pitch)) / glm::dot(rel, forward); };
+    EXPECT_LT(std::abs(screenUp(card)), std::tan(glm::radians(31.0)) * 0.8);
+    EXPECT_GT(screenUp(card), screenUp(Vec3(0.0, 4.0, 0.0) - camera));
+}
+
 TEST(IconCanvasTest, ShapesCoverTheirPixelsWithSoftEdges) {
     IconCanvas c(32);
     c.circle(0.5f, 0.5f, 0.26f, IconCanvas::hex(0xff0000));
