@@ -160,6 +160,52 @@ TEST_F(CameraClearanceTest, NoStretchPutsSceneryInTheCamerasPath) {
     }
 }
 
+TEST(CameraClearanceBotTest, TheFollowingCameraNeverEntersAnObstacleDuringPlay) {
+    // The real camera, lag and all, while the bot plays: no point of the volume between the
+    // camera and its near plane is ever inside an obstacle the hero goes over or under (a
+    // tall one, in a lane the hero has just left, can still be grazed by the lagging camera).
+    for (uint64_t seed : {1u, 2u}) {
+        engine::Log::setStderr(false);
+        engine::PreferenceStore::instance().deleteAll();
+        runtest::resetSharedRunState();
+        engine::Engine eng;
+        eng.random().setSeed(seed);
+        game::GameSettings settings;
+        settings.autopilot = true;
+        game::registerGame(eng, settings);
+        eng.loadSceneNow("main");
+        int inside = 0;
+        std::string first;
+        for (int f = 0; f < 60 * 60; ++f) {
+            eng.input().beginFrame();
+            eng.runFrame(1.0 / 60.0);
+            auto* cam = eng.componentsOfType<engine::Camera>().at(0);
+            const engine::Transform& t = cam->gameObject().transform();
+            const Vec3 eye = t.position(), fwd = t.forward(), up = t.up(), right = t.right();
+            const double n = cam->nearClipPlane, hh = n * std::tan(glm::radians(cam->fieldOfView) * 0.5), hw = hh * kAspect;
+            std::vector<engine::BoxCollider*> boxes;
+            for (engine::BoxCollider* b : eng.componentsOfType<engine::BoxCollider>())
+                if (b->gameObject().compareTag("Blocks") && b->gameObject().activeInHierarchy() && b->size.y < 9.0)
+                    boxes.push_back(b);
+            for (int a = 1; a <= 4; ++a)
+                for (int i = -2; i <= 2; ++i)
+                    for (int j = -2; j <= 2; ++j) {
+                        const double d = n * a / 4.0;
+                        const Vec3 p = eye + fwd * d + up * (hh * d / n * j / 2.0) + right * (hw * d / n * i / 2.0);
+                        for (engine::BoxCollider* b : boxes) {
+                            const Vec3 local = b->gameObject().transform().inverseTransformPoint(p) - b->center;
+                            if (std::abs(local.x) < b->size.x * 0.5 && std::abs(local.y) < b->size.y * 0.5 &&
+                                std::abs(local.z) < b->size.z * 0.5 && !inside++)
+                                first = b->gameObject().name() + " at " + std::to_string(f / 60.0) + " s";
+                        }
+                    }
+        }
+        EXPECT_EQ(inside, 0) << "seed " << seed << ", first: " << first;
+        engine::PreferenceStore::instance().deleteAll();
+        engine::Log::setStderr(true);
+    }
+}
+
 TEST(CameraClearanceClipTest, ATriangleReachesTheBoxOnlyWhenItCrossesIntoIt) {
     const Polygon low = {Vec3(-1, 0, 0), Vec3(1, 0, 0), Vec3(0, 4, 0)};
     struct Case {
