@@ -160,10 +160,32 @@ TEST_F(CameraClearanceTest, NoStretchPutsSceneryInTheCamerasPath) {
     }
 }
 
-TEST(CameraClearanceBotTest, TheFollowingCameraNeverEntersAnObstacleDuringPlay) {
-    // The real camera, lag and all, while the bot plays: no point of the volume between the
-    // camera and its near plane is ever inside an obstacle the hero goes over or under (a
-    // tall one, in a lane the hero has just left, can still be grazed by the lagging camera).
+// Distance along a ray to a box collider (in its object's space), or a negative value.
+double rayToBox(const Vec3& from, const Vec3& dir, const engine::BoxCollider& b) {
+    const engine::Transform& t = b.gameObject().transform();
+    const Vec3 o = t.inverseTransformPoint(from) - b.center;
+    const Vec3 d = glm::inverse(t.rotation()) * dir;
+    double lo = 0.0, hi = 1e9;
+    for (int k = 0; k < 3; ++k) {
+        const double h = b.size[k] * 0.5;
+        if (std::abs(d[k]) < 1e-12) {
+            if (std::abs(o[k]) > h) return -1.0;
+            continue;
+        }
+        double t0 = (-h - o[k]) / d[k], t1 = (h - o[k]) / d[k];
+        if (t0 > t1) std::swap(t0, t1);
+        lo = std::max(lo, t0);
+        hi = std::min(hi, t1);
+        if (lo > hi) return -1.0;
+    }
+    return lo;
+}
+
+TEST(CameraClearanceBotTest, TheFollowingCameraIsNeverSwallowedByAnObstacle) {
+    // The real camera, lag and all, while the bot plays. Never is a point between the camera
+    // and its near plane inside an obstacle the hero goes over or under (a tall one, in a lane
+    // the hero has just left, can still be grazed by the lagging camera); and never does such
+    // an obstacle between the camera and the hero fill the upper part of the picture.
     for (uint64_t seed : {1u, 2u}) {
         engine::Log::setStderr(false);
         engine::PreferenceStore::instance().deleteAll();
@@ -174,33 +196,50 @@ TEST(CameraClearanceBotTest, TheFollowingCameraNeverEntersAnObstacleDuringPlay) 
         settings.autopilot = true;
         game::registerGame(eng, settings);
         eng.loadSceneNow("main");
-        int inside = 0;
-        std::string first;
+        int inside = 0, covered = 0;
+        std::string firstInside, firstCovered;
         for (int f = 0; f < 60 * 60; ++f) {
             eng.input().beginFrame();
             eng.runFrame(1.0 / 60.0);
             auto* cam = eng.componentsOfType<engine::Camera>().at(0);
             const engine::Transform& t = cam->gameObject().transform();
             const Vec3 eye = t.position(), fwd = t.forward(), up = t.up(), right = t.right();
-            const double n = cam->nearClipPlane, hh = n * std::tan(glm::radians(cam->fieldOfView) * 0.5), hw = hh * kAspect;
+            const double n = cam->nearClipPlane, ty = std::tan(glm::radians(cam->fieldOfView) * 0.5), tx = ty * kAspect;
             std::vector<engine::BoxCollider*> boxes;
             for (engine::BoxCollider* b : eng.componentsOfType<engine::BoxCollider>())
                 if (b->gameObject().compareTag("Blocks") && b->gameObject().activeInHierarchy() && b->size.y < 9.0)
                     boxes.push_back(b);
+            // Points between the camera and its near plane.
             for (int a = 1; a <= 4; ++a)
                 for (int i = -2; i <= 2; ++i)
                     for (int j = -2; j <= 2; ++j) {
                         const double d = n * a / 4.0;
-                        const Vec3 p = eye + fwd * d + up * (hh * d / n * j / 2.0) + right * (hw * d / n * i / 2.0);
+                        const Vec3 p = eye + fwd * d + up * (ty * d * j / 2.0) + right * (tx * d * i / 2.0);
                         for (engine::BoxCollider* b : boxes) {
                             const Vec3 local = b->gameObject().transform().inverseTransformPoint(p) - b->center;
                             if (std::abs(local.x) < b->size.x * 0.5 && std::abs(local.y) < b->size.y * 0.5 &&
                                 std::abs(local.z) < b->size.z * 0.5 && !inside++)
-                                first = b->gameObject().name() + " at " + std::to_string(f / 60.0) + " s";
+                                firstInside = b->gameObject().name() + " at " + std::to_string(f / 60.0) + " s";
                         }
                     }
+            // Rays through the upper half of the picture, stopped at the hero's distance.
+            int hits = 0, rays = 0;
+            for (int i = -4; i <= 4; ++i)
+                for (int j = 0; j <= 8; ++j, ++rays) {
+                    const Vec3 dir = glm::normalize(fwd + up * (ty * j / 8.0) + right * (tx * i / 4.0));
+                    for (engine::BoxCollider* b : boxes) {
+                        const double d = rayToBox(eye, dir, *b);
+                        if (d >= n && d < 10.0) {
+                            ++hits;
+                            break;
+                        }
+                    }
+                }
+            if (hits * 4 > rays && !covered++)
+                firstCovered = std::to_string(hits) + " of " + std::to_string(rays) + " rays at " + std::to_string(f / 60.0) + " s";
         }
-        EXPECT_EQ(inside, 0) << "seed " << seed << ", first: " << first;
+        EXPECT_EQ(inside, 0) << "seed " << seed << ", first: " << firstInside;
+        EXPECT_EQ(covered, 0) << "seed " << seed << ", first: " << firstCovered;
         engine::PreferenceStore::instance().deleteAll();
         engine::Log::setStderr(true);
     }
