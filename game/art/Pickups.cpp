@@ -272,6 +272,8 @@ const engine::MaterialPtr& treasureEffectMaterial() {
 engine::GameObject* buildTreasureEffect(engine::Engine& engine) {
     static const engine::MeshPtr mesh = [] {
         auto m = std::make_shared<engine::Mesh>(MeshBuilder::plane(kTreasureCardSize, kTreasureCardSize, pal::white));
+        // Stood up, the plane's far edge becomes its top: the picture's top row (v = 0) goes there.
+        for (engine::Vec2f& uv : m->uvs) uv.y = 1.0f - uv.y;
         m->name = "TreasureCard";
         return m;
     }();

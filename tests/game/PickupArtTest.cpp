@@ -175,9 +175,17 @@ TEST_F(PickupArtTest, TreasureEffectsShareTheMaterialWhoseTextureTheRunSwaps) {
     treasureEffectMaterial()->setMainTexture(treasureIcon("Rubin"));
     EXPECT_EQ(card(first)->material->mainTexture(), treasureIcon("Rubin"));
     EXPECT_EQ(card(second)->material->mainTexture(), treasureIcon("Rubin"));
-    // The card faces the runner and the camera behind it.
-    const Vec3 normal = card(first)->gameObject().transform().rotation() * Vec3(0, 1, 0);
+    // The card faces the runner and the camera behind it, the picture's top row (v = 0) up.
+    const Transform& t = card(first)->gameObject().transform();
+    const Vec3 normal = t.rotation() * Vec3(0, 1, 0);
     EXPECT_NEAR(normal.z, -1.0, 1e-6);
+    const Mesh& m = *card(first)->mesh;
+    size_t top = 0, bottom = 0;
+    for (size_t k = 0; k < m.positions.size(); ++k) {
+        if (t.transformPoint(Vec3(m.positions[k])).y > t.transformPoint(Vec3(m.positions[top])).y) top = k;
+        if (t.transformPoint(Vec3(m.positions[k])).y < t.transformPoint(Vec3(m.positions[bottom])).y) bottom = k;
+    }
+    EXPECT_LT(m.uvs[top].y, m.uvs[bottom].y);
 }
 
 TEST_F(PickupArtTest, TheFourPickupEffectsAreDistinctLivelyBursts) {
