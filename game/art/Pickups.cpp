@@ -133,8 +133,8 @@ engine::MeshPtr cachedMesh(const std::string& name, engine::Mesh (*make)()) {
 }
 
 engine::Mesh coinBurst() {
-    engine::Mesh m = burst(8, 1.0f, 0.6f, pal::spark, pal::srgb(0xfff0a0), pal::gold);
-    kit::add(m, sparkle(1.1f, pal::srgb(0xffffff)), Vec3f(0));
+    engine::Mesh m = burst(8, 0.8f, 0.45f, pal::spark, pal::srgb(0xfff0a0), pal::gold);
+    kit::add(m, sparkle(0.6f, pal::srgb(0xfff8d0)), Vec3f(0));
     return m;
 }
 
@@ -247,7 +247,7 @@ engine::GameObject* buildPickup(engine::Engine& engine, const std::string& tag, 
 }
 
 engine::GameObject* buildCoinPickupEffect(engine::Engine& engine) {
-    return effect(engine, "CoinPickupEffect", cachedMesh("CoinBurst", coinBurst), 0.3, 1.3, kCoinBurstOffset);
+    return effect(engine, "CoinPickupEffect", cachedMesh("CoinBurst", coinBurst), 0.3, 1.1, kCoinBurstOffset);
 }
 engine::GameObject* buildBootsPickupEffect(engine::Engine& engine) {
     return effect(engine, "BootsPickupEffect", cachedMesh("BootsBurst", bootsBurst), 0.2, 1.4);
