@@ -33,6 +33,7 @@
 #include "game/run/ShaderSeting.h"
 #include "game/scenes/PowerUpColumn.h"
 #include "game/scenes/RunHud.h"
+#include "game/scenes/StretchPickups.h"
 #include "game/services/AudiosManager.h"
 
 #include <algorithm>
@@ -285,7 +286,7 @@ void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
     const StreetArt art = makeStreetArt();
     auto* track = engine.createObject("Generation")->addComponent<Generation>();
     track->buildPrefs = art.buildings;
-    track->obstraclePrefs = art.obstacles;
+    track->obstraclePrefs = withStretchPickups(art.obstacles);
     track->floorPref = art.floor;
     engine::GameObject* trailing = engine.instantiate(art.floor, engine::Vec3(0.0, 0.0, -99000.0 - kObstacleSegmentLength),
                                                       engine::identityQuat());
