@@ -1,6 +1,7 @@
 // bazaar-runner: flags, platform choice (desktop or headless), scenes, run.
 #include "app/Options.h"
 #include "engine/core/Engine.h"
+#include "engine/core/LocalClock.h"
 #include "engine/core/Log.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/DataDir.h"
@@ -12,6 +13,7 @@
 #include "game/art/Music.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #ifndef BR_VERSION
@@ -56,6 +58,20 @@ int main(int argc, char** argv) {
 
     game::GameSettings settings;
     settings.autopilot = opt.autopilot;
+    // The daily gift's date: a fixed local date for tests and demos, or the online time.
+    std::string today = opt.today;
+    if (today.empty())
+        if (const char* env = std::getenv("BAZAAR_RUNNER_TODAY")) today = env;
+    if (!today.empty()) {
+        const std::optional<engine::CalendarDate> fixed = engine::LocalClock::parseFixed(today);
+        if (!fixed) {
+            std::fprintf(stderr, "bazaar-runner: BAZAAR_RUNNER_TODAY needs a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not '%s'\n", today.c_str());
+            return 2;
+        }
+        engine::LocalClock::setFixed(fixed);
+    }
+    settings.useOnlineTime = opt.onlineTime;
+    settings.onlineTimeBase = opt.onlineTimeBase;
     game::registerGame(engine, settings);
     const std::string first = opt.scene.empty() ? game::firstScene() : opt.scene;
     if (!engine.hasScene(first)) {

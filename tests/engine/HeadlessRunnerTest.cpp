@@ -57,7 +57,7 @@ TEST_F(HeadlessRunnerTest, SameSeedAndInputGiveIdenticalSummaryAndDump) {
     std::ofstream(input) << "# a swipe up and one to the left\n0.5 swipe 270 300 270 600 0.1\n1.5 swipe 400 480 100 480\n";
     auto run = [&](const std::string& tag) {
         const std::string s = (dir / ("s" + tag + ".json")).string(), d = (dir / ("d" + tag + ".json")).string();
-        RunResult r = runBinary(common() + " --seconds 4 --seed 7 --input " + input.string() + " --summary " + s + " --dump " + d);
+        RunResult r = runBinary(common() + " --scene main --seconds 4 --seed 7 --input " + input.string() + " --summary " + s + " --dump " + d);
         EXPECT_EQ(r.exitCode, 0) << r.output;
         nlohmann::json summary = nlohmann::json::parse(readFile(s));
         EXPECT_EQ(summary["frames"], 240);
@@ -112,7 +112,7 @@ TEST_F(HeadlessRunnerTest, HelpListsEveryFlag) {
     EXPECT_EQ(r.exitCode, 0);
     for (const char* flag : {"--headless", "--seconds", "--seed", "--input", "--fps", "--summary", "--dump", "--data-dir",
                              "--autopilot", "--fullscreen", "--windowed", "--size", "--screenshot", "--at", "--quit-after",
-                             "--bench-frames", "--version", "--scene", "--vsync"})
+                             "--bench-frames", "--version", "--scene", "--vsync", "--today", "--online-time"})
         EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
     RunResult v = runBinary("--version");
     EXPECT_EQ(v.exitCode, 0);
