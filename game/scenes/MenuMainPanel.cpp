@@ -25,7 +25,7 @@ constexpr double kPlayFont = 68.0;
 constexpr double kRowY = 70.0;
 const Vec2 kRowButton(130.0, 116.0);
 constexpr double kRowGap = 8.0;
-constexpr double kRowFont = 25.0;
+constexpr double kRowFont = 23.0;
 
 void toggle(engine::GameObject* panel) { panel->setActive(!panel->activeSelf()); }
 
@@ -76,7 +76,10 @@ GiftBanner buildMenuMainPanel(engine::Engine& engine, engine::GameObject* canvas
                               Vec2(kGiftSize.x - 40.0, 56.0));
     engine::GameObject* track = menuui::plate(engine, banner, "GiftProgress", MenuSkin::Inset, Vec2(0.5, 0.0), Vec2(0.0, 20.0),
                                               Vec2(kGiftSize.x - 60.0, 34.0));
-    auto* progress = track->addComponent<engine::ScrollBar>();
+    // Over the groove's picture (children draw after their parent).
+    engine::GameObject* handle = menuui::fill(engine, track, "Handle");
+    handle->getComponent<engine::RectTransform>()->sizeDelta = engine::Vec2(-10.0, -10.0);
+    auto* progress = handle->addComponent<engine::ScrollBar>();
     progress->vertical = false;
     progress->value = 0.0;
     progress->size = 0.0;

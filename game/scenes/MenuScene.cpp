@@ -27,9 +27,9 @@ namespace {
 // ---- The values the menu leaves to the scene, in one place.
 
 // The camera looks at the hero on the stand from the street, a little from above.
-const engine::Vec3 kCameraPosition(0.0, 3.1, -9.6);
-constexpr double kCameraPitch = 6.0;
-constexpr double kCameraFieldOfView = 50.0;
+const engine::Vec3 kCameraPosition(0.0, 3.6, -12.5);
+constexpr double kCameraPitch = 5.0;
+constexpr double kCameraFieldOfView = 52.0;
 constexpr double kCameraFar = 300.0;
 // Golden-hour light and haze, as in the street.
 const engine::Vec3 kSunDirection(-0.5, -0.75, 0.45);

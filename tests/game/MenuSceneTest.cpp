@@ -1,0 +1,176 @@
+// The real "menu" scene headless: it opens the game, pays the day's gift, sells upgrades that
+// the next run uses, pays a mission once, keeps the music setting across loads, plays its music
+// after a run that ended in death, and its buttons open and close their panels.
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/LocalClock.h"
+#include "engine/ui/Ui.h"
+#include "game/Game.h"
+#include "game/menu/Menu.h"
+#include "game/services/AudiosManager.h"
+#include "game/services/LeaderBoard.h"
+#include "game/services/SavedKeys.h"
+#include "tests/game/RunSceneFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace keys = game::keys;
+
+namespace {
+
+class MenuScene : public runtest::RunScene {
+protected:
+    void SetUp() override {
+        RunScene::SetUp();
+        engine::Audio::setBackend(std::make_unique<engine::RecordingAudioBackend>());
+        engine::LocalClock::setFixed(engine::CalendarDate::make(2026, 12, 24, 10, 0));
+    }
+    void TearDown() override {
+        engine::LocalClock::setFixed(std::nullopt);
+        RunScene::TearDown();
+    }
+    void openMenu() {
+        eng.loadSceneNow("menu");
+        frames(10);
+    }
+    bool shown(const char* name) {
+        engine::GameObject* o = eng.find(name);
+        return o && o->activeInHierarchy();
+    }
+    game::Menu* menu() { return eng.componentsOfType<game::Menu>().at(0); }
+};
+
+TEST_F(MenuScene, TheGameOpensOnTheMenuWhichPaysTheDayOneGift) {
+    EXPECT_EQ(game::firstScene(), "menu");
+    openMenu();
+    EXPECT_EQ(engine::Ui::textOf(eng, "GiftText"), "DAY 1: Your bonus + 300 Coin");
+    EXPECT_EQ(keys::getInt(keys::Coins), 300);
+    EXPECT_EQ(engine::Ui::textOf(eng, "Coins"), "300");
+    EXPECT_TRUE(shown("MainPanel"));
+    EXPECT_FALSE(shown("QuitPanel"));
+}
+
+TEST_F(MenuScene, AMagnetLevelBoughtInTheMenuLengthensTheNextRunsMagnet) {
+    keys::setInt(keys::Coins, 1000);
+    keys::setString(keys::LastGiftDateTime, engine::LocalClock::now().longDate()); // today's gift was paid
+    openMenu();
+    EXPECT_TRUE(engine::Ui::pressButton(eng, "UpgradesButton"));
+    frame();
+    EXPECT_TRUE(shown("UpgradesPanel"));
+    EXPECT_TRUE(engine::Ui::pressButton(eng, "MagnetBuy"));
+    frame();
+    EXPECT_EQ(keys::getInt(keys::m_LvL), 1);
+    EXPECT_EQ(keys::getInt(keys::Coins), 250);
+    EXPECT_EQ(engine::Ui::textOf(eng, "Coins"), "250");
+    EXPECT_EQ(menu()->tMagnit->text, "2 500");
+    EXPECT_TRUE(engine::Ui::pressButton(eng, "PlayButton"));
+    frame();
+    EXPECT_EQ(eng.activeScene(), "main");
+    frames(2);
+    EXPECT_FLOAT_EQ(game::Controller::magnetTime, 15.0f);
+    EXPECT_FLOAT_EQ(game::Controller::flyTime, 10.0f);
+}
+
+TEST_F(MenuScene, AMissionIsPaidOnceAndTheDaysGiftIsKeptBesideIt) {
+    keys::setInt(keys::mBook, 230);
+    keys::setInt(keys::Coins, 1000);
+    openMenu();
+    // Day-1 gift on the balance read at creation, then the book reward on top.
+    EXPECT_EQ(keys::getInt(keys::Coins), 1000 + 300 + 10000);
+    EXPECT_TRUE(engine::Ui::pressButton(eng, "MissionsButton"));
+    frame();
+    EXPECT_TRUE(shown("MissionsPanel"));
+    EXPECT_EQ(engine::Ui::textOf(eng, "Progress"), "compleit");
+    openMenu();
+    EXPECT_EQ(keys::getInt(keys::Coins), 11300);
+}
+
+TEST_F(MenuScene, MusicSwitchedOffStaysOffAtTheNextStart) {
+    openMenu();
+    auto* music = eng.componentsOfType<game::AudiosManager>().at(0)->musicSource();
+    ASSERT_NE(music, nullptr);
+    EXPECT_FALSE(music->mute);
+    EXPECT_TRUE(shown("SoundOn"));
+    EXPECT_TRUE(engine::Ui::pressButton(eng, "SoundOn"));
+    frame();
+    EXPECT_TRUE(music->mute);
+    EXPECT_FALSE(shown("SoundOn"));
+    EXPECT_TRUE(shown("SoundOff"));
+    EXPECT_EQ(keys::getInt(keys::Mute), 0);
+    openMenu();
+    music = eng.componentsOfType<game::AudiosManager>().at(0)->musicSource();
+    ASSERT_NE(music, nullptr);
+    EXPECT_TRUE(music->mute);
+    EXPECT_TRUE(shown("SoundOff"));
+    EXPECT_FALSE(shown("SoundOn"));
+}
+
+TEST_F(MenuScene, TheMenuMusicPlaysAfterARunThatEndedInDeath) {
+    game::Controller::iDie = true; // left over from the run
+    openMenu();
+    frames(30);
+    auto* music = eng.componentsOfType<game::AudiosManager>().at(0)->musicSource();
+    ASSERT_NE(music, nullptr);
+    EXPECT_FALSE(music->mute);
+    EXPECT_TRUE(music->isPlaying());
+    EXPECT_GT(engine::Audio::recording()->audibleVolume(music->voice()), 0.0);
+}
+
+TEST_F(MenuScene, PanelsOpenAndCloseAndEscapeAsksToQuit) {
+    openMenu();
+    struct Case {
+        const char* open;
+        const char* panel;
+        const char* close;
+    } cases[] = {
+        {"UpgradesButton", "UpgradesPanel", "UpgradesClose"}, {"MissionsButton", "MissionsPanel", "MissionsClose"},
+        {"LeaderBoardButton", "LeaderBoard", "LeaderBoardClose"}, {"SocialButton", "SocialPanel", "SocialClose"},
+        {"QuitButton", "QuitPanel", "QuitNo"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.open);
+        EXPECT_TRUE(engine::Ui::pressButton(eng, c.open));
+        frame();
+        EXPECT_TRUE(shown(c.panel));
+        EXPECT_TRUE(engine::Ui::pressButton(eng, c.close));
+        frame();
+        EXPECT_FALSE(shown(c.panel));
+        EXPECT_TRUE(shown("MainPanel"));
+    }
+    // The social panel opens again after being closed.
+    EXPECT_TRUE(engine::Ui::pressButton(eng, "SocialButton"));
+    frame();
+    EXPECT_TRUE(shown("SocialPanel"));
+    EXPECT_TRUE(shown("NotLoggedIn"));
+    // Escape: the quit question over everything; closing it brings the main panel back.
+    frame([](engine::Input& in) { in.keyDown(engine::Key::Escape); });
+    frame([](engine::Input& in) { in.keyUp(engine::Key::Escape); });
+    EXPECT_TRUE(shown("QuitPanel"));
+    EXPECT_FALSE(shown("MainPanel"));
+    EXPECT_FALSE(shown("SocialPanel"));
+    EXPECT_TRUE(engine::Ui::pressButton(eng, "QuitNo"));
+    frame();
+    EXPECT_TRUE(shown("MainPanel"));
+    EXPECT_FALSE(eng.quitRequested());
+    EXPECT_TRUE(engine::Ui::pressButton(eng, "QuitButton"));
+    frame();
+    EXPECT_TRUE(engine::Ui::pressButton(eng, "QuitYes"));
+    EXPECT_TRUE(eng.quitRequested());
+}
+
+TEST_F(MenuScene, TheLeaderBoardShowsTheSavedScoresBestFirst) {
+    game::LeaderBoard::record(4560, *engine::CalendarDate::make(2026, 12, 20));
+    game::LeaderBoard::record(12340, *engine::CalendarDate::make(2026, 12, 22));
+    openMenu();
+    EXPECT_TRUE(engine::Ui::pressButton(eng, "LeaderBoardButton"));
+    frame();
+    EXPECT_TRUE(shown("Place1"));
+    EXPECT_TRUE(shown("Place2"));
+    EXPECT_FALSE(shown("Place3"));
+    EXPECT_FALSE(shown("NoScores"));
+    engine::GameObject* first = eng.find("Place1");
+    EXPECT_EQ(first->findChild("Score")->getComponent<engine::Text>()->text, "12340");
+    EXPECT_EQ(first->findChild("Date")->getComponent<engine::Text>()->text, "22.12.2026");
+}
+
+} // namespace
