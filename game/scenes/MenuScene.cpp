@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Ui.h"
 #include "game/art/MenuStand.h"
 #include "game/art/Music.h"
@@ -108,6 +109,8 @@ void buildMenuScene(engine::Engine& engine, const GameSettings& settings) {
     sound->musicClips = makeRunSounds();
     sound->followHero = kMusicFollowsHero;
 
+    // The pointer (mouse or finger) reaches the buttons through the event system.
+    engine.createObject("EventSystem")->addComponent<engine::EventSystem>();
     engine::GameObject* canvas = engine.createObject("MenuCanvas");
     canvas->addComponent<engine::Canvas>()->referenceResolution = engine::Vec2(720.0, 1280.0);
 

@@ -158,6 +158,36 @@ TEST_F(MenuScene, PanelsOpenAndCloseAndEscapeAsksToQuit) {
     EXPECT_TRUE(eng.quitRequested());
 }
 
+TEST_F(MenuScene, ButtonsTakeTheMouseAndTheFinger) {
+    openMenu();
+    auto centre = [&](const char* name) {
+        engine::Vec4 r;
+        EXPECT_TRUE(engine::Ui::screenRectOf(eng, *eng.find(name), r)) << name;
+        return engine::Vec2(r.x + r.z / 2.0, r.y + r.w / 2.0);
+    };
+    const engine::Vec2 upgrades = centre("UpgradesButton");
+    frame([&](engine::Input& in) { in.pointerDown(upgrades); });
+    EXPECT_FALSE(shown("UpgradesPanel")); // a press is a down and an up on the button
+    frame([&](engine::Input& in) { in.pointerUp(upgrades); });
+    frame();
+    EXPECT_TRUE(shown("UpgradesPanel"));
+    // The panel's veil takes the pointer: the main panel's buttons below it do not react.
+    const engine::Vec2 play = centre("PlayButton");
+    frame([&](engine::Input& in) { in.pointerDown(play); });
+    frame([&](engine::Input& in) { in.pointerUp(play); });
+    frames(2);
+    EXPECT_EQ(eng.activeScene(), "menu");
+    const engine::Vec2 close = centre("UpgradesClose");
+    frame([&](engine::Input& in) { in.pointerDown(close); });
+    frame([&](engine::Input& in) { in.pointerUp(close); });
+    frame();
+    EXPECT_FALSE(shown("UpgradesPanel"));
+    frame([&](engine::Input& in) { in.pointerDown(play); });
+    frame([&](engine::Input& in) { in.pointerUp(play); });
+    frames(2);
+    EXPECT_EQ(eng.activeScene(), "main");
+}
+
 TEST_F(MenuScene, TheLeaderBoardShowsTheSavedScoresBestFirst) {
     game::LeaderBoard::record(4560, *engine::CalendarDate::make(2026, 12, 20));
     game::LeaderBoard::record(12340, *engine::CalendarDate::make(2026, 12, 22));
