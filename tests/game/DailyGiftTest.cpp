@@ -226,9 +226,9 @@ TEST_F(OnlineGiftTest, AServerThatNeverAnswersCostsAtMostTheBound) {
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     EXPECT_EQ(s.text, DailyGift::kNoInternet);
     EXPECT_EQ(s.coinsPaid, 0);
-    // The bound is 3 s; the margin is for a loaded machine.
-    EXPECT_GE(waited, DailyGift::kOnlineTimeoutSeconds - 0.1);
-    EXPECT_LT(waited, DailyGift::kOnlineTimeoutSeconds + 2.0);
+    // It waits out its 3 s, and no longer (the margin is for a loaded machine).
+    EXPECT_GE(waited, 2.9);
+    EXPECT_LT(waited, 4.5);
 }
 
 TEST_F(OnlineGiftTest, NobodyListeningFailsAtOnce) {

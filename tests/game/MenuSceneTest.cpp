@@ -161,8 +161,13 @@ TEST_F(MenuScene, PanelsOpenAndCloseAndEscapeAsksToQuit) {
 TEST_F(MenuScene, ButtonsTakeTheMouseAndTheFinger) {
     openMenu();
     auto centre = [&](const char* name) {
-        engine::Vec4 r;
-        EXPECT_TRUE(engine::Ui::screenRectOf(eng, *eng.find(name), r)) << name;
+        engine::Vec4 r(0.0);
+        engine::GameObject* o = eng.find(name);
+        if (!o) {
+            ADD_FAILURE() << name << " is not shown";
+            return engine::Vec2(0.0);
+        }
+        EXPECT_TRUE(engine::Ui::screenRectOf(eng, *o, r)) << name;
         return engine::Vec2(r.x + r.z / 2.0, r.y + r.w / 2.0);
     };
     const engine::Vec2 upgrades = centre("UpgradesButton");
