@@ -13,7 +13,7 @@ using engine::Vec2;
 
 // ---- Layout of the main panel (canvas units of the 720x1280 reference).
 const Vec2 kTopLeft(0.0, 1.0), kTopRight(1.0, 1.0), kTop(0.5, 1.0), kBottom(0.5, 0.0);
-const Vec2 kBalancePos(24.0, -24.0), kBalanceSize(300.0, 96.0);
+const Vec2 kBalancePos(24.0, -24.0), kBalanceSize(340.0, 96.0);
 const Vec2 kQuitPos(-24.0, -24.0), kRoundSize(96.0, 96.0);
 const Vec2 kSoundPos(-136.0, -24.0), kSoundSize(150.0, 96.0);
 const Vec2 kTitlePos(0.0, -140.0), kTitleSize(700.0, 110.0);
@@ -42,7 +42,7 @@ GiftBanner buildMenuMainPanel(engine::Engine& engine, engine::GameObject* canvas
     // Balance: a brass plate with a coin. Its label keeps this text until "Coins" exists.
     engine::GameObject* balance = menuui::plate(engine, panel, "Balance", MenuSkin::Brass, kTopLeft, kBalancePos, kBalanceSize);
     menuui::picture(engine, balance, "Coin", menuCoinPicture(), Vec2(0.0, 0.5), Vec2(14.0, 0.0), Vec2(70.0, 70.0));
-    menu.coins = menuui::label(engine, balance, "Coins", "0", 50.0, menuInk::dark, Vec2(1.0, 0.5), Vec2(-18.0, 0.0), Vec2(196.0, 80.0));
+    menu.coins = menuui::label(engine, balance, "Coins", "0", 46.0, menuInk::dark, Vec2(1.0, 0.5), Vec2(-18.0, 0.0), Vec2(236.0, 80.0));
     menu.coins->alignment = engine::TextAlign::Right;
 
     // Sound: the button shown while sound is on turns it off, and the other way round.

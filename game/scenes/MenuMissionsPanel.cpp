@@ -24,7 +24,7 @@ const Vec2 kRowSize(620.0, 96.0);
 const Vec2 kIconSize(84.0, 84.0);
 constexpr double kTaskFont = 26.0;
 constexpr double kRewardFont = 22.0;
-constexpr double kProgressFont = 30.0;
+constexpr double kProgressFont = 28.0;
 const Vec2 kClosePos(0.0, 26.0), kCloseSize(300.0, 92.0);
 
 // What each mission asks, in the order of the list's table, with its picture.
@@ -54,14 +54,14 @@ engine::GameObject* buildMenuMissionsPanel(engine::Engine& engine, engine::GameO
                                                 Vec2(0.0, kFirstRowY - i * kRowHeight), kRowSize);
         menuui::picture(engine, row, "Picture", *t.tag ? treasureIcon(t.tag) : menuCoinPicture(), Vec2(0.0, 0.5), Vec2(8.0, 0.0), kIconSize);
         engine::Text* task = menuui::label(engine, row, "Task", t.text, kTaskFont, menuInk::dark, Vec2(0.0, 1.0), Vec2(100.0, -6.0),
-                                           Vec2(372.0, 50.0));
+                                           Vec2(330.0, 50.0));
         task->alignment = engine::TextAlign::Left;
         const std::string reward = "reward " + menuui::thousands(MissionsList::kMissions[i].reward) + " coins";
         engine::Text* pay = menuui::label(engine, row, "Reward", reward, kRewardFont, engine::Vec4f(0.55f, 0.3f, 0.08f, 1.0f),
                                           Vec2(0.0, 0.0), Vec2(104.0, 6.0), Vec2(330.0, 40.0));
         pay->alignment = engine::TextAlign::Left;
         engine::Text* progress = menuui::label(engine, row, "Progress", "", kProgressFont, engine::Vec4f(0.1f, 0.42f, 0.42f, 1.0f),
-                                               Vec2(1.0, 0.5), Vec2(-14.0, 0.0), Vec2(140.0, 70.0));
+                                               Vec2(1.0, 0.5), Vec2(-12.0, 0.0), Vec2(176.0, 70.0));
         progress->alignment = engine::TextAlign::Right;
         *labels[i] = progress;
     }
