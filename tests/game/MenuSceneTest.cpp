@@ -193,6 +193,34 @@ TEST_F(MenuScene, ButtonsTakeTheMouseAndTheFinger) {
     EXPECT_EQ(eng.activeScene(), "main");
 }
 
+TEST_F(MenuScene, TheShopReplacesTheMainPanelUntilItCloses) {
+    keys::setInt(keys::Coins, 777);
+    openMenu();
+    EXPECT_FALSE(game::Shops::store);
+    EXPECT_TRUE(engine::Ui::pressButton(eng, "ShopButton"));
+    frame();
+    EXPECT_TRUE(game::Shops::store);
+    EXPECT_TRUE(shown("ShopWindow"));
+    EXPECT_FALSE(shown("MainPanel"));
+    EXPECT_EQ(menu()->coins->text, std::to_string(keys::getInt(keys::Coins)));
+    // The shop closes itself: the main panel comes back.
+    eng.find("ShopWindow")->setActive(false);
+    frame();
+    EXPECT_TRUE(shown("MainPanel"));
+    // Escape while the shop is open: the quit question stays alone until it is answered.
+    EXPECT_TRUE(engine::Ui::pressButton(eng, "ShopButton"));
+    frame();
+    frame([](engine::Input& in) { in.keyDown(engine::Key::Escape); });
+    frame([](engine::Input& in) { in.keyUp(engine::Key::Escape); });
+    frames(3);
+    EXPECT_FALSE(shown("ShopWindow"));
+    EXPECT_FALSE(shown("MainPanel"));
+    EXPECT_TRUE(shown("QuitPanel"));
+    EXPECT_TRUE(engine::Ui::pressButton(eng, "QuitNo"));
+    frame();
+    EXPECT_TRUE(shown("MainPanel"));
+}
+
 TEST_F(MenuScene, TheLeaderBoardShowsTheSavedScoresBestFirst) {
     game::LeaderBoard::record(4560, *engine::CalendarDate::make(2026, 12, 20));
     game::LeaderBoard::record(12340, *engine::CalendarDate::make(2026, 12, 22));
