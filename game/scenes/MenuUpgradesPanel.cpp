@@ -6,6 +6,9 @@
 #include "game/scenes/MenuPanels.h"
 #include "game/scenes/MenuWidgets.h"
 
+#include <functional>
+#include <string>
+
 namespace game {
 namespace {
 
@@ -38,13 +41,13 @@ engine::GameObject* buildMenuUpgradesPanel(engine::Engine& engine, engine::GameO
         const char* icon; // power-up tag; empty for the ad-free mode
         engine::Image** bar;
         engine::Text** price;
-        void (Menu::*buy)();
+        std::function<void()> buy;
     } rows[] = {
-        {"Magnet", "Magnet", "Magnet", &menu.magnetP, &menu.tMagnit, &Menu::MagnetUp},
-        {"Boots", "Jump boots", "Bots", &menu.ShouseP, &menu.tShouses, &Menu::ShousUp},
-        {"Carpet", "Flying carpet", "Kover", &menu.KoverP, &menu.tKover, &Menu::KoverUp},
-        {"DoubleCoins", "Double coins", "Star", &menu.dcP, &menu.tdoublecoin, &Menu::DoubleUp},
-        {"NoAds", "No ads", "", nullptr, &menu.tnoAds, &Menu::noADS},
+        {"Magnet", "Magnet", "Magnet", &menu.magnetP, &menu.tMagnit, [&menu] { menu.MagnetUp(); }},
+        {"Boots", "Jump boots", "Bots", &menu.ShouseP, &menu.tShouses, [&menu] { menu.ShousUp(); }},
+        {"Carpet", "Flying carpet", "Kover", &menu.KoverP, &menu.tKover, [&menu] { menu.KoverUp(); }},
+        {"DoubleCoins", "Double coins", "Star", &menu.dcP, &menu.tdoublecoin, [&menu] { menu.DoubleUp(); }},
+        {"NoAds", "No ads", "", nullptr, &menu.tnoAds, [&menu] { menu.noADS(); }},
     };
     for (int i = 0; i < 5; ++i) {
         const Row& r = rows[i];
@@ -65,9 +68,8 @@ engine::GameObject* buildMenuUpgradesPanel(engine::Engine& engine, engine::GameO
                                                Vec2(textX, 16.0), Vec2(310.0, 44.0));
             hint->alignment = engine::TextAlign::Left;
         }
-        void (Menu::*buy)() = r.buy;
         engine::GameObject* button = menuui::button(engine, row, "Buy", MenuSkin::Sand, "", kPriceFont, Vec2(1.0, 0.5), Vec2(0.0, 0.0),
-                                                    kBuySize, [&menu, buy] { (menu.*buy)(); });
+                                                    kBuySize, r.buy);
         button->setName(std::string(r.name) + "Buy");
         *r.price = menuui::captionOf(button);
     }

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -150,7 +151,8 @@ TEST_F(MenuTest, PurchasesPayAtLeastThePriceOfTheCachedLevel) {
         {5, 1000000, false},
     };
     const game::SavedKey* levelKeys[4] = {&keys::m_LvL, &keys::b_LvL, &keys::k_LvL, &keys::d_LvL};
-    void (Menu::*buy[4])() = {&Menu::MagnetUp, &Menu::ShousUp, &Menu::KoverUp, &Menu::DoubleUp};
+    const std::function<void(Menu&)> buy[4] = {[](Menu& m) { m.MagnetUp(); }, [](Menu& m) { m.ShousUp(); },
+                                               [](Menu& m) { m.KoverUp(); }, [](Menu& m) { m.DoubleUp(); }};
     build();
     for (int u = 0; u < 4; ++u)
         for (const Case& c : cases) {
@@ -159,7 +161,7 @@ TEST_F(MenuTest, PurchasesPayAtLeastThePriceOfTheCachedLevel) {
             if (c.level >= 0) keys::setInt(*levelKeys[u], c.level);
             keys::setInt(keys::Coins, c.coins);
             frame();
-            (menu->*buy[u])();
+            buy[u](*menu);
             const int from = c.level < 0 ? 0 : c.level;
             const int price = from < 5 ? Menu::kUpgradePrice[from] : 0;
             EXPECT_EQ(keys::getInt(keys::Coins), c.buys ? c.coins - price : c.coins);
