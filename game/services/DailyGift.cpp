@@ -18,13 +18,6 @@ const DailyGift::Gift DailyGift::kGifts[5] = {
     {"DAY 5: Your bonus + 5000 Coin", 5000, 1.0},
 };
 
-namespace {
-
-// A saved date that does not read is reported once per program run, not at every menu.
-bool warnedUnreadableDate = false;
-
-} // namespace
-
 void DailyGift::showGift(int32_t day) {
     const Gift& g = kGifts[day];
     if (giftText) giftText->text = g.text;
@@ -53,8 +46,7 @@ void DailyGift::Load() {
     } else {
         // Counts as no earlier gift.
         LastGiftDateTime = engine::CalendarDate::earliest();
-        if (!warnedUnreadableDate) engine::Log::warnf("DailyGift: the saved last-gift date '{}' does not read; counting no earlier gift", saved);
-        warnedUnreadableDate = true;
+        engine::Log::warnf("DailyGift: the saved last-gift date does not read ({} bytes); counting no earlier gift", saved.size());
     }
 }
 

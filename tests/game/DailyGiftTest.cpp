@@ -164,13 +164,16 @@ TEST_F(DailyGiftTest, TheBalanceWrittenIsTheOneAtCreationPlusTheGift) {
     EXPECT_FALSE(gift->CanUserGetGift);
 }
 
-TEST_F(DailyGiftTest, AnUnreadableSavedDateIsLoggedOnce) {
+TEST_F(DailyGiftTest, AnUnreadableSavedDateIsLoggedOnceAtEachCheck) {
     engine::LogCapture log;
-    for (int i = 0; i < 3; ++i) {
-        keys::setString(keys::LastGiftDateTime, "garbage " + std::to_string(i));
-        startOn(at(2026, 12, 24));
-    }
-    EXPECT_LE(log.count("does not read"), 1);
+    keys::setString(keys::LastGiftDateTime, "Thursday, 24 December 2026");
+    startOn(at(2026, 12, 24));
+    EXPECT_EQ(log.count("does not read"), 0);
+    keys::setString(keys::LastGiftDateTime, std::string("\xff\xfe garbage \x01", 13));
+    startOn(at(2026, 12, 24));
+    EXPECT_EQ(log.count("does not read"), 1);
+    // What is logged is its length, not the saved text itself.
+    EXPECT_FALSE(log.contains("garbage"));
 }
 
 class OnlineGiftTest : public DailyGiftTest {};
