@@ -28,29 +28,31 @@ public:
     // The highest upgrade level.
     static constexpr int32_t kMaxLevel = 5;
 
-    engine::GameObject* mainPanel = nullptr;
-    engine::GameObject* quitPanel = nullptr;
+    engine::GameObject* mainPanel = nullptr; // the main menu panel
+    engine::GameObject* quitPanel = nullptr; // the panel that asks whether to quit
     // The menu's music source. The scene may leave it unset and name the sound manager that
     // makes the music instead (musicManager): the source is then taken from it once it exists.
     engine::AudioSource* bAudio = nullptr;
     engine::GameObject* uMuteBtn = nullptr; // shown while sound is on
     engine::GameObject* muteBtn = nullptr;  // shown while sound is off
-    engine::GameObject* fbWindow = nullptr;
-    engine::GameObject* fbNotLog = nullptr;
-    engine::GameObject* leaderBoard = nullptr;
-    engine::GameObject* storeWindow = nullptr;
-    engine::GameObject* cameraSecond = nullptr;
-    engine::GameObject* iapPanel = nullptr;
-    engine::Text* coins = nullptr;
+    engine::GameObject* fbWindow = nullptr;     // the social panel
+    engine::GameObject* fbNotLog = nullptr;     // its notice that the player is not signed in
+    engine::GameObject* leaderBoard = nullptr;  // the leader board panel
+    engine::GameObject* storeWindow = nullptr;  // the shop window
+    engine::GameObject* cameraSecond = nullptr; // a second camera of the menu, only hidden here
+    engine::GameObject* iapPanel = nullptr;     // a panel of the menu, only hidden here
+    engine::Text* coins = nullptr;              // the coin balance label
+    // Level bars (fill 0..1) of the magnet, boots, carpet and double coins.
     engine::Image* magnetP = nullptr;
     engine::Image* ShouseP = nullptr;
     engine::Image* KoverP = nullptr;
     engine::Image* dcP = nullptr;
+    // Price labels of the same four upgrades.
     engine::Text* tMagnit = nullptr;
     engine::Text* tShouses = nullptr;
     engine::Text* tKover = nullptr;
     engine::Text* tdoublecoin = nullptr;
-    engine::Text* tnoAds = nullptr;
+    engine::Text* tnoAds = nullptr; // price label of the advertisement-free mode
     // The sound manager whose music source is bAudio (when bAudio is not set directly).
     AudiosManager* musicManager = nullptr;
 
