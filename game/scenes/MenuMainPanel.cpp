@@ -25,7 +25,10 @@ constexpr double kPlayFont = 68.0;
 constexpr double kRowY = 70.0;
 const Vec2 kRowButton(130.0, 116.0);
 constexpr double kRowGap = 8.0;
-constexpr double kRowFont = 23.0;
+constexpr double kRowFont = 22.0;
+constexpr double kRowSymbolFont = 46.0;
+const engine::Vec4f kRowSymbolInk[5] = {
+    {0.62f, 0.11f, 0.16f, 1.0f}, {0.85f, 0.55f, 0.05f, 1.0f}, {0.08f, 0.5f, 0.5f, 1.0f}, {0.85f, 0.55f, 0.05f, 1.0f}, {0.3f, 0.2f, 0.55f, 1.0f}};
 
 void toggle(engine::GameObject* panel) { panel->setActive(!panel->activeSelf()); }
 
@@ -92,18 +95,19 @@ GiftBanner buildMenuMainPanel(engine::Engine& engine, engine::GameObject* canvas
     struct Entry {
         const char* name;
         const char* caption;
+        const char* symbol;
         std::function<void()> press;
     } entries[] = {
-        {"ShopButton", "SHOP", [&menu, panel, screens] {
+        {"ShopButton", "SHOP", "\u265B", [&menu, panel, screens] {
              menu.Shop();
              panel->setActive(false);
              screens->shop->setActive(true);
              openShop();
          }},
-        {"UpgradesButton", "POWER", [screens] { toggle(screens->upgrades); }},
-        {"MissionsButton", "TASKS", [screens] { toggle(screens->missions); }},
-        {"LeaderBoardButton", "TOP 10", [screens] { toggle(screens->leaderBoard); }},
-        {"SocialButton", "FRIENDS", [&menu, screens] {
+        {"UpgradesButton", "POWER", "\u26A1", [screens] { toggle(screens->upgrades); }},
+        {"MissionsButton", "TASKS", "\u2714", [screens] { toggle(screens->missions); }},
+        {"LeaderBoardButton", "TOP 10", "\u2605", [screens] { toggle(screens->leaderBoard); }},
+        {"SocialButton", "FRIENDS", "\u263A", [&menu, screens] {
              engine::GameObject* social = screens->social;
              // The toggle hides an open panel; a closed one (also one that Escape hid) opens.
              const bool open = social->activeSelf();
@@ -115,8 +119,13 @@ GiftBanner buildMenuMainPanel(engine::Engine& engine, engine::GameObject* canvas
     const double rowWidth = 5 * kRowButton.x + 4 * kRowGap;
     for (int i = 0; i < 5; ++i) {
         const double x = -rowWidth / 2.0 + kRowButton.x / 2.0 + i * (kRowButton.x + kRowGap);
-        menuui::button(engine, panel, entries[i].name, MenuSkin::Sand, entries[i].caption, kRowFont, kBottom, Vec2(x, kRowY), kRowButton,
-                       entries[i].press);
+        engine::GameObject* b = menuui::button(engine, panel, entries[i].name, MenuSkin::Sand, entries[i].caption, kRowFont, kBottom,
+                                               Vec2(x, kRowY), kRowButton, entries[i].press);
+        // The word at the bottom, a picture-like symbol above it.
+        menuui::captionOf(b)->gameObject().getComponent<engine::RectTransform>()->setAnchored(Vec2(0.5, 0.0), Vec2(0.0, 10.0),
+                                                                                          Vec2(kRowButton.x, 36.0));
+        menuui::label(engine, b, "Symbol", entries[i].symbol, kRowSymbolFont, kRowSymbolInk[i], Vec2(0.5, 1.0), Vec2(0.0, -8.0),
+                      Vec2(kRowButton.x, 62.0));
     }
     return gift;
 }
