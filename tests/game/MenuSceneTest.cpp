@@ -221,6 +221,24 @@ TEST_F(MenuScene, TheShopReplacesTheMainPanelUntilItCloses) {
     EXPECT_TRUE(shown("MainPanel"));
 }
 
+TEST_F(MenuScene, RunsAndMenusInTurnLeaveNothingBehind) {
+    openMenu();
+    const size_t menuObjects = eng.objectCount();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(engine::Ui::pressButton(eng, "PlayButton"));
+        frames(30);
+        EXPECT_EQ(eng.activeScene(), "main");
+        eng.loadScene("menu");
+        frames(12);
+        EXPECT_EQ(eng.activeScene(), "menu");
+        EXPECT_EQ(eng.objectCount(), menuObjects) << "round " << i;
+        EXPECT_EQ(eng.componentsOfType<game::Menu>().size(), 1u);
+        EXPECT_EQ(game::AudiosManager::instance, eng.componentsOfType<game::AudiosManager>().at(0));
+    }
+    // The day's gift was paid once over all those menus.
+    EXPECT_EQ(keys::getInt(keys::Coins), 300);
+}
+
 TEST_F(MenuScene, TheLeaderBoardShowsTheSavedScoresBestFirst) {
     game::LeaderBoard::record(4560, *engine::CalendarDate::make(2026, 12, 20));
     game::LeaderBoard::record(12340, *engine::CalendarDate::make(2026, 12, 22));
