@@ -146,6 +146,15 @@ TEST_F(DailyGiftTest, CalendarEdgesAndMissedDays) {
     }
 }
 
+TEST_F(DailyGiftTest, AGiftAtOneMinuteToMidnightAndAStartTwoMinutesLaterAreConsecutiveDays) {
+    EXPECT_EQ(startOn(at(2026, 12, 31, 23, 59)).coinsPaid, 300);
+    EXPECT_EQ(startOn(at(2026, 12, 31, 23, 59)).coinsPaid, 0);
+    const Shown next = startOn(at(2027, 1, 1, 0, 1));
+    EXPECT_EQ(next.coinsPaid, 900);
+    EXPECT_EQ(next.text, "DAY 2: Your bonus + 900 Coin");
+    EXPECT_EQ(keys::getString(keys::LastGiftDateTime), "Friday, 01 January 2027");
+}
+
 TEST_F(DailyGiftTest, TheBalanceWrittenIsTheOneAtCreationPlusTheGift) {
     keys::setInt(keys::Coins, 1000);
     keys::setInt(keys::DaysCount, 2);
