@@ -133,7 +133,8 @@ void buildMenuScene(engine::Engine& engine, const GameSettings& settings) {
     if (!settings.onlineTimeBase.empty()) gift->OnlineTimeUrl = settings.onlineTimeBase + kOnlineTimePath;
     gift->giftText = banner.text;
     gift->giftProgress = banner.progress;
-    // Fields are set above; its creation step (the gift check) runs when the batch ends.
+    // (Its creation step, the gift check, runs when the scene's build is done, with the
+    // fields above in place.)
     auto* missions = engine.createObject("MissionsList")->addComponent<MissionsList>();
 
     screens->upgrades = buildMenuUpgradesPanel(engine, canvas, *menu);
