@@ -10,6 +10,7 @@
 #include "engine/prefs/PreferenceFlusher.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/Game.h"
+#include "game/art/MenuMusic.h"
 #include "game/art/Music.h"
 
 #include <cstdio>
@@ -96,8 +97,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // The music takes a few tens of milliseconds to make: it is made while the window opens.
-    game::Music::prepareInBackground();
+    // The music takes a few tens of milliseconds to make: the first scene's tune is made while
+    // the window opens (the menu starts the run's tune while the player looks at it).
+    if (first == "menu")
+        game::MenuMusic::prepareInBackground();
+    else
+        game::Music::prepareInBackground();
     engine::DesktopOptions d;
     d.firstScene = first;
     d.fullscreen = opt.fullscreen && !opt.windowed;

@@ -8,6 +8,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Ui.h"
 #include "game/art/MenuStand.h"
+#include "game/art/MenuMusic.h"
 #include "game/art/Music.h"
 #include "game/art/Sounds.h"
 #include "game/art/StreetArt.h"
@@ -45,7 +46,7 @@ constexpr double kFirstHouseRowZ = -16.0;
 // The daily gift asks the device clock unless the online time is switched on.
 constexpr bool kUseOnlineTime = false;
 constexpr const char* kOnlineTimePath = "/utc/now";
-// The menu's music: the bazaar tune, not silenced by a hero's death.
+// The menu's music (its own calm tune) is not silenced by a hero's death.
 constexpr bool kMusicFollowsHero = false;
 
 void buildCamera(engine::Engine& engine) {
@@ -105,7 +106,9 @@ void buildMenuScene(engine::Engine& engine, const GameSettings& settings) {
     hero->transform().setPosition(engine::Vec3(0.0, kMenuStandTop, 0.0));
 
     auto* sound = engine.createObject("AudiosManager")->addComponent<AudiosManager>();
-    sound->backgroundClip = Music::background();
+    sound->backgroundClip = MenuMusic::loop();
+    // The run's tune is made meanwhile, so that PLAY does not wait for it.
+    Music::prepareInBackground();
     sound->musicClips = makeRunSounds();
     sound->followHero = kMusicFollowsHero;
 

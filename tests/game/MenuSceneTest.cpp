@@ -113,7 +113,11 @@ TEST_F(MenuScene, TheMenuMusicPlaysAfterARunThatEndedInDeath) {
     ASSERT_NE(music, nullptr);
     EXPECT_FALSE(music->mute);
     EXPECT_TRUE(music->isPlaying());
-    EXPECT_GT(engine::Audio::recording()->audibleVolume(music->voice()), 0.0);
+    EXPECT_DOUBLE_EQ(engine::Audio::recording()->audibleVolume(music->voice()), 0.5);
+    // The menu's own tune, started once, in a loop.
+    EXPECT_EQ(engine::Audio::recording()->count("MenuMusic"), 1);
+    EXPECT_EQ(engine::Audio::recording()->count("Background"), 0);
+    EXPECT_TRUE(engine::Audio::recording()->started().back().loop);
 }
 
 TEST_F(MenuScene, PanelsOpenAndCloseAndEscapeAsksToQuit) {
