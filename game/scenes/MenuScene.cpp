@@ -13,6 +13,7 @@
 #include "game/art/Sounds.h"
 #include "game/art/StreetArt.h"
 #include "game/menu/Menu.h"
+#include "game/menu/MenuAutopilot.h"
 #include "game/menu/MissionsList.h"
 #include "game/menu/PanelReturn.h"
 #include "game/scenes/MenuHero.h"
@@ -112,6 +113,9 @@ void buildMenuScene(engine::Engine& engine, const GameSettings& settings) {
     sound->musicClips = makeRunSounds();
     sound->followHero = kMusicFollowsHero;
 
+    // With the bot playing, the run starts from the menu by a tap on PLAY (fed to the pointer
+    // before the event system reads it).
+    if (settings.autopilot) engine.createObject("MenuAutopilot")->addComponent<MenuAutopilot>();
     // The pointer (mouse or finger) reaches the buttons through the event system.
     engine.createObject("EventSystem")->addComponent<engine::EventSystem>();
     engine::GameObject* canvas = engine.createObject("MenuCanvas");

@@ -243,6 +243,27 @@ TEST_F(MenuScene, RunsAndMenusInTurnLeaveNothingBehind) {
     EXPECT_EQ(keys::getInt(keys::Coins), 300);
 }
 
+TEST(MenuAutopilotTest, TheBotStartsItsRunFromTheMenuWithATapOnPlay) {
+    engine::Log::setStderr(false);
+    engine::PreferenceStore::instance().deleteAll();
+    runtest::resetSharedRunState();
+    for (bool bot : {false, true}) {
+        SCOPED_TRACE(bot);
+        engine::Engine e;
+        game::GameSettings settings;
+        settings.autopilot = bot;
+        game::registerGame(e, settings);
+        e.loadSceneNow("menu");
+        for (int i = 0; i < 90; ++i) {
+            e.input().beginFrame();
+            e.runFrame(1.0 / 60.0);
+        }
+        EXPECT_EQ(e.activeScene(), bot ? "main" : "menu");
+    }
+    engine::PreferenceStore::instance().deleteAll();
+    engine::Log::setStderr(true);
+}
+
 TEST_F(MenuScene, TheLeaderBoardShowsTheSavedScoresBestFirst) {
     game::LeaderBoard::record(4560, *engine::CalendarDate::make(2026, 12, 20));
     game::LeaderBoard::record(12340, *engine::CalendarDate::make(2026, 12, 22));
