@@ -38,7 +38,8 @@ General:
   --scene NAME           Scene to open first (default "menu"; "main" is the run; also
                          "test-street" and "flight-demo", the carpet switched on for a look
                          from above).
-  --autopilot            A bot plays the run through the same swipes as a finger.
+  --autopilot            A bot plays the run through the same swipes as a finger (from
+                         the menu it taps PLAY first).
   --input FILE           Timestamped input events to replay (format in the README).
   --today DATE           Fix the local date for the daily gift: YYYY-MM-DD or
                          YYYY-MM-DDTHH:MM (the BAZAAR_RUNNER_TODAY environment variable also
