@@ -75,7 +75,7 @@ GiftBanner buildMenuMainPanel(engine::Engine& engine, engine::GameObject* canvas
     // The daily gift: the day's text over the cycle's progress.
     GiftBanner gift;
     engine::GameObject* banner = menuui::plate(engine, panel, "DailyGift", MenuSkin::Wood, kTop, kGiftPos, kGiftSize);
-    gift.text = menuui::label(engine, banner, "GiftText", "Daily gift", 30.0, menuInk::cream, Vec2(0.5, 1.0), Vec2(0.0, -12.0),
+    gift.text = menuui::label(engine, banner, "GiftText", "Daily gift: see you tomorrow!", 30.0, menuInk::cream, Vec2(0.5, 1.0), Vec2(0.0, -12.0),
                               Vec2(kGiftSize.x - 40.0, 56.0));
     engine::GameObject* track = menuui::plate(engine, banner, "GiftProgress", MenuSkin::Inset, Vec2(0.5, 0.0), Vec2(0.0, 20.0),
                                               Vec2(kGiftSize.x - 60.0, 34.0));
