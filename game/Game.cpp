@@ -21,6 +21,6 @@ void registerGame(engine::Engine& engine, const GameSettings& settings) {
     engine.summaryWriters.push_back([&engine](nlohmann::json& out) { writeRunSummary(engine, out); });
 }
 
-std::string firstScene() { return "main"; }
+std::string firstScene() { return "menu"; }
 
 } // namespace game
