@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "engine/ads/DemoAdNetwork.h"
+
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +39,9 @@ General:
                          "flight-demo", the carpet switched on for a look from above).
   --autopilot            A bot plays the run through the same swipes as a finger.
   --input FILE           Timestamped input events to replay (format in the README).
+  --ads MODE             How the built-in demo advertising network behaves: fill (default),
+                         no-fill, init-fail, load-fail, video-fail, closed-early (the
+                         BAZAAR_RUNNER_ADS environment variable also sets it).
 
 Headless (no window, virtual clock, as fast as the CPU goes):
   --headless             Run without a window.
@@ -119,7 +124,14 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--data-dir") { if (!value(v)) return std::nullopt; o.dataDir = v; }
         else if (a == "--scene") { if (!value(v)) return std::nullopt; o.scene = v; }
         else if (a == "--screenshot") { if (!value(v)) return std::nullopt; o.screenshotFile = v; }
-        else {
+        else if (a == "--ads") {
+            if (!value(v)) return std::nullopt;
+            if (!engine::demoAdModeFromName(v)) {
+                error = "flag --ads needs one of " + std::string(engine::demoAdModeNames()) + ", not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.ads = v;
+        } else {
             error = "unknown flag '" + a + "' (see --help)";
             return std::nullopt;
         }

@@ -30,6 +30,8 @@ struct Options {
     double screenshotAt = 1.0;
     bool quitAfter = false;
     int benchFrames = 0;
+    // The demo advertising network's behaviour by name (empty: the environment's, else "fill").
+    std::string ads;
 };
 
 // Parses argv. On a bad flag returns nothing and sets error to a message naming it.

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/Game.h"
-#include "game/run/RunRestart.h"
+#include "game/run/RunTally.h"
 
 #include <benchmark/benchmark.h>
 
@@ -49,7 +49,7 @@ void BM_RunFrame(benchmark::State& state) {
     auto eng = startRun(state.range(0) != 0);
     for (int i = 0; i < 120; ++i) frame(*eng);
     for (auto _ : state) frame(*eng);
-    state.SetLabel(state.range(0) ? "with autopilot" : "no autopilot (deaths restart the run)");
+    state.SetLabel(state.range(0) ? "with autopilot" : "no autopilot (the run ends on the game-over panel)");
 }
 BENCHMARK(BM_RunFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
@@ -57,7 +57,7 @@ BENCHMARK(BM_RunFrame)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 void BM_RunHourWithAutopilot(benchmark::State& state) {
     for (auto _ : state) {
         auto eng = startRun(true);
-        const int deathsBefore = game::RunRestart::deaths;
+        const int deathsBefore = game::RunTally::deaths;
         for (int i = 0; i < 60 * 60; ++i) frame(*eng);
         const size_t objectsAfterMinute = eng->objectCount();
         const long rssAfterMinute = residentKb();
@@ -71,7 +71,7 @@ void BM_RunHourWithAutopilot(benchmark::State& state) {
         state.counters["objects_end"] = static_cast<double>(eng->objectCount());
         state.counters["rss_kb_after_1min"] = static_cast<double>(rssAfterMinute);
         state.counters["rss_kb_end"] = static_cast<double>(residentKb());
-        state.counters["deaths"] = game::RunRestart::deaths - deathsBefore;
+        state.counters["deaths"] = game::RunTally::deaths - deathsBefore;
     }
 }
 BENCHMARK(BM_RunHourWithAutopilot)->Iterations(1)->Unit(benchmark::kSecond);

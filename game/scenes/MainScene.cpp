@@ -16,17 +16,18 @@
 #include "game/art/StreetArt.h"
 #include "game/run/AnimationManager.h"
 #include "game/run/Autopilot.h"
+#include "game/run/AutopilotPanels.h"
 #include "game/run/KeyboardSwipes.h"
 #include "game/run/CameraPos.h"
 #include "game/run/Controller.h"
 #include "game/run/DestroyEffect.h"
 #include "game/run/FX_Die.h"
 #include "game/run/Generation.h"
-#include "game/run/RunRestart.h"
 #include "game/run/ShaderSeting.h"
 #include "game/scenes/PowerUpColumn.h"
 #include "game/scenes/RunHud.h"
 #include "game/services/AudiosManager.h"
+#include "game/services/ZarvinAds.h"
 
 namespace game {
 namespace {
@@ -53,8 +54,6 @@ const engine::Vec4f kSkyHorizon(1.0f, 0.80f, 0.56f, 1.0f);
 // The start effect lives this long; the death stars circle at this rate.
 constexpr float kStartEffectSeconds = 1.5f;
 const engine::Vec3f kDieEffectSpin(0.0f, 240.0f, 0.0f);
-// Pause between a death and the reload of the run.
-constexpr float kRestartPause = 2.0f;
 
 // Keeps a copy of the floor segment just behind the oldest obstacle segment, so that the
 // camera, which looks down from behind the hero, never sees past the end of the street.
@@ -161,8 +160,10 @@ void buildEnvironment(engine::Engine& engine) {
 
 void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
     // The bot's and the keys' drags must reach the input before the hero reads it: they come first.
-    if (settings.autopilot) engine.createObject("Autopilot")->addComponent<Autopilot>();
-    else engine.createObject("KeyboardSwipes")->addComponent<KeyboardSwipes>();
+    if (settings.autopilot) {
+        engine.createObject("Autopilot")->addComponent<Autopilot>();
+        engine.createObject("AutopilotPanels")->addComponent<AutopilotPanels>();
+    } else engine.createObject("KeyboardSwipes")->addComponent<KeyboardSwipes>();
     buildEnvironment(engine);
     buildHero(engine);
     buildCamera(engine);
@@ -185,15 +186,14 @@ void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
     bend->distance = kBendDistance;
     bend->fogColor = kHaze;
 
-    const RunHud hud = buildRunHud(engine);
-    buildPowerUpColumn(engine, hud.canvas);
+    RunHud hud = buildRunHud(engine);
+    engine::GameObject* powerColumn = buildPowerUpColumn(engine, hud.canvas);
+    buildRunPanels(engine, hud, powerColumn);
+    ZarvinAds::ensure(engine);
 
     auto* sound = engine.createObject("AudiosManager")->addComponent<AudiosManager>();
     sound->backgroundClip = Music::background();
     sound->musicClips = makeRunSounds();
-
-    // Stand-in for the game-over flow: a death reloads the run after a pause.
-    engine.createObject("RunRestart")->addComponent<RunRestart>()->pauseSeconds = kRestartPause;
 }
 
 } // namespace game

@@ -6,6 +6,7 @@
 #include "engine/ui/Ui.h"
 #include "game/scenes/MenuHero.h"
 #include "game/scenes/ShopWindow.h"
+#include "game/services/ZarvinAds.h"
 
 namespace game {
 
@@ -21,6 +22,8 @@ void buildMenuScene(engine::Engine& engine, const GameSettings& settings) {
     engine::GameObject* canvas = engine.createObject("MenuCanvas");
     canvas->addComponent<engine::Canvas>()->referenceResolution = engine::Vec2(720.0, 1280.0);
     buildShopWindow(engine, canvas, hero);
+    // The one advertising wrapper, made by whichever scene opens first.
+    ZarvinAds::ensure(engine);
 }
 
 } // namespace game

@@ -1,0 +1,77 @@
+#include "game/run/AutopilotPanels.h"
+
+#include "engine/ads/Ads.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Time.h"
+#include "engine/ui/Ui.h"
+#include "game/run/GameControll.h"
+#include "game/scenes/RunHud.h"
+#include "game/services/ZarvinAds.h"
+
+#include <nlohmann/json.hpp>
+
+namespace game {
+
+void AutopilotPanels::onStart() {
+    // The bot sits through every advertisement to its end.
+    if (auto* demo = dynamic_cast<engine::DemoAdNetwork*>(&engine().system<engine::Ads>().network())) demo->closeWhenDone = true;
+}
+
+bool AutopilotPanels::shown(const char* name) const {
+    const engine::GameObject* o = engine().find(name);
+    return o && o->activeInHierarchy();
+}
+
+void AutopilotPanels::onUpdate() {
+    const double now = time().time;
+    if (shown("PausePanel")) {
+        engine::Ui::pressButton(engine(), runButton::resume);
+        return;
+    }
+    // The revive offer lies over the game-over panel when both are up.
+    if (shown("SaveLifePanel")) {
+        if (offerSince_ < 0) {
+            offerSince_ = now;
+            answeredOffer_ = false;
+        }
+        if (!answeredOffer_ && now - offerSince_ >= thinkSeconds) {
+            answeredOffer_ = true;
+            ++offersSeen;
+            const bool video = offersSeen % videoReviveEvery == 0 && ZarvinAds::IsVideoAdReadyStatic();
+            engine::Ui::pressButton(engine(), video ? runButton::reviveVideo : runButton::reviveLamp);
+        }
+        return;
+    }
+    offerSince_ = -1.0;
+    if (shown("GameOverPanel")) {
+        if (gameOverSince_ < 0) {
+            gameOverSince_ = now;
+            answeredGameOver_ = false;
+        }
+        if (!answeredGameOver_ && now - gameOverSince_ >= thinkSeconds) {
+            answeredGameOver_ = true;
+            ++gameOversSeen;
+            const bool ready = ZarvinAds::IsVideoAdReadyStatic();
+            if (ready && gameOversSeen % livesVideoEvery == 0) {
+                engine::Ui::pressButton(engine(), runButton::videoLives);
+            } else if (ready && gameOversSeen % coinsVideoEvery == 0) {
+                engine::Ui::pressButton(engine(), runButton::videoCoins);
+                // Look again once the video is over: then restart.
+                gameOverSince_ = -1.0;
+                ++gameOversSeen;
+            } else {
+                engine::Ui::pressButton(engine(), runButton::restart);
+            }
+        }
+        return;
+    }
+    gameOverSince_ = -1.0;
+}
+
+void AutopilotPanels::describe(nlohmann::json& out) const {
+    out["offersSeen"] = offersSeen;
+    out["gameOversSeen"] = gameOversSeen;
+}
+
+} // namespace game
