@@ -91,7 +91,7 @@ engine::TexturePtr hudPlate(int w, int h, int radius, PlateStyle style) {
             float alpha = f.alpha;
             // The gold rim with a bevel: light on its upper edge, dark on its lower.
             if (d > -rim) {
-                const float bevel = (d > -rim * 0.5f ? 0.85f : 1.1f) * (v < 0.5f ? 1.08f : 0.86f);
+                const float bevel = (d > -rim * 0.5f ? 0.85f : 1.1f) * (1.1f - 0.26f * v);
                 c = {f.rim.r * bevel, f.rim.g * bevel, f.rim.b * bevel};
                 alpha = 1.0f;
             } else if (d > -rim - 2.0f) {

@@ -4,7 +4,10 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Ui.h"
+#include "game/run/Autopilot.h"
+#include "game/run/Controller.h"
 #include "game/run/GameControll.h"
 #include "game/scenes/RunHud.h"
 #include "game/services/ZarvinAds.h"
@@ -23,8 +26,32 @@ bool AutopilotPanels::shown(const char* name) const {
     return o && o->activeInHierarchy();
 }
 
+void AutopilotPanels::surrender() {
+    engine::Component* bot = nullptr;
+    for (Autopilot* a : engine().componentsOfType<Autopilot>()) bot = a;
+    if (!bot) return;
+    const double now = time().time;
+    if (Controller::iDie) {
+        aliveSince_ = -1.0;
+        if (surrendered_) {
+            surrendered_ = false;
+            bot->setEnabled(true);
+        }
+        return;
+    }
+    if (aliveSince_ < 0) aliveSince_ = now;
+    if (!surrendered_ && surrenderSeconds > 0 && now - aliveSince_ >= surrenderSeconds) {
+        surrendered_ = true;
+        bot->setEnabled(false);
+        // A drag left half-way would hold the pointer down.
+        engine::Input& in = input();
+        if (in.pointerHeld()) in.pointerUp(in.pointerPosition());
+    }
+}
+
 void AutopilotPanels::onUpdate() {
     const double now = time().time;
+    surrender();
     if (shown("PausePanel")) {
         engine::Ui::pressButton(engine(), runButton::resume);
         return;

@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Ui.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace game::hud {
@@ -13,6 +14,8 @@ constexpr int kShadowBlur = 14;
 const engine::Vec2 kShadowDrop(0.0, -8.0);
 // Space between a button's icon and its caption; the icon's share of the button's height.
 constexpr double kIconShare = 0.62;
+// Space kept free at a caption's ends, canvas units.
+constexpr double kCaptionMargin = 24.0;
 } // namespace
 
 engine::GameObject* element(engine::Engine& e, const std::string& name, engine::GameObject* parent, const engine::Vec2& anchor,
@@ -73,17 +76,23 @@ engine::Button* button(engine::Engine& e, const std::string& name, engine::GameO
     const bool dark = style == PlateStyle::Brass;
     const double iconSize = size.y * kIconShare;
     engine::GameObject* textArea = stretched(e, name + "Caption", o);
+    double room = size.x - 2.0 * kCaptionMargin;
     if (icon) {
-        engine::GameObject* ic = element(e, name + "Icon", o, engine::Vec2(0.0, 0.5), engine::Vec2(size.y * 0.3, 0.0),
+        const double inset = size.y * 0.22;
+        engine::GameObject* ic = element(e, name + "Icon", o, engine::Vec2(0.0, 0.5), engine::Vec2(inset, 0.0),
                                          engine::Vec2(iconSize, iconSize));
         picture(ic, icon);
-        textArea->getComponent<engine::RectTransform>()->setStretched(engine::Vec2(0.0), engine::Vec2(1.0),
-                                                                      engine::Vec2(0.0));
-        textArea->getComponent<engine::RectTransform>()->anchoredPosition = engine::Vec2(iconSize * 0.5, 0.0);
+        // The caption takes what is right of the icon.
+        const double used = inset + iconSize;
+        auto* rt = textArea->getComponent<engine::RectTransform>();
+        rt->sizeDelta = engine::Vec2(-used, 0.0);
+        rt->anchoredPosition = engine::Vec2(used * 0.5, 0.0);
+        room = size.x - used - kCaptionMargin;
     }
     auto* t = textArea->addComponent<engine::Text>();
     t->text = caption;
-    t->fontSize = std::min(44.0, size.y * 0.42);
+    // As big as the button allows, smaller for a long caption (bold digits run about 0.62 em).
+    t->fontSize = std::min({44.0, size.y * 0.42, room / (0.62 * std::max<size_t>(1, caption.size()))});
     t->bold = true;
     t->wrap = false;
     t->color = dark ? kInk : kCream;

@@ -374,7 +374,7 @@ int DesktopWindow::run() {
         uiCalls = ui_.drawCalls();
         const double uiMs = secondsSince(uiStart) * 1000.0;
         const double drawMs = secondsSince(drawStart) * 1000.0;
-        if (!options_.screenshotFile.empty() && !screenshotDone_ && engine_.time().time >= options_.screenshotAt) {
+        if (!options_.screenshotFile.empty() && !screenshotDone_ && engine_.time().unscaledTime >= options_.screenshotAt) {
             screenshotDone_ = true;
             if (!takeScreenshot()) {
                 exitCode_ = 1;
