@@ -63,10 +63,13 @@ void AutopilotPanels::onUpdate() {
             answeredOffer_ = false;
         }
         if (!answeredOffer_ && now - offerSince_ >= thinkSeconds) {
+            // On a video turn it waits for a video still loading while the offer lasts.
+            const bool videoTurn = (offersSeen + 1) % videoReviveEvery == 0;
+            const bool ready = ZarvinAds::IsVideoAdReadyStatic();
+            if (videoTurn && !ready && now - offerSince_ < lastCallSeconds) return;
             answeredOffer_ = true;
             ++offersSeen;
-            const bool video = offersSeen % videoReviveEvery == 0 && ZarvinAds::IsVideoAdReadyStatic();
-            engine::Ui::pressButton(engine(), video ? runButton::reviveVideo : runButton::reviveLamp);
+            engine::Ui::pressButton(engine(), videoTurn && ready ? runButton::reviveVideo : runButton::reviveLamp);
         }
         return;
     }

@@ -15,6 +15,8 @@ class AutopilotPanels : public engine::Component {
 public:
     // How long the bot looks at a panel before pressing, seconds.
     double thinkSeconds = 0.6;
+    // The latest moment of a revive offer at which the bot still answers, seconds.
+    double lastCallSeconds = 1.4;
     // Every n-th revive offer is answered with the video; every n-th game over watches a video
     // for a lamp, every m-th one for coins.
     int videoReviveEvery = 2;
