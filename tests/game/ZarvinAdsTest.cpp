@@ -167,6 +167,8 @@ TEST_F(ZarvinAdsTest, TenInterstitialsInARowCallEachHandlerOncePerEvent) {
     make();
     engine::LogCapture log;
     for (int k = 0; k < 10; ++k) {
+        // Attached once: a handler attached on every load would double with each round.
+        ASSERT_EQ(ads->interstitialEvents().shown.size(), 1u) << "round " << k;
         ZarvinAds::instance->showInterstitialAd();
         ads->queueInterstitial(&engine::InterstitialEvents::shown, interstitial());
         ads->queueInterstitial(&engine::InterstitialEvents::videoStarted, interstitial());
