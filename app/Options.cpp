@@ -1,6 +1,7 @@
 #include "app/Options.h"
 
 #include "engine/core/LocalClock.h"
+#include "engine/ads/DemoAdNetwork.h"
 
 #include <charconv>
 #include <cstdio>
@@ -47,6 +48,9 @@ General:
                          sets it; the flag wins).
   --online-time BASE     Ask the online time service at BASE/utc/now (for example
                          http://127.0.0.1:8086) for the daily gift's date (default: off).
+  --ads MODE             How the built-in demo advertising network behaves: fill (default),
+                         no-fill, init-fail, load-fail, video-fail, closed-early (the
+                         BAZAAR_RUNNER_ADS environment variable also sets it).
 
 Headless (no window, virtual clock, as fast as the CPU goes):
   --headless             Run without a window.
@@ -140,7 +144,14 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             o.onlineTime = true;
             o.onlineTimeBase = base;
         }
-        else {
+        else if (a == "--ads") {
+            if (!value(v)) return std::nullopt;
+            if (!engine::demoAdModeFromName(v)) {
+                error = "flag --ads needs one of " + std::string(engine::demoAdModeNames()) + ", not '" + std::string(v) + "'";
+                return std::nullopt;
+            }
+            o.ads = v;
+        } else {
             error = "unknown flag '" + a + "' (see --help)";
             return std::nullopt;
         }

@@ -38,6 +38,8 @@ struct Options {
     // --online-time BASE: ask the online time service at BASE + "/utc/now" for the date.
     bool onlineTime = false;
     std::string onlineTimeBase;
+    // The demo advertising network's behaviour by name (empty: the environment's, else "fill").
+    std::string ads;
 };
 
 // Parses argv. On a bad flag returns nothing and sets error to a message naming it.

@@ -1,5 +1,6 @@
 // bazaar-runner: flags, platform choice (desktop or headless), scenes, run.
 #include "app/Options.h"
+#include "engine/ads/Ads.h"
 #include "engine/core/Engine.h"
 #include "engine/core/LocalClock.h"
 #include "engine/core/Log.h"
@@ -47,6 +48,20 @@ int main(int argc, char** argv) {
     if (dataDir.empty()) {
         std::fprintf(stderr, "bazaar-runner: %s\n", error.c_str());
         return 2;
+    }
+
+    // The demo advertising network's behaviour: the flag, else the environment, else "fill".
+    std::string adsMode = opt.ads;
+    if (adsMode.empty())
+        if (const char* env = std::getenv("BAZAAR_RUNNER_ADS")) adsMode = env;
+    if (!adsMode.empty()) {
+        const auto mode = engine::demoAdModeFromName(adsMode);
+        if (!mode) {
+            std::fprintf(stderr, "bazaar-runner: BAZAAR_RUNNER_ADS needs one of %s, not '%s'\n", engine::demoAdModeNames(),
+                         adsMode.c_str());
+            return 2;
+        }
+        engine::Ads::defaultDemoMode = *mode;
     }
 
     engine::Engine engine;

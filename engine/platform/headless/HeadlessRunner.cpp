@@ -19,7 +19,7 @@ std::string HeadlessRunner::run(const HeadlessOptions& options, ScriptedInput& s
     for (; done < frames && !engine_.quitRequested(); ++done) {
         Input& in = engine_.input();
         in.beginFrame();
-        script.feed(engine_.time().time + step, in);
+        script.feed(engine_.time().unscaledTime + step, in);
         if (beforeFrame) beforeFrame(engine_.time().frameCount + 1);
         engine_.runFrame(step);
     }

@@ -50,6 +50,8 @@ Key keyFor(SDL_Keycode k) {
     case SDLK_F11: return Key::F11;
     case SDLK_SPACE: return Key::Space;
     case SDLK_RETURN: return Key::Enter;
+    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_TAB: return Key::Tab;
     default: return Key::Count;
     }
 }
@@ -357,7 +359,7 @@ int DesktopWindow::run() {
         in.setScreenSize(windowW_, windowH_);
         if (!running_) break;
         // Scripted events reach the frame whose time has come to theirs, as they do headless.
-        if (options_.script) options_.script->feed(engine_.time().time + frameSeconds, in);
+        if (options_.script) options_.script->feed(engine_.time().unscaledTime + frameSeconds, in);
 
         const Clock::time_point logicStart = Clock::now();
         engine_.runFrame(frameSeconds);
@@ -372,7 +374,7 @@ int DesktopWindow::run() {
         uiCalls = ui_.drawCalls();
         const double uiMs = secondsSince(uiStart) * 1000.0;
         const double drawMs = secondsSince(drawStart) * 1000.0;
-        if (!options_.screenshotFile.empty() && !screenshotDone_ && engine_.time().time >= options_.screenshotAt) {
+        if (!options_.screenshotFile.empty() && !screenshotDone_ && engine_.time().unscaledTime >= options_.screenshotAt) {
             screenshotDone_ = true;
             if (!takeScreenshot()) {
                 exitCode_ = 1;
