@@ -5,6 +5,7 @@
 #include "game/scenes/FlightDemoScene.h"
 #include "game/scenes/MainScene.h"
 #include "game/scenes/MenuScene.h"
+#include "game/scenes/ShopDemoScene.h"
 #include "game/scenes/TestStreetScene.h"
 
 #include <nlohmann/json.hpp>
@@ -16,6 +17,8 @@ void registerGame(engine::Engine& engine, const GameSettings& settings) {
     engine.registerScene("menu", [settings](engine::Engine& e) { buildMenuScene(e, settings); });
     engine.registerScene("test-street", buildTestStreetScene);
     engine.registerScene("flight-demo", [settings](engine::Engine& e) { buildFlightDemoScene(e, settings); });
+    // The menu with its shop window open, for a look at the shop.
+    engine.registerScene("shop-demo", [settings](engine::Engine& e) { buildShopDemoScene(e, settings); });
     engine.summaryWriters.push_back([&engine](nlohmann::json& out) { writeRunSummary(engine, out); });
 }
 
