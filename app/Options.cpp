@@ -35,7 +35,8 @@ General:
   --seed S               Seed of the random source (default 1).
   --scene NAME           Scene to open first (default "main"; also "test-street" and
                          "flight-demo", the carpet switched on for a look from above).
-                         "shop-demo" is the menu with its shop window open.
+                         "shop-demo" is the menu with its shop window open, "hero-lineup"
+                         the four heroes side by side in rich outfits.
   --autopilot            A bot plays the run through the same swipes as a finger.
   --input FILE           Timestamped input events to replay (format in the README).
 

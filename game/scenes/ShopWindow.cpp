@@ -42,6 +42,9 @@ constexpr double kPriceSize = 46.0;
 constexpr double kButtonTextSize = 44.0;
 constexpr double kTabTextSize = 32.0;
 constexpr double kBalanceSize = 38.0;
+// The balance pills: the coins' one wide enough for ten digits.
+constexpr double kCoinPillWidth = 316.0;
+constexpr double kLampPillWidth = 190.0;
 // What the name label says before a category is chosen.
 const char* const kChooseHint = "Choose a category";
 // Colours: carved wood with brass, cream texts, a green buy and a gold select button.
@@ -52,7 +55,7 @@ const Vec4f kCream = srgb(0xfff2d6);
 const Vec4f kGoldText = srgb(0xffd24a);
 const Vec4f kBuyGreen = srgb(0x3aa84a);
 const Vec4f kSelectGold = srgb(0xf0b02c);
-const Vec4f kTabIdle = srgb(0x8a5530);
+const Vec4f kTabIdle = srgb(0xa86a38);
 const Vec4f kTabOpen = srgb(0xf0b02c);
 const Vec4f kArrowTeal = srgb(0x1f9a9a);
 const Vec4f kCloseRed = srgb(0xc42a30);
@@ -126,8 +129,8 @@ engine::Button* iconButton(engine::Engine& e, engine::GameObject* parent, const 
 
 // A pill with an icon and a number: the balance of coins or lamps.
 engine::Text* balancePill(engine::Engine& e, engine::GameObject* parent, const std::string& name, const Vec2& pos,
-                          const engine::TexturePtr& icon) {
-    const Vec2 size(214.0, 70.0);
+                          double width, const engine::TexturePtr& icon) {
+    const Vec2 size(width, 70.0);
     engine::GameObject* pill = e.createObject(name, parent);
     place(pill, Vec2(0.0, 0.0), pos, size);
     picture(pill, panelFor(size, 33, kWoodDark, kBrass, 3, 0))->raycastTarget = false;
@@ -135,7 +138,7 @@ engine::Text* balancePill(engine::Engine& e, engine::GameObject* parent, const s
     place(ic, Vec2(0.0, 0.5), Vec2(10.0, 0.0), Vec2(58.0, 58.0))->pivot = Vec2(0.0, 0.5);
     picture(ic, icon)->raycastTarget = false;
     engine::GameObject* holder = e.createObject(name + "Value", pill);
-    place(holder, Vec2(0.0, 0.5), Vec2(74.0, 0.0), Vec2(128.0, 60.0))->pivot = Vec2(0.0, 0.5);
+    place(holder, Vec2(0.0, 0.5), Vec2(74.0, 0.0), Vec2(width - 88.0, 60.0))->pivot = Vec2(0.0, 0.5);
     engine::Text* t = label(e, holder, name + "Text", "0", kBalanceSize, kGoldText);
     t->alignment = engine::TextAlign::Left;
     return t;
@@ -174,8 +177,9 @@ engine::GameObject* buildShopWindow(engine::Engine& engine, engine::GameObject* 
     engine::GameObject* titleHolder = engine.createObject("ShopTitle", top);
     place(titleHolder, Vec2(0.5, 1.0), Vec2(0.0, -16.0), Vec2(460.0, 70.0));
     label(engine, titleHolder, "ShopTitleText", kTitle, kTitleSize, kGoldText);
-    driver->coins = balancePill(engine, top, "ShopCoins", Vec2(26.0, 20.0), coinPicture(64));
-    driver->lamps = balancePill(engine, top, "ShopLamps", Vec2(252.0, 20.0), lampPicture(64));
+    driver->coins = balancePill(engine, top, "ShopCoins", Vec2(24.0, 20.0), kCoinPillWidth, coinPicture(64));
+    driver->lamps = balancePill(engine, top, "ShopLamps", Vec2(24.0 + kCoinPillWidth + 16.0, 20.0), kLampPillWidth,
+                                lampPicture(64));
     iconButton(engine, top, "ShopClose", Vec2(1.0, 0.0), Vec2(-24.0, 18.0), kCloseSize, kCloseRed, crossPicture(64),
                [shops] { shops->CloseStore(); });
 
