@@ -27,10 +27,11 @@ protected:
         EngineTest::SetUp();
         registerGame(eng, GameSettings{});
         eng.loadSceneNow("menu");
-        frame();
         for (engine::GameObject* root : eng.roots())
             if (!window) window = findBelow(root, "ShopWindow");
         ASSERT_NE(window, nullptr);
+        hiddenWhenBuilt = !window->activeSelf();
+        frame();
         shops = eng.componentsOfType<Shops>().at(0);
         standOutfit = findHeroOutfit(&shops->gameObject());
     }
@@ -50,11 +51,13 @@ protected:
     engine::Vec3 cameraAt() { return engine::Camera::main(eng)->transform().position(); }
 
     engine::GameObject* window = nullptr;
+    bool hiddenWhenBuilt = false;
     Shops* shops = nullptr;
     HeroOutfit standOutfit;
 };
 
 TEST_F(ShopWindowTest, StartsHiddenAndClosedAndOpensWhenShown) {
+    EXPECT_TRUE(hiddenWhenBuilt);
     EXPECT_FALSE(window->activeSelf());
     EXPECT_FALSE(Shops::store);
     EXPECT_EQ(shops->gameObject().getComponent<AnimationManager>() != nullptr, true);

@@ -351,6 +351,13 @@ TEST_F(ShopsTest, SelectingWritesTheIndexPlusOneAndLeavesOtherCategoriesAlone) {
     EXPECT_EQ(getInt(keys::Player), 4);
     EXPECT_EQ(getInt(keys::Helmet), 3);
     EXPECT_EQ(getInt(keys::Whinger), 2);
+    // The first hero and the first cap can be chosen again.
+    for (const auto& [button, key] : {std::pair{&Shops::charButton, &keys::Player}, std::pair{&Shops::capButton, &keys::Helmet}}) {
+        (shop->*button)();
+        frame();
+        shop->SelectBtn();
+        EXPECT_EQ(getInt(*key), 1) << key->name;
+    }
 }
 
 TEST_F(ShopsTest, WithNoCategoryTheStandShowsTheWornHeroAndButtonsDoNothing) {
