@@ -62,9 +62,10 @@ Mesh fez() {
 
 Mesh spikedHelmet() {
     Mesh m;
-    add(m, MeshBuilder::onionDome(0.3f, 0.36f, 0.62f, 12, kSteel), Vec3f(0, -0.14f, -0.02f));
+    add(m, MeshBuilder::onionDome(0.3f, 0.36f, 0.5f, 12, kSteel), Vec3f(0, -0.14f, -0.02f));
     add(m, MeshBuilder::torus(0.33f, 0.05f, 12, 4, kGold), Vec3f(0, -0.12f, -0.02f));
-    add(m, MeshBuilder::cone(0.05f, 0.3f, 6, kGold), Vec3f(0, 0.45f, -0.02f));
+    add(m, MeshBuilder::cone(0.05f, 0.14f, 6, kGold), Vec3f(0, 0.33f, -0.02f));
+    add(m, MeshBuilder::sphere(0.045f, 6, 4, kRuby), Vec3f(0, 0.33f, -0.02f));
     add(m, MeshBuilder::box(Vec3f(0.06f, 0.3f, 0.04f), kSteel), Vec3f(0, -0.25f, 0.36f)); // nose guard
     return m;
 }
@@ -114,11 +115,12 @@ Mesh knifeMesh(const KnifeStyle& k) {
     return m;
 }
 
-// The knife as the hand holds it: blade down along the leg and a little forward, so that it
-// shows from the front of the stand and from behind in the run.
+// The knife as the hand holds it: in a reverse grip, the blade up along the outside of the
+// forearm, so that it shows from the front of the stand and from behind in the run and never
+// sticks out far when the hero tumbles or jumps.
 Mesh heldKnife(const KnifeStyle& k) {
     Mesh m;
-    add(m, knifeMesh(k), Vec3f(0.0f), Vec3f(72.0f, 0.0f, 0.0f), Vec3f(1.15f));
+    add(m, knifeMesh(k), Vec3f(0.07f, 0.0f, 0.02f), Vec3f(-90.0f, 0.0f, -12.0f));
     return m;
 }
 
