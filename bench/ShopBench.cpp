@@ -37,9 +37,13 @@ std::unique_ptr<engine::Engine> openShop(int category, game::Shops*& shops) {
     for (engine::GameObject* root : eng->roots())
         if (engine::GameObject* w = findBelow(root, "ShopWindow")) w->setActive(true);
     shops = eng->componentsOfType<game::Shops>().at(0);
-    void (game::Shops::*buttons[])() = {nullptr, &game::Shops::charButton, &game::Shops::capButton,
-                                         &game::Shops::knifButton, &game::Shops::otherButton};
-    if (buttons[category]) (shops->*buttons[category])();
+    switch (category) {
+    case 1: shops->charButton(); break;
+    case 2: shops->capButton(); break;
+    case 3: shops->knifButton(); break;
+    case 4: shops->otherButton(); break;
+    default: break;
+    }
     frame(*eng);
     return eng;
 }
