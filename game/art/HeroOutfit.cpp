@@ -120,7 +120,7 @@ Mesh knifeMesh(const KnifeStyle& k) {
 // sticks out far when the hero tumbles or jumps.
 Mesh heldKnife(const KnifeStyle& k) {
     Mesh m;
-    add(m, knifeMesh(k), Vec3f(0.07f, 0.0f, 0.02f), Vec3f(-90.0f, 0.0f, -12.0f));
+    add(m, knifeMesh(k), Vec3f(0.09f, 0.0f, 0.03f), Vec3f(-90.0f, 0.0f, -30.0f), Vec3f(1.1f));
     return m;
 }
 
