@@ -59,8 +59,9 @@ const Vec4f kTabIdle = srgb(0xa86a38);
 const Vec4f kTabOpen = srgb(0xf0b02c);
 const Vec4f kArrowTeal = srgb(0x1f9a9a);
 const Vec4f kCloseRed = srgb(0xc42a30);
-// The camera while the shop is open: the stand hero between the top bar and the panel.
-const engine::Vec3 kCameraPosition(0.0, 2.55, -8.4);
+// The camera while the shop is open, placed from the stand hero: the hero between the top bar
+// and the panel.
+const engine::Vec3 kCameraOffset(0.0, 2.55, -8.4);
 const engine::Vec3 kCameraEuler(11.0, 0.0, 0.0);
 constexpr double kCameraFieldOfView = 52.0;
 
@@ -160,7 +161,7 @@ engine::GameObject* buildShopWindow(engine::Engine& engine, engine::GameObject* 
     auto* driver = window->addComponent<ShopWindowDriver>();
     driver->shops = shops;
     driver->standOutfit = standHero->getComponent<characterCustomization>();
-    driver->cameraPosition = kCameraPosition;
+    driver->cameraOffset = kCameraOffset;
     driver->cameraEuler = kCameraEuler;
     driver->cameraFieldOfView = kCameraFieldOfView;
     driver->tabColor = kTabIdle;

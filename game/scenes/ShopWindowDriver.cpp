@@ -21,7 +21,8 @@ void ShopWindowDriver::onEnabled() {
         savedRotation_ = t.rotation();
         savedFieldOfView_ = cam->fieldOfView;
         cameraSaved_ = true;
-        t.setPosition(cameraPosition);
+        const engine::Vec3 stand = shops ? shops->transform().position() : engine::Vec3(0.0);
+        t.setPosition(stand + cameraOffset);
         t.setEulerAngles(cameraEuler);
         cam->fieldOfView = cameraFieldOfView;
     }

@@ -33,8 +33,8 @@ public:
     // The category tabs in the order heroes, caps, knives, items, and their colours.
     std::vector<engine::Button*> tabs;
     engine::Vec4f tabColor{1.0f}, tabOpenColor{1.0f};
-    // Camera placement while the shop is open.
-    engine::Vec3 cameraPosition{0.0};
+    // Camera placement while the shop is open: its offset from the stand hero, its angles and lens.
+    engine::Vec3 cameraOffset{0.0};
     engine::Vec3 cameraEuler{0.0};
     double cameraFieldOfView = 60.0;
 

@@ -73,6 +73,21 @@ TEST_F(ShopWindowTest, StartsHiddenAndClosedAndOpensWhenShown) {
     EXPECT_EQ(cameraAt(), menuCamera);
 }
 
+TEST_F(ShopWindowTest, TheShopCameraFramesTheStandWhereverItStands) {
+    const engine::Vec3 stand(4.0, 0.5, 2.0);
+    shops->transform().setPosition(stand);
+    open();
+    const engine::Vec3 at = cameraAt() - stand;
+    // Level with the hero's middle, in front of it, looking down a little towards it.
+    EXPECT_NEAR(at.x, 0.0, 1e-9);
+    EXPECT_GT(at.y, 1.0);
+    EXPECT_LT(at.y, 4.0);
+    EXPECT_LT(at.z, -5.0);
+    const engine::Vec3 look = engine::Camera::main(eng)->transform().forward();
+    EXPECT_GT(look.z, 0.9);
+    EXPECT_LT(look.y, 0.0);
+}
+
 TEST_F(ShopWindowTest, ButtonsAndKeysStepBuyAndSelect) {
     setInt(keys::Coins, 50000);
     setInt(keys::mLamp, 1);
