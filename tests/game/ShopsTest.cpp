@@ -46,6 +46,8 @@ protected:
         (shop->*button)();
         frame();
     }
+    // Presses one of the shop's buttons.
+    void press(void (Shops::*button)()) { (shop->*button)(); }
     void right(int n) {
         for (int i = 0; i < n; ++i) shop->rArrow();
         frame();
@@ -141,7 +143,7 @@ TEST_F(ShopsTest, CategoriesStartAtTheFirstItemAndArrowsClampAtBothEnds) {
         EXPECT_EQ(shop->currentItem(), last);
         EXPECT_EQ(name(), c.items[last].first);
         // The category button goes back to the first item; left of it stays there.
-        (shop->*c.button)();
+        press(c.button);
         shop->lArrow();
         shop->lArrow();
         EXPECT_EQ(shop->currentItem(), -2);
@@ -340,7 +342,7 @@ TEST_F(ShopsTest, SelectingWritesTheIndexPlusOneAndLeavesOtherCategoriesAlone) {
     openCategory(&Shops::charButton);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key->name);
-        (shop->*c.button)();
+        press(c.button);
         right(c.index);
         ASSERT_TRUE(selectShown());
         anim->animationState = &AnimationManager::Idle;
@@ -353,7 +355,7 @@ TEST_F(ShopsTest, SelectingWritesTheIndexPlusOneAndLeavesOtherCategoriesAlone) {
     EXPECT_EQ(getInt(keys::Whinger), 2);
     // The first hero and the first cap can be chosen again.
     for (const auto& [button, key] : {std::pair{&Shops::charButton, &keys::Player}, std::pair{&Shops::capButton, &keys::Helmet}}) {
-        (shop->*button)();
+        press(button);
         frame();
         shop->SelectBtn();
         EXPECT_EQ(getInt(*key), 1) << key->name;
