@@ -68,14 +68,15 @@ engine::TexturePtr roundedPanelPicture(int w, int h, int radius, const Vec4f& fi
             blend(*t, x, y, Vec4f(0.12f, 0.06f, 0.02f, 0.35f), std::clamp(0.5f - ds / shadow, 0.0f, 1.0f));
             const float d = roundedBox(px, py, hx, hy, r);
             blend(*t, x, y, rimColor, cover(d));
-            // The lip: the lower part of the face in a darker tone.
-            const float face = roundedBox(px, py + lip * 0.5f, hx - rim, hy - rim - lip * 0.5f, std::max(1.0f, r - rim));
-            const float top = roundedBox(px, py + lip, hx - rim, hy - rim - lip, std::max(1.0f, r - rim));
-            if (lip > 0) blend(*t, x, y, shade(fill, 0.78f), cover(face));
-            blend(*t, x, y, fill, cover(lip > 0 ? top : face));
+            // Inside the rim: a darker lip along the bottom (the button's thickness) under a
+            // face that leaves it showing.
+            const float inner = roundedBox(px, py, hx - rim, hy - rim, std::max(1.0f, r - rim));
+            const float face = roundedBox(px, py - lip * 0.5f, hx - rim, hy - rim - lip * 0.5f, std::max(1.0f, r - rim));
+            if (lip > 0) blend(*t, x, y, shade(fill, 0.72f), cover(inner));
+            blend(*t, x, y, fill, cover(face));
             // A soft light band across the top of the face.
             const float gloss = std::clamp((py - (hy * 0.2f)) / (hy * 0.8f), 0.0f, 1.0f) * 0.18f;
-            blend(*t, x, y, Vec4f(1.0f, 1.0f, 1.0f, 1.0f), gloss * cover(lip > 0 ? top : face));
+            blend(*t, x, y, Vec4f(1.0f, 1.0f, 1.0f, 1.0f), gloss * cover(face));
         }
     return t;
 }
