@@ -45,6 +45,9 @@ constexpr double kBalanceSize = 38.0;
 // The balance pills: the coins' one wide enough for ten digits.
 constexpr double kCoinPillWidth = 316.0;
 constexpr double kLampPillWidth = 190.0;
+// The badge on the panel while the previewed hero, cap or knife is worn.
+const char* const kWornText = "Worn";
+const Vec2 kWornSize(136.0, 56.0);
 // What the name label says before a category is chosen.
 const char* const kChooseHint = "Choose a category";
 // Colours: carved wood with brass, cream texts, a green buy and a gold select button.
@@ -213,6 +216,13 @@ engine::GameObject* buildShopWindow(engine::Engine& engine, engine::GameObject* 
     place(priceHolder, Vec2(0.0, 0.5), Vec2(104.0, 0.0), Vec2(300.0, 60.0))->pivot = Vec2(0.0, 0.5);
     shops->Price = label(engine, priceHolder, "ShopPriceText", "", kPriceSize, kGoldText);
     shops->Price->alignment = engine::TextAlign::Left;
+
+    engine::GameObject* worn = engine.createObject("ShopWorn", panel);
+    place(worn, Vec2(1.0, 1.0), Vec2(-22.0, -100.0), kWornSize);
+    picture(worn, panelFor(kWornSize, 26, kTabIdle, kBrass, 3, 0))->raycastTarget = false;
+    label(engine, worn, "ShopWornText", kWornText, 30.0, kGoldText);
+    worn->setActive(false);
+    driver->wornBadge = worn;
 
     const Vec2 actionPos(0.0, 160.0);
     engine::Button* buy = button(engine, panel, "ShopBuy", Vec2(0.5, 0.0), actionPos, kActionSize, kBuyGreen, "Buy",

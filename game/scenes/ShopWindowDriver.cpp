@@ -58,11 +58,30 @@ void ShopWindowDriver::onUpdate() {
     if (coins) coins->text = std::to_string(keys::getInt(keys::Coins));
     if (lamps) lamps->text = std::to_string(keys::getInt(keys::mLamp));
     if (priceCoin && shops && shops->Price) priceCoin->setActive(!shops->Price->text.empty());
+    if (wornBadge) wornBadge->setActive(previewIsWorn());
     if (shops) {
         const int open = static_cast<int>(shops->category()) - 1;
         for (size_t i = 0; i < tabs.size(); ++i)
             if (auto* img = tabs[i]->gameObject().getComponent<engine::Image>())
                 img->color = static_cast<int>(i) == open ? tabOpenColor : tabColor;
+    }
+}
+
+bool ShopWindowDriver::previewIsWorn() const {
+    if (!shops) return false;
+    const int item = shops->currentItem();
+    switch (shops->category()) {
+    case Shops::Category::Characters: {
+        // The run shows the first hero for any value but 2, 3 and 4; the first cap likewise.
+        const int player = keys::getInt(keys::Player);
+        return item == ((player >= 2 && player <= 4) ? player - 1 : 0);
+    }
+    case Shops::Category::Caps: {
+        const int cap = keys::getInt(keys::Helmet);
+        return item == ((cap >= 1 && cap <= 4) ? cap - 1 : 0);
+    }
+    case Shops::Category::Knives: return item == keys::getInt(keys::Whinger) - 1;
+    default: return false;
     }
 }
 

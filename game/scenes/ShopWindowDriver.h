@@ -30,6 +30,8 @@ public:
     engine::Text* lamps = nullptr;
     // The coin beside the price, hidden while the price label is empty.
     engine::GameObject* priceCoin = nullptr;
+    // The badge shown while the previewed hero, cap or knife is the one worn.
+    engine::GameObject* wornBadge = nullptr;
     // The category tabs in the order heroes, caps, knives, items, and their colours.
     std::vector<engine::Button*> tabs;
     engine::Vec4f tabColor{1.0f}, tabOpenColor{1.0f};
@@ -48,6 +50,8 @@ private:
     void pressAction();
     // Opens the category `step` tabs away from the open one.
     void stepCategory(int step);
+    // True when the previewed hero, cap or knife is the one the player wears.
+    bool previewIsWorn() const;
 
     // The camera's placement before the shop framed the stand.
     bool cameraSaved_ = false;

@@ -131,6 +131,28 @@ TEST_F(ShopWindowTest, ButtonsAndKeysStepBuyAndSelect) {
     EXPECT_EQ(text("ShopNameText"), "Kelso");
 }
 
+TEST_F(ShopWindowTest, AWornBadgeMarksThePreviewedHeroCapOrKnifeThePlayerWears) {
+    setInt(keys::Player, 3);
+    setInt(keys::Whinger, 2);
+    open();
+    const engine::GameObject* badge = findBelow(window, "ShopWorn");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(badge->activeSelf()); // no category
+    const struct {
+        const char* tab;
+        int rights;
+        bool worn;
+    } cases[] = {{"ShopHeroes", 0, false}, {"ShopHeroes", 2, true}, {"ShopHeroes", 3, false},
+                 {"ShopCaps", 0, true},    {"ShopCaps", 1, false},  {"ShopKnives", 0, false},
+                 {"ShopKnives", 1, true},  {"ShopItems", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tab) + " +" + std::to_string(c.rights));
+        press(c.tab);
+        for (int i = 0; i < c.rights; ++i) press("ShopRight");
+        EXPECT_EQ(badge->activeSelf(), c.worn);
+    }
+}
+
 TEST_F(ShopWindowTest, EscapeClosesTheWindowAndTheStandWearsTheChoiceAgain) {
     setInt(keys::Player, 2);
     setInt(keys::Whinger, 4);
