@@ -86,7 +86,6 @@ TEST_F(ShopsTest, FirstStartOwnsTheFirstHeroAndCapAndLaterStartsWriteNothing) {
     EXPECT_FALSE(Shops::store);
 
     // A second shop start with the marker present leaves the saved data alone.
-    setInt(keys::Character1, 0);
     engine::PreferenceStore::instance().deleteAll();
     setInt(keys::Characters, 0);
     rig->addComponent<Shops>()->setRig(outfit);
