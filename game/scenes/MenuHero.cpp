@@ -45,7 +45,7 @@ engine::MeshPtr standMesh() {
     m->append(engine::MeshBuilder::cylinder(kStandRadius * 0.72f, 0.03f, 24, kStandRug), at(0.0f));
     // An eight-pointed star on the rug: two squares turned by 45 degrees.
     for (float turn : {0.0f, 45.0f}) {
-        const glm::mat4 r = glm::rotate(at(0.02f), glm::radians(turn), engine::Vec3f(0, 1, 0));
+        const glm::mat4 r = glm::rotate(at(0.035f), glm::radians(turn), engine::Vec3f(0, 1, 0));
         m->append(engine::MeshBuilder::box(engine::Vec3f(0.75f, 0.02f, 0.75f), kStandRugBorder), r);
     }
     m->name = "Stand";
