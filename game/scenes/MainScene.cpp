@@ -11,12 +11,14 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/art/Effects.h"
 #include "game/art/HeroClips.h"
+#include "game/art/HeroOutfit.h"
 #include "game/art/HeroRig.h"
 #include "game/art/Music.h"
 #include "game/art/Pickups.h"
 #include "game/art/Sounds.h"
 #include "game/art/Props.h"
 #include "game/art/StreetArt.h"
+#include "game/menu/characterCustomization.h"
 #include "game/run/AnimationManager.h"
 #include "game/run/Autopilot.h"
 #include "game/run/AutopilotPanels.h"
@@ -245,6 +247,8 @@ engine::GameObject* buildHero(engine::Engine& engine) {
     controller->shieldEffect = attach(hero, buildShieldEffect(engine), true);
     controller->startEffect = buildStartEffectCopy;
     addPickups(engine, hero);
+    // The hero wears what the player chose in the shop.
+    hero->addComponent<characterCustomization>()->setRig(findHeroOutfit(hero));
     return hero;
 }
 
