@@ -1,5 +1,6 @@
 #pragma once
 // Command-line flags of bazaar-runner.
+#include <cstdint>
 #include <optional>
 #include <string>
 
