@@ -130,8 +130,9 @@ bool ScriptedInput::parse(const std::string& text, const std::string& sourceName
             if (!number(from.x) || !number(from.y) || !number(to.x) || !number(to.y))
                 return fail("'swipe' needs x0 y0 x1 y1 [seconds]");
             if (used < w.size()) {
+                const std::string_view length = w[used];
                 if (!number(seconds) || seconds <= 0 || seconds > maxSwipeSeconds)
-                    return fail("a swipe's length must be seconds above 0 and at most 60, not " + quotedText(w[used]));
+                    return fail("a swipe's length must be seconds above 0 and at most 60, not " + quotedText(length));
             }
             addSwipe(t, from, to, seconds);
         } else {

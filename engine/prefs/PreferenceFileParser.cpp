@@ -229,7 +229,7 @@ PreferenceFileParser::Result PreferenceFileParser::parse(std::string_view text) 
     in.skipSpace();
     if (in.take('}')) {
         in.skipSpace();
-        if (!in.atEnd()) return broken("text after the object", in.offset());
+        r.trailingText = !in.atEnd();
         r.whole = true;
         return r;
     }
@@ -263,7 +263,7 @@ PreferenceFileParser::Result PreferenceFileParser::parse(std::string_view text) 
         return broken("expected ',' or '}'", in.offset());
     }
     in.skipSpace();
-    if (!in.atEnd()) return broken("text after the object", in.offset());
+    r.trailingText = !in.atEnd();
     r.whole = true;
     return r;
 }

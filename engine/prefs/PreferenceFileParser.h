@@ -25,6 +25,9 @@ public:
         int dropped = 0;
         // Why the first dropped entry was left out.
         std::string firstDropReason;
+        // True when bytes other than white space follow the whole object (NUL padding left by
+        // a crash, say); the object's entries are kept.
+        bool trailingText = false;
     };
 
     // Parses the whole text. Never throws; work is linear in the text's length.

@@ -151,20 +151,24 @@ void PreferenceStore::load() {
         return;
     }
     for (const auto& [k, v] : parsed.entries) entries_.insert_or_assign(k, v);
-    if (parsed.dropped == 0) return;
+    if (parsed.dropped == 0 && !parsed.trailingText) return;
 
-    // Some entries are bad: the original goes aside untouched and the good ones stay saved.
+    // Some entries are bad (or junk follows the object): the original goes aside untouched and
+    // the good entries stay saved.
+    const std::string fault =
+        parsed.dropped == 0 ? std::string("text after the end of the data")
+                            : fmt::format("{} bad entr{} ({})", parsed.dropped, parsed.dropped == 1 ? "y" : "ies",
+                                          parsed.firstDropReason);
     const std::string aside = asidePath(path, ".corrupt-");
     std::string copyError;
     if (!DurableFile::write(aside, text, nullptr, copyError)) {
         entries_.clear();
-        refuseToSave(fmt::format("{} has {} bad entr{} ({}) and no copy of it can be kept: {}", path, parsed.dropped,
-                                 parsed.dropped == 1 ? "y" : "ies", parsed.firstDropReason, copyError));
+        refuseToSave(fmt::format("{} has {} and no copy of it can be kept: {}", path, fault, copyError));
         return;
     }
-    warnLoudly(fmt::format("preferences: dropped {} bad entr{} of {} ({}); kept the other {}; the original is in {}",
-                           parsed.dropped, parsed.dropped == 1 ? "y" : "ies", path, parsed.firstDropReason,
-                           entries_.size(), aside));
+    const std::string what = parsed.dropped == 0 ? "ignored " + fault : "dropped " + fault;
+    warnLoudly(fmt::format("preferences: {} of {}; kept the other {} entr{}; the original is in {}", what, path,
+                           entries_.size(), entries_.size() == 1 ? "y" : "ies", aside));
     markDirty();
     flush();
 }

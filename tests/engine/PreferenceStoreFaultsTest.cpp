@@ -258,6 +258,24 @@ TEST_F(PreferenceStoreFaultsTest, BadEntriesAreDroppedAndTheRestKept) {
     }
 }
 
+TEST_F(PreferenceStoreFaultsTest, JunkAfterTheDataKeepsTheEntries) {
+    // NUL padding, as a crash can leave at the end of a file, or stray text.
+    for (const std::string& junk : {std::string("\0\0\0\0", 4), std::string(" x")}) {
+        preftest::TempDir d;
+        const std::string path = d.file(PreferenceStore::fileName);
+        preftest::spit(path, R"({"a": "1", "b": "2"})" + junk);
+        engine::LogCapture log;
+        PreferenceStore s;
+        s.open(d.path());
+        EXPECT_EQ(s.read("a"), "1");
+        EXPECT_EQ(s.read("b"), "2");
+        EXPECT_TRUE(log.contains("ignored text after the end of the data"));
+        EXPECT_EQ(preftest::countWithPrefix(d.path(), corruptPrefix), 1);
+        EXPECT_EQ(preftest::onDisk(path), (nlohmann::json{{"a", "1"}, {"b", "2"}}));
+        s.close();
+    }
+}
+
 TEST_F(PreferenceStoreFaultsTest, WarningCountsEveryDroppedEntry) {
     preftest::spit(prefsFile(), R"({"a": 1, "b": "ok", "c": true, "d": "\udfff"})");
     engine::LogCapture log;

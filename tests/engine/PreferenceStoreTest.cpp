@@ -155,7 +155,6 @@ TEST_F(PreferenceStoreTest, DamagedFileIsSetAsideAndTheGameStartsFresh) {
         {"torn", R"({"a":"1","b":"2)"},
         {"not json", "garbage\x01\x02"},
         {"not an object", R"(["a","b"])"},
-        {"text after the object", R"({"a":"1"} x)"},
     };
     for (auto& [what, content] : cases) {
         SCOPED_TRACE(what);
