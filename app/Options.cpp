@@ -70,6 +70,7 @@ Headless (no window, virtual clock, as fast as the CPU goes):
   --fps N                Frames per game second (default 60).
   --summary FILE         Write the one-line JSON summary here instead of stdout.
   --dump FILE            Write the live scene tree as JSON at exit.
+  --realtime             Keep to the wall clock instead of running as fast as the CPU goes.
 
 Desktop window:
   --fullscreen           Start in desktop fullscreen.
@@ -111,6 +112,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--windowed") o.windowed = true;
         else if (a == "--vsync") o.vsync = true;
         else if (a == "--quit-after") o.quitAfter = true;
+        else if (a == "--realtime") o.realtime = true;
         else if (a == "--seconds") {
             if (!value(v)) return std::nullopt;
             if (!parseNumber(v, 0.0, maxSeconds, o.seconds)) { error = badValue(a, "a number of seconds from 0 to 1e7", v); return std::nullopt; }

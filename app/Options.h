@@ -31,6 +31,8 @@ struct Options {
     double screenshotAt = 1.0;
     bool quitAfter = false;
     int benchFrames = 0;
+    // Headless pacing: frames keep to the wall clock, as a player's would (kill test).
+    bool realtime = false;
 };
 
 // Parses argv. On a bad flag returns nothing and sets error to a message naming it.

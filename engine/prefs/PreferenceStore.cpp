@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -94,6 +95,11 @@ void PreferenceStore::open(const std::string& dataDir) {
     directory_ = dataDir.empty() ? std::string(".") : dataDir;
     while (directory_.size() > 1 && directory_.back() == '/') directory_.pop_back();
     load();
+    if (journalFd_ < 0) {
+        if (const char* path = std::getenv(journalVariable); path && *path)
+            journalFd_ = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    }
+    journal("load");
 }
 
 void PreferenceStore::close() {
@@ -286,6 +292,7 @@ void PreferenceStore::write(std::string_view key, std::string_view value) {
     } else {
         entries_.emplace(std::string(key), std::string(value));
     }
+    journal("write", key, value);
     markDirty();
 }
 
@@ -293,12 +300,14 @@ void PreferenceStore::deleteKey(std::string_view key) {
     auto it = entries_.find(key);
     if (it == entries_.end()) return;
     entries_.erase(it);
+    journal("delete", key);
     markDirty();
 }
 
 void PreferenceStore::deleteAll() {
     if (entries_.empty()) return;
     entries_.clear();
+    journal("deleteAll");
     markDirty();
 }
 
@@ -333,7 +342,28 @@ bool PreferenceStore::flush() {
     if (failureLogged_) Log::info("preferences: saved again after a failure");
     failureLogged_ = false;
     dirty_ = false;
+    journal("flushed");
     return true;
+}
+
+void PreferenceStore::journal(const char* op, std::string_view key, std::string_view value) {
+    if (journalFd_ < 0) return;
+    nlohmann::json record = {{"t", steadySeconds()}, {"op", op}};
+    if (std::strcmp(op, "load") == 0) {
+        nlohmann::json all = nlohmann::json::object();
+        for (const auto& [k, v] : entries_) all[k] = v;
+        record["entries"] = std::move(all);
+        record["file"] = filePath();
+    } else if (!key.empty() || std::strcmp(op, "write") == 0 || std::strcmp(op, "delete") == 0) {
+        record["k"] = std::string(key);
+        if (std::strcmp(op, "write") == 0) record["v"] = std::string(value);
+    }
+    // One write per record: a process killed at any moment leaves whole lines.
+    const std::string line = record.dump() + "\n";
+    if (::write(journalFd_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+        ::close(journalFd_);
+        journalFd_ = -1;
+    }
 }
 
 void PreferenceStore::flushIfDue() {

@@ -17,6 +17,9 @@ public:
     static constexpr const char* fileName = "prefs.json";
     // Largest file the store reads; a bigger one is set aside unread.
     static constexpr size_t maxFileBytes = size_t(4) << 20;
+    // Environment variable naming a journal file: when set, every change to the store is
+    // appended there as a line of JSON with the steady clock's time, for the kill test.
+    static constexpr const char* journalVariable = "BAZAAR_RUNNER_SAVE_JOURNAL";
     // Seconds after the first unflushed change by which flushIfDue writes the file.
     static constexpr double autoFlushDelay = 1.0;
 
@@ -96,6 +99,8 @@ private:
     static std::string asidePath(const std::string& path, const char* infix);
     void markDirty();
     double now() const;
+    // Appends one record to the journal, when one is kept (see journalVariable).
+    void journal(const char* op, std::string_view key = {}, std::string_view value = {});
 
     std::map<std::string, std::string, std::less<>> entries_;
     std::string directory_;
@@ -106,6 +111,8 @@ private:
     // False when the bound file could not be set aside: it is never overwritten then.
     bool writable_ = true;
     std::vector<std::string> warnings_;
+    // The journal's file descriptor, or -1.
+    int journalFd_ = -1;
     // A failed flush is retried after autoFlushDelay; only the first failure of a run is logged.
     bool failureLogged_ = false;
 };

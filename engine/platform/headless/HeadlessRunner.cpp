@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <thread>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,9 @@ std::string HeadlessRunner::run(const HeadlessOptions& options, ScriptedInput& s
     const int64_t frames = static_cast<int64_t>(std::llround(options.seconds * options.fps));
     int64_t done = 0;
     for (; done < frames && !engine_.quitRequested(); ++done) {
+        if (options.realtime)
+            std::this_thread::sleep_until(wallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                          std::chrono::duration<double>(static_cast<double>(done) * step)));
         Input& in = engine_.input();
         in.beginFrame();
         script.feed(engine_.time().time + step, in);
