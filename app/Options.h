@@ -1,5 +1,6 @@
 #pragma once
 // Command-line flags of bazaar-runner.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -40,6 +41,8 @@ struct Options {
     std::string onlineTimeBase;
     // The demo advertising network's behaviour by name (empty: the environment's, else "fill").
     std::string ads;
+    // Headless pacing: frames keep to the wall clock, as a player's would (kill test).
+    bool realtime = false;
 };
 
 // Parses argv. On a bad flag returns nothing and sets error to a message naming it.

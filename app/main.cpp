@@ -102,6 +102,7 @@ int main(int argc, char** argv) {
         h.fps = opt.fps;
         h.summaryPath = opt.summaryFile;
         h.dumpPath = opt.dumpFile;
+        h.realtime = opt.realtime;
         engine::HeadlessRunner runner(engine);
         const std::string summary = runner.run(h, script);
         engine.appEvents.raise(engine::AppEvent::Quit);

@@ -182,8 +182,10 @@ TEST(ScriptedInputTest, FeedsEventsWhenTheirTimeComes) {
     EXPECT_EQ(in.pointerPosition(), engine::Vec2(15, 25));
     in.beginFrame();
     script.feed(0.2, in);
-    EXPECT_FALSE(in.pointerPressed());
     EXPECT_TRUE(in.pointerReleased());
+    // The mouse let go and, in the same frame, a first finger came down: it presses the pointer.
+    EXPECT_TRUE(in.pointerPressed());
+    EXPECT_EQ(in.pointerPosition(), engine::Vec2(5, 5));
     ASSERT_EQ(in.touchCount(), 1);
     EXPECT_EQ(in.touches()[0].phase, engine::TouchPhase::Began);
     in.beginFrame();
