@@ -1,7 +1,7 @@
 #include "app/Options.h"
 
 #include "engine/core/LocalClock.h"
-#include "engine/ads/DemoAdNetwork.h"
+#include "engine/ads/DemoAdMode.h"
 #include "engine/core/QuotedText.h"
 
 #include <charconv>
