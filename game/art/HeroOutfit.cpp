@@ -328,9 +328,14 @@ HeroOutfit findHeroOutfit(engine::GameObject* rig) {
         engine::Transform* t = rig->transform().find(heroPointPath(point) + "/" + name);
         return t ? &t->gameObject() : nullptr;
     };
-    // The models are the root's children other than the driving skeleton.
-    for (engine::Transform* child : rig->transform().children())
-        if (child->gameObject().name() != "Hips") out.characters.push_back(&child->gameObject());
+    // The models are the root's children named after the heroes (the run also hangs its
+    // volumes and props on the root: those are not models).
+    for (const std::string& name : heroModelNames())
+        for (engine::Transform* child : rig->transform().children())
+            if (child->gameObject().name() == name) {
+                out.characters.push_back(&child->gameObject());
+                break;
+            }
     for (int i = 0; i < 4; ++i) out.caps.push_back(at(heroPoint::cap, heroPiece::cap(i)));
     out.capChar3 = at(heroPoint::cap, heroPiece::capChar3);
     for (int i = 0; i < 5; ++i) out.knifes.push_back(at(heroPoint::knife, heroPiece::knife(i)));

@@ -94,6 +94,16 @@ TEST_F(CharacterCustomizationTest, DressesAtStartAndAgainInEveryFrameOfAnEscapeH
     EXPECT_EQ(shownPieces(outfit).count("hero0"), 1u);
 }
 
+// The run hangs its own volumes and props on the hero's root: dressing never touches them.
+TEST_F(CharacterCustomizationTest, OnlyTheHeroModelsCountAsCharacters) {
+    engine::GameObject* prop = eng.createObject("CoinRotation", rig);
+    outfit = findHeroOutfit(rig);
+    ASSERT_EQ(outfit.characters.size(), heroModelNames().size());
+    for (size_t i = 0; i < outfit.characters.size(); ++i) EXPECT_EQ(outfit.characters[i]->name(), heroModelNames()[i]);
+    start();
+    EXPECT_TRUE(prop->activeSelf());
+}
+
 TEST_F(CharacterCustomizationTest, OnlyReadsTheSavedData) {
     start();
     escapeFrame();
