@@ -110,6 +110,9 @@ engine::Button* button(engine::Engine& e, engine::GameObject* parent, const std:
     picture(o, panelFor(size, 26, face, kBrass, 5, 9));
     auto* b = o->addComponent<engine::Button>();
     b->onClick = std::move(onClick);
+    // The window answers the keys itself (arrows step, Up/Down change tab, Enter buys or
+    // selects): the generic keyboard focus stays out of it.
+    b->focusable = false;
     if (!text.empty()) {
         engine::GameObject* holder = e.createObject(name + "Label", o);
         place(holder, Vec2(0.5, 0.5), Vec2(0.0, 4.0), Vec2(size.x - 16.0, size.y - 16.0))->pivot = Vec2(0.5, 0.5);
