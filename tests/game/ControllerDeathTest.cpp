@@ -107,7 +107,8 @@ TEST_F(ControllerDeathTest, TheReviveShieldLetsTheHeroRunThroughForFourSeconds) 
     EXPECT_NEAR(hero()->savingTime, 0.0f, 1e-6);
     EXPECT_FALSE(hero()->shieldEffect->activeSelf());
     EXPECT_FALSE(hero()->animPlaySaving);
-    // Unshielded, the wall kills.
+    // Unshielded, a wall kills (the one met under the shield was cleared out of the way).
+    wallAhead(6.0);
     EXPECT_TRUE(until([] { return Controller::iDie; }, 2.0));
 }
 

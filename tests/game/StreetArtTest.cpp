@@ -36,10 +36,15 @@ struct Volume {
     Vec3 max;
 };
 
-void collectRenderers(GameObject* o, std::vector<MeshRenderer*>& out) {
+// The holders of a stretch's pickables.
+bool isPickupHolder(const GameObject* o) { return o->name() == "CoinLines" || o->name() == "PowerUps" || o->name() == "AirCoins"; }
+
+// The renderers of an object tree; of the scenery alone when withPickups is false.
+void collectRenderers(GameObject* o, std::vector<MeshRenderer*>& out, bool withPickups = true) {
     for (const auto& c : o->components())
         if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) out.push_back(r);
-    for (Transform* child : o->transform().children()) collectRenderers(&child->gameObject(), out);
+    for (Transform* child : o->transform().children())
+        if (withPickups || !isPickupHolder(&child->gameObject())) collectRenderers(&child->gameObject(), out, withPickups);
 }
 
 void collectVolumes(GameObject* root, GameObject* o, std::vector<Volume>& out) {
@@ -57,8 +62,9 @@ Kind classify(const Volume& v) {
     const double depth = v.max.z - v.min.z, width = v.max.x - v.min.x;
     const bool onGround = std::fabs(v.min.y) < 0.05;
     if (onGround && v.max.y >= 2.0 && v.max.y <= 2.4 && depth <= 2.5 && width >= 2.1) return Kind::Jump;
-    // A rolling hero's capsule is 1 high and its ray at most 0.6; standing, the ray is at 1.6.
-    if (v.min.y > 1.0 && v.min.y <= 1.3 && v.max.y >= 5.0 && depth <= 1.5) return Kind::Roll;
+    // A rolling hero's capsule is 1 high and its ray at most 0.6; standing, the ray is at 1.6
+    // and the capsule reaches 4.
+    if (v.min.y > 1.0 && v.min.y <= 1.3 && v.max.y >= 4.0 && depth <= 1.5) return Kind::Roll;
     if (onGround && v.max.y >= 9.0) return Kind::Lane;
     return Kind::Unfair;
 }
@@ -282,8 +288,9 @@ TEST_F(StreetArtTest, RaysFindObstaclesAtTheHeightsThatMatter) {
                 EXPECT_TRUE(hitsAt(1.6)) << i << " " << v.name << " lane " << lane;
                 // Rolling (ray at 0.6) only the hung cloth lets the hero through.
                 EXPECT_EQ(hitsAt(0.6), kind != Kind::Roll) << i << " " << v.name << " lane " << lane;
-                // At the top of a jump (feet at 7.1, ray at 8.7) only low obstacles are cleared.
-                EXPECT_EQ(hitsAt(8.7), kind != Kind::Jump) << i << " " << v.name << " lane " << lane;
+                // At the top of a jump (feet at 7.1, ray at 8.7) only tall obstacles are still there:
+                // the hung cloth stays under the camera's path, so a jump clears it too.
+                EXPECT_EQ(hitsAt(8.7), kind == Kind::Lane) << i << " " << v.name << " lane " << lane;
             }
         }
         engine.destroy(seg);
@@ -291,14 +298,18 @@ TEST_F(StreetArtTest, RaysFindObstaclesAtTheHeightsThatMatter) {
     }
 }
 
-TEST_F(StreetArtTest, ObstacleSegmentsHoldHiddenEmptyPickupContainers) {
+TEST_F(StreetArtTest, ObstacleSegmentsHoldTheirPickupsSwitchedOff) {
     for (size_t i = 0; i < art.obstacles.size(); ++i) {
         GameObject* seg = copy(art.obstacles[i]);
         for (const char* name : {"CoinLines", "PowerUps", "AirCoins"}) {
             GameObject* holder = seg->findChild(name);
             ASSERT_NE(holder, nullptr) << i << " " << name;
-            EXPECT_FALSE(holder->activeSelf()) << i << " " << name;
-            EXPECT_TRUE(holder->transform().children().empty()) << i << " " << name;
+            ASSERT_FALSE(holder->transform().children().empty()) << i << " " << name;
+            // Nothing to collect shows until the run switches it on.
+            std::vector<MeshRenderer*> renderers;
+            collectRenderers(holder, renderers);
+            ASSERT_FALSE(renderers.empty()) << i << " " << name;
+            for (MeshRenderer* r : renderers) EXPECT_FALSE(r->gameObject().activeInHierarchy()) << i << " " << name;
         }
     }
 }
@@ -307,10 +318,19 @@ TEST_F(StreetArtTest, CopiesShareMeshesAndUseOnlyBentMaterials) {
     std::vector<Template> all = art.buildings;
     all.insert(all.end(), art.obstacles.begin(), art.obstacles.end());
     all.push_back(art.floor);
+    std::set<std::pair<Mesh*, Material*>> pickupDraws;
     for (size_t i = 0; i < all.size(); ++i) {
-        std::vector<MeshRenderer*> a, b;
-        collectRenderers(copy(all[i]), a);
-        collectRenderers(copy(all[i], Vec3(0, 0, 100)), b);
+        std::vector<MeshRenderer*> a, b, pickups;
+        GameObject* first = copy(all[i]);
+        collectRenderers(first, a, false);
+        collectRenderers(copy(all[i], Vec3(0, 0, 100)), b, false);
+        for (const char* holder : {"CoinLines", "PowerUps", "AirCoins"})
+            if (GameObject* h = first->findChild(holder)) collectRenderers(h, pickups);
+        // The pickables bend with the street, and share one mesh and material per kind.
+        for (MeshRenderer* r : pickups) {
+            EXPECT_NE(std::find(art.bentMaterials.begin(), art.bentMaterials.end(), r->material), art.bentMaterials.end()) << i;
+            pickupDraws.insert({r->mesh.get(), r->material.get()});
+        }
         ASSERT_EQ(a.size(), b.size());
         ASSERT_FALSE(a.empty());
         size_t triangles = 0;
@@ -325,6 +345,8 @@ TEST_F(StreetArtTest, CopiesShareMeshesAndUseOnlyBentMaterials) {
         EXPECT_LE(a.size(), 6u) << i;
         EXPECT_LE(triangles, 4000u) << i;
     }
+    // Thousands of coins, a few kinds of power-ups and treasures: a handful of draws in all.
+    EXPECT_LE(pickupDraws.size(), 14u);
 }
 
 } // namespace
