@@ -65,6 +65,8 @@ std::unique_ptr<engine::Engine> coinRun() {
     engine::PreferenceStore::instance().deleteAll();
     auto eng = std::make_unique<engine::Engine>();
     eng->random().setSeed(5);
+    // The run's coins count from zero for each benchmark.
+    game::GameControll::coin = 0;
     game::GameSettings settings;
     settings.autopilot = true;
     game::registerGame(*eng, settings);
