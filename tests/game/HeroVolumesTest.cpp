@@ -130,3 +130,33 @@ TEST_F(HeroVolumesTest, ThePickablesAreDrawnWithMaterialsThatBendWithTheStreet) 
 }
 
 } // namespace
+
+namespace {
+
+// The pickup demo: the bot picks what is laid across the street and collects coins.
+TEST(PickupDemo, TheBotTakesThePowerUpsLaidOutAndCollectsCoins) {
+    engine::Log::setStderr(false);
+    runtest::resetSharedRunState();
+    engine::PreferenceStore::instance().deleteAll();
+    engine::Engine e;
+    game::GameSettings settings;
+    settings.autopilot = true;
+    game::registerGame(e, settings);
+    e.loadSceneNow("pickup-demo");
+    bool flew = false;
+    for (int f = 0; f < 60 * 14; ++f) {
+        e.input().beginFrame();
+        e.runFrame(1.0 / 60.0);
+        ASSERT_FALSE(Controller::iDie) << e.time().time;
+        flew = flew || Controller::coinIsVisible;
+    }
+    const auto& picked = e.componentsOfType<game::itemAbsorb>().at(0)->pickedCounts();
+    for (const char* tag : {"Magnet", "Star", "Bots", "Gold", "Kover"}) EXPECT_EQ(picked.count(tag), 1u) << tag;
+    EXPECT_GT(GameControll::coin, 30);
+    EXPECT_TRUE(flew);
+    runtest::resetSharedRunState();
+    engine::PreferenceStore::instance().deleteAll();
+    engine::Log::setStderr(true);
+}
+
+} // namespace
