@@ -11,7 +11,7 @@
 #include "game/run/GameControll.h"
 #include "game/run/Generation.h"
 #include "game/run/ObRandom.h"
-#include "game/run/RunRestart.h"
+#include "game/run/RunTally.h"
 
 #include <benchmark/benchmark.h>
 
@@ -134,7 +134,7 @@ long residentKb() {
 void BM_RunHourWithCoins(benchmark::State& state) {
     for (auto _ : state) {
         auto eng = coinRun();
-        const int deathsBefore = game::RunRestart::deaths;
+        const int deathsBefore = game::RunTally::deaths;
         for (int i = 0; i < 60 * 60; ++i) frame(*eng);
         const size_t objectsAfterMinute = eng->objectCount();
         const long rssAfterMinute = residentKb();
@@ -145,7 +145,7 @@ void BM_RunHourWithCoins(benchmark::State& state) {
             maxRoutines = std::max(maxRoutines, eng->routineCount());
         }
         state.counters["coins"] = game::GameControll::coin;
-        state.counters["deaths"] = game::RunRestart::deaths - deathsBefore;
+        state.counters["deaths"] = game::RunTally::deaths - deathsBefore;
         state.counters["objects_after_1min"] = static_cast<double>(objectsAfterMinute);
         state.counters["objects_max"] = static_cast<double>(maxObjects);
         state.counters["routines_max"] = static_cast<double>(maxRoutines);

@@ -456,7 +456,7 @@ void Autopilot::beginDrag(Gesture g) {
     }
     gesture_ = g;
     dragStep_ = 1;
-    in.pointerDown(dragFrom_);
+    in.syntheticPointerDown(dragFrom_);
     ++swipes_;
     // What the bot saw when it decided, for the report of a death.
     const engine::Vec3 p = hero_->transform().position();

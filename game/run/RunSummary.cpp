@@ -7,9 +7,10 @@
 #include "game/run/Controller.h"
 #include "game/run/GameControll.h"
 #include "game/run/Generation.h"
-#include "game/run/RunRestart.h"
+#include "game/run/RunTally.h"
 #include "game/run/itemAbsorb.h"
 #include "game/services/SavedKeys.h"
+#include "game/services/ZarvinAds.h"
 
 #include <nlohmann/json.hpp>
 
@@ -81,9 +82,20 @@ void writeRunSummary(engine::Engine& engine, nlohmann::json& out) {
         pickups["lamps"] = keys::getInt(keys::mLamp);
         r["pickups"] = std::move(pickups);
     }
-    r["deaths"] = RunRestart::deaths;
-    r["firstDeathTime"] = RunRestart::firstDeathTime;
-    r["longestRun"] = RunRestart::longestRun;
+    r["deaths"] = RunTally::deaths;
+    r["firstDeathTime"] = RunTally::firstDeathTime;
+    r["longestRun"] = RunTally::longestRun;
+
+    // ---- The run's lifecycle and advertisements: best score (saved), runs started, revives,
+    // game overs and the advertising events the wrapper handled, by handler.
+    r["bestScore"] = keys::getFloat(keys::HighScore);
+    r["runs"] = RunTally::runs;
+    r["revivesByLamp"] = RunTally::revivesByLamp;
+    r["revivesByVideo"] = RunTally::revivesByVideo;
+    r["gameOvers"] = RunTally::gameOvers;
+    nlohmann::json ads = nlohmann::json::object();
+    for (const auto& [handler, n] : ZarvinAds::eventCounts()) ads[handler] = n;
+    r["adEvents"] = std::move(ads);
     out["run"] = std::move(r);
 }
 

@@ -11,14 +11,17 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/art/Effects.h"
 #include "game/art/HeroClips.h"
+#include "game/art/HeroOutfit.h"
 #include "game/art/HeroRig.h"
 #include "game/art/Music.h"
 #include "game/art/Pickups.h"
 #include "game/art/Sounds.h"
 #include "game/art/Props.h"
 #include "game/art/StreetArt.h"
+#include "game/menu/characterCustomization.h"
 #include "game/run/AnimationManager.h"
 #include "game/run/Autopilot.h"
+#include "game/run/AutopilotPanels.h"
 #include "game/run/KeyboardSwipes.h"
 #include "game/run/CameraPos.h"
 #include "game/run/CoinRotation.h"
@@ -29,11 +32,12 @@
 #include "game/run/Magnet.h"
 #include "game/run/ignoreColl.h"
 #include "game/run/itemAbsorb.h"
-#include "game/run/RunRestart.h"
 #include "game/run/ShaderSeting.h"
 #include "game/scenes/PowerUpColumn.h"
 #include "game/scenes/RunHud.h"
+#include "game/scenes/StretchPickups.h"
 #include "game/services/AudiosManager.h"
+#include "game/services/ZarvinAds.h"
 
 #include <algorithm>
 #include <string>
@@ -64,8 +68,6 @@ const engine::Vec4f kSkyHorizon(1.0f, 0.80f, 0.56f, 1.0f);
 // The start effect lives this long; the death stars circle at this rate.
 constexpr float kStartEffectSeconds = 1.5f;
 const engine::Vec3f kDieEffectSpin(0.0f, 240.0f, 0.0f);
-// Pause between a death and the reload of the run.
-constexpr float kRestartPause = 2.0f;
 
 // ---- The hero's pickup volumes (sizes and centres relative to the hero's feet).
 // What the hero touches: a capsule a little wider than its body, short of the next lane.
@@ -245,6 +247,8 @@ engine::GameObject* buildHero(engine::Engine& engine) {
     controller->shieldEffect = attach(hero, buildShieldEffect(engine), true);
     controller->startEffect = buildStartEffectCopy;
     addPickups(engine, hero);
+    // The hero wears what the player chose in the shop.
+    hero->addComponent<characterCustomization>()->setRig(findHeroOutfit(hero));
     return hero;
 }
 
@@ -276,8 +280,10 @@ void buildEnvironment(engine::Engine& engine) {
 
 void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
     // The bot's and the keys' drags must reach the input before the hero reads it: they come first.
-    if (settings.autopilot) engine.createObject("Autopilot")->addComponent<Autopilot>();
-    else engine.createObject("KeyboardSwipes")->addComponent<KeyboardSwipes>();
+    if (settings.autopilot) {
+        engine.createObject("Autopilot")->addComponent<Autopilot>();
+        engine.createObject("AutopilotPanels")->addComponent<AutopilotPanels>();
+    } else engine.createObject("KeyboardSwipes")->addComponent<KeyboardSwipes>();
     buildEnvironment(engine);
     buildHero(engine);
     buildCamera(engine);
@@ -285,7 +291,7 @@ void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
     const StreetArt art = makeStreetArt();
     auto* track = engine.createObject("Generation")->addComponent<Generation>();
     track->buildPrefs = art.buildings;
-    track->obstraclePrefs = art.obstacles;
+    track->obstraclePrefs = withStretchPickups(art.obstacles);
     track->floorPref = art.floor;
     engine::GameObject* trailing = engine.instantiate(art.floor, engine::Vec3(0.0, 0.0, -99000.0 - kObstacleSegmentLength),
                                                       engine::identityQuat());
@@ -303,16 +309,15 @@ void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
         if (std::find(bend->blocksMaterialList.begin(), bend->blocksMaterialList.end(), m) == bend->blocksMaterialList.end())
             bend->blocksMaterialList.push_back(m);
 
-    const RunHud hud = buildRunHud(engine);
-    engine::GameObject* column = buildPowerUpColumn(engine, hud.canvas);
-    for (itemAbsorb* pickup : engine.componentsOfType<itemAbsorb>()) pickup->pwList = column;
+    RunHud hud = buildRunHud(engine);
+    engine::GameObject* powerColumn = buildPowerUpColumn(engine, hud.canvas);
+    for (itemAbsorb* pickup : engine.componentsOfType<itemAbsorb>()) pickup->pwList = powerColumn;
+    buildRunPanels(engine, hud, powerColumn);
+    ZarvinAds::ensure(engine);
 
     auto* sound = engine.createObject("AudiosManager")->addComponent<AudiosManager>();
     sound->backgroundClip = Music::background();
     sound->musicClips = makeRunSounds();
-
-    // Stand-in for the game-over flow: a death reloads the run after a pause.
-    engine.createObject("RunRestart")->addComponent<RunRestart>()->pauseSeconds = kRestartPause;
 }
 
 } // namespace game

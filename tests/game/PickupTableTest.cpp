@@ -2,6 +2,7 @@
 // double coins, a second power-up of a kind, the carpet's silence, the shared treasure
 // material and the lamp flag.
 #include "PickupSceneFixture.h"
+#include "engine/ui/Ui.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/run/RunSummary.h"
 
@@ -227,8 +228,13 @@ TEST_F(PickupTableTest, TheLampRaisesTheFlagAfterItsCounter) {
     keys::setInt(keys::mLamp, 2);
     engine::GameObject* lamp = place("Lamp", 0.0, heroPos().z + 8.0);
     const uint64_t id = lamp->id();
+    // The flag is raised at the pickup; the run's HUD, which showed no lamps since the count
+    // was set behind its back, re-reads the count only then, and lowers the flag.
+    EXPECT_EQ(engine::Ui::textOf(eng, "LampsPlateText"), "0");
     ASSERT_TRUE(until([&] { return eng.findById(id) == nullptr; }, 2.0));
-    EXPECT_TRUE(itemAbsorb::getLamp);
+    frames(1);
+    EXPECT_EQ(engine::Ui::textOf(eng, "LampsPlateText"), "3");
+    EXPECT_FALSE(itemAbsorb::getLamp);
     EXPECT_EQ(keys::getInt(keys::mLamp), 3);
 }
 
