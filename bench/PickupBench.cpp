@@ -8,6 +8,7 @@
 #include "game/art/Pickups.h"
 #include "game/art/StreetArt.h"
 #include "game/run/Controller.h"
+#include "game/run/AutopilotPanels.h"
 #include "game/run/GameControll.h"
 #include "game/run/Generation.h"
 #include "game/run/ObRandom.h"
@@ -71,6 +72,8 @@ std::unique_ptr<engine::Engine> coinRun() {
     settings.autopilot = true;
     game::registerGame(*eng, settings);
     eng->loadSceneNow("main");
+    // The bot plays on by itself: it never lets the hero die on purpose.
+    for (auto* panels : eng->componentsOfType<game::AutopilotPanels>()) panels->surrenderSeconds = 0.0;
     game::Generation* g = eng->componentsOfType<game::Generation>().at(0);
     for (engine::Template& t : g->obstraclePrefs) t = withCoins(t);
     return eng;

@@ -3,6 +3,7 @@
 // lane is collected whole at the top speed, on foot and in flight.
 #include "PickupSceneFixture.h"
 #include "engine/anim/AnimationPlayer.h"
+#include "game/run/AutopilotPanels.h"
 #include "engine/render/MeshRenderer.h"
 
 #include <algorithm>
@@ -143,6 +144,8 @@ TEST(PickupDemo, TheBotTakesThePowerUpsLaidOutAndCollectsCoins) {
     settings.autopilot = true;
     game::registerGame(e, settings);
     e.loadSceneNow("pickup-demo");
+    // The bot plays on by itself: it never lets the hero die on purpose.
+    for (auto* panels : e.componentsOfType<game::AutopilotPanels>()) panels->surrenderSeconds = 0.0;
     bool flew = false;
     for (int f = 0; f < 60 * 14; ++f) {
         e.input().beginFrame();
