@@ -31,9 +31,13 @@ std::unique_ptr<engine::Engine> coinRun() {
     game::GameSettings settings;
     settings.autopilot = true;
     game::registerGame(*eng, settings);
+    // The bot plays on by itself: it never lets the hero die on purpose, in this run or the
+    // runs a death restarts.
+    engine::Engine* raw = eng.get();
+    eng->sceneLoaded.subscribe([raw](const std::string&) {
+        for (auto* panels : raw->componentsOfType<game::AutopilotPanels>()) panels->surrenderSeconds = 0.0;
+    });
     eng->loadSceneNow("main");
-    // The bot plays on by itself: it never lets the hero die on purpose.
-    for (auto* panels : eng->componentsOfType<game::AutopilotPanels>()) panels->surrenderSeconds = 0.0;
     return eng;
 }
 
@@ -107,10 +111,12 @@ void BM_RunHourWithCoins(benchmark::State& state) {
             maxObjects = std::max(maxObjects, eng->objectCount());
             maxRoutines = std::max(maxRoutines, eng->routineCount());
         }
+        // Coins of the run under way at the end (a death starts a new one).
         state.counters["coins"] = game::GameControll::coin;
         state.counters["deaths"] = game::RunTally::deaths - deathsBefore;
         state.counters["objects_after_1min"] = static_cast<double>(objectsAfterMinute);
         state.counters["objects_max"] = static_cast<double>(maxObjects);
+        state.counters["objects_end"] = static_cast<double>(eng->objectCount());
         state.counters["routines_max"] = static_cast<double>(maxRoutines);
         state.counters["rss_kb_after_1min"] = static_cast<double>(rssAfterMinute);
         state.counters["rss_kb_end"] = static_cast<double>(residentKb());
