@@ -190,13 +190,40 @@ TEST_F(StreetArtTest, TallObstaclesAlwaysLeaveALaneFreeAndDecisionsAreSpaced) {
 
 TEST_F(StreetArtTest, JumpsAndRollsAreFarEnoughApartAtTopSpeedWhateverFollows) {
     // Least distance from the front of a low or hanging obstacle to the front of the next one
-    // the hero meets in the same lane.
+    // the hero meets in the same lane, from the hero's timing at the top speed (38: 76 units a
+    // second on the ground; a frame is 1.27 units):
+    const double run = 2.0 * 38.0;
+    // - a jump (43 up, gravity 130) lasts 2 x 43 / 130 = 0.66 s: 50 units;
+    const double jumpLength = run * 2.0 * 43.0 / 130.0;
+    // - its feet are above a 2.4-high obstacle from 0.06 s after take-off: the latest take-off
+    //   is 0.06 s (4.7 units) plus the capsule's radius (0.5) before the front, 5.2;
+    // - a swipe is read two frames after it is made possible (cleared, or touched down): 2.5;
+    // - a roll lasts 0.75 s (57 units) and the next can begin 0.80 s (61 units) after it; it is
+    //   read from 0.69 s (52 units) to 0.08 s (6.1 units) before its cloth.
     struct Gap {
         Kind from, to;
         double least;
+        const char* why;
     };
-    const Gap gaps[] = {{Kind::Jump, Kind::Jump, 30.0}, {Kind::Jump, Kind::Roll, 50.0}, {Kind::Roll, Kind::Jump, 15.0},
-                        {Kind::Roll, Kind::Roll, 43.0}};
+    const Gap gaps[] = {
+        // Jump, clear of a 2.5-deep obstacle 3 past its front; the down swipe (gravity x 5) is
+        // read two frames later and brings the hero down some 18 past that front; it jumps again
+        // two frames after touching down and takes off 5.2 before the next front: 26, and 4
+        // (three frames) to spare.
+        {Kind::Jump, Kind::Jump, 30.0, "jump, fast drop, jump"},
+        // No fast drop before a roll (a roll begun within 0.75 s of the drop's down swipe ends
+        // with that swipe's run): the whole jump lands 50 past its take-off, which is before
+        // the front; the roll is read by then.
+        {Kind::Jump, Kind::Roll, std::round(jumpLength), "a whole jump, then the roll"},
+        // Rolling past a 1.5-deep cloth (2 with the capsule), a jump read two frames later and
+        // taking off 5.2 before the next front: 9.7, and 5 to spare for the roll's end.
+        {Kind::Roll, Kind::Jump, 15.0, "past the cloth, then jump"},
+        // The next roll begins 61 after the last: read as late as 0.08 s (6.1) before its cloth
+        // when the last was read as early as its lead allows (0.69 s, 52 before that cloth):
+        // 61 - 52 + 6.1 = 15 at least. The street keeps 43: hanging obstacles stand 38 to 44
+        // into their 49.65-long stretch, so those of two stretches in a row are 43.65 apart.
+        {Kind::Roll, Kind::Roll, 43.0, "roll, then roll again"},
+    };
     std::vector<std::vector<Volume>> stretches;
     for (const Template& t : art.obstacles) {
         stretches.push_back(blocksOf(copy(t)));
@@ -236,7 +263,7 @@ TEST_F(StreetArtTest, JumpsAndRollsAreFarEnoughApartAtTopSpeedWhateverFollows) {
                     for (const Gap& g : gaps) {
                         if (g.from != met[i - 1].second || g.to != met[i].second) continue;
                         EXPECT_GE(met[i].first - met[i - 1].first, g.least)
-                            << "stretch " << a << " then " << b << ", lane at x " << lane << ", fronts at "
+                            << g.why << ": stretch " << a << " then " << b << ", lane at x " << lane << ", fronts at "
                             << met[i - 1].first << " and " << met[i].first;
                     }
             }
