@@ -340,6 +340,22 @@ TEST_F(RunLifecycle, AReviveVideoStopsTheCountdownAndSpendsNoLamp) {
     EXPECT_FALSE(GameControll::loadS);
 }
 
+TEST_F(RunLifecycle, TheCountdownWaitsWhileAReviveShieldIsUp) {
+    keys::setInt(keys::mLamp, 1);
+    start();
+    die();
+    frames(10);
+    const float t = control->timerl;
+    ASSERT_GT(t, 0.1f);
+    // The frame update alone, with the hero still marked dead under a shield.
+    GameControll::SaveMe = true;
+    control->onUpdate();
+    EXPECT_FLOAT_EQ(control->timerl, t);
+    GameControll::SaveMe = false;
+    control->onUpdate();
+    EXPECT_GT(control->timerl, t);
+}
+
 TEST_F(RunLifecycle, ReviveWithAdFallsBackToALampWhenNoVideoIsReady) {
     keys::setInt(keys::mLamp, 2);
     start();
