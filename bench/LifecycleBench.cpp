@@ -10,6 +10,7 @@
 #include "game/Game.h"
 #include "game/run/Controller.h"
 #include "game/run/GameControll.h"
+#include "game/run/Generation.h"
 #include "game/scenes/RunHud.h"
 #include "game/services/ZarvinAds.h"
 
@@ -37,6 +38,9 @@ std::unique_ptr<engine::Engine> runWith(Screen screen) {
     eng->system<engine::Ads>().install(std::make_unique<engine::DemoAdNetwork>(*eng, engine::DemoAdMode::Fill));
     game::registerGame(*eng, game::GameSettings{});
     eng->loadSceneNow("main");
+    // A street of plain floor: the hero runs on until the screen asks for a death.
+    game::Generation* street = eng->componentsOfType<game::Generation>().at(0);
+    street->obstraclePrefs = {street->floorPref};
     for (int i = 0; i < 120; ++i) frame(*eng);
     if (screen == PausePanel) engine::Ui::pressButton(*eng, game::runButton::pause);
     if (screen == GameOverPanel || screen == AdOverlay) {

@@ -15,7 +15,7 @@ using engine::Vec2;
 // ---- Layout on the 720x1280 canvas (positions relative to each element's anchor).
 constexpr float kBackdropAlpha = 0.55f;
 const Vec2 kCardPosition(0.0, -40.0);
-const Vec2 kCardSize(620.0, 900.0);
+const Vec2 kCardSize(620.0, 840.0);
 constexpr int kCardRadius = 52;
 const Vec2 kTitlePosition(0.0, -34.0);
 const Vec2 kTitleSize(560.0, 104.0);
