@@ -296,6 +296,27 @@ TEST_F(RunLifecycle, VideoCoinsDuringTheRunCountAtGameOver) {
     EXPECT_EQ(keys::getInt(keys::Coins), 1520);
 }
 
+TEST_F(RunLifecycle, VideoButtonsAreDimmedWhileNoVideoIsReady) {
+    start();
+    die();
+    frames(31);
+    ASSERT_TRUE(shown("GameOverPanel"));
+    struct Case {
+        bool ready;
+        float red;
+    };
+    for (Case c : {Case{false, 0.55f}, Case{true, 1.0f}, Case{false, 0.55f}}) {
+        ads->rewardedReady = c.ready;
+        frame();
+        for (const char* name : {button::videoCoins, button::videoLives}) {
+            const engine::GameObject* b = findAny(name);
+            ASSERT_NE(b, nullptr);
+            EXPECT_FLOAT_EQ(b->getComponent<engine::Image>()->color.x, c.red) << name << c.ready;
+            EXPECT_TRUE(b->getComponent<engine::Button>()->interactable) << "a press still logs";
+        }
+    }
+}
+
 TEST_F(RunLifecycle, VideosThatAreNotReadyOnlyLog) {
     start();
     engine::LogCapture log;
