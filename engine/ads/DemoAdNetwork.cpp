@@ -94,18 +94,6 @@ Image* shaped(GameObject* o, const TexturePtr& shape, const Vec4f& color, bool r
 
 } // namespace
 
-std::optional<DemoAdMode> demoAdModeFromName(const std::string& name) {
-    if (name == "fill") return DemoAdMode::Fill;
-    if (name == "no-fill") return DemoAdMode::NoFill;
-    if (name == "init-fail") return DemoAdMode::InitFail;
-    if (name == "load-fail") return DemoAdMode::LoadFail;
-    if (name == "video-fail") return DemoAdMode::VideoFail;
-    if (name == "closed-early") return DemoAdMode::ClosedEarly;
-    return std::nullopt;
-}
-
-const char* demoAdModeNames() { return "fill, no-fill, init-fail, load-fail, video-fail, closed-early"; }
-
 DemoAdNetwork::DemoAdNetwork(Engine& engine, DemoAdMode mode) : engine_(engine), mode_(mode) {}
 
 // The overlay's objects belong to the engine and go with it.

@@ -7,6 +7,7 @@
 // button. Banners are a strip at the bottom of the screen. Its behaviour can be switched for
 // tests and demos (DemoAdMode).
 #include "engine/ads/AdNetwork.h"
+#include "engine/ads/DemoAdMode.h"
 
 #include <cstdint>
 #include <optional>
@@ -17,22 +18,6 @@ namespace engine {
 
 class Engine;
 class GameObject;
-
-// How the demo network behaves.
-enum class DemoAdMode {
-    Fill,        // everything loads and plays
-    NoFill,      // initialises, but every load fails with "no fill"
-    InitFail,    // the initialisation fails
-    LoadFail,    // initialises, but every load fails with a network error
-    VideoFail,   // loads, but a shown advertisement fails half-way through
-    ClosedEarly, // loads, but a shown advertisement is closed before its end (no reward)
-};
-
-// The mode for a name: "fill", "no-fill", "init-fail", "load-fail", "video-fail",
-// "closed-early"; nothing for another text.
-std::optional<DemoAdMode> demoAdModeFromName(const std::string& name);
-// The names above, for help texts.
-const char* demoAdModeNames();
 
 class DemoAdNetwork : public AdNetwork {
 public:

@@ -60,6 +60,28 @@ void writeRunSummary(engine::Engine& engine, nlohmann::json& out) {
     if (!generators.empty())
         r["segments"] = {{"buildings", generators.front()->buildings.size()},
                          {"obstracles", generators.front()->obstracles.size()}};
+    // What the run collected: coins of the run, pickups by tag, power-ups picked, and the saved
+    // treasure counters and lamps in hand.
+    {
+        nlohmann::json pickups;
+        pickups["coin"] = GameControll::coin;
+        nlohmann::json picked = nlohmann::json::object();
+        int powerUps = 0;
+        if (const auto absorbers = engine.componentsOfType<itemAbsorb>(); !absorbers.empty())
+            for (const auto& [tag, n] : absorbers.front()->pickedCounts()) {
+                picked[tag] = n;
+                if (tag == "Magnet" || tag == "Kover" || tag == "Bots" || tag == "Star") powerUps += n;
+            }
+        pickups["picked"] = std::move(picked);
+        pickups["powerUps"] = powerUps;
+        nlohmann::json treasures;
+        for (const SavedKey* key : {&keys::mBook, &keys::mPipe, &keys::mEmerald, &keys::mGold, &keys::mKalyan, &keys::mRubin,
+                                    &keys::mUrna, &keys::mVaza})
+            treasures[key->name] = keys::getInt(*key);
+        pickups["treasures"] = std::move(treasures);
+        pickups["lamps"] = keys::getInt(keys::mLamp);
+        r["pickups"] = std::move(pickups);
+    }
     r["deaths"] = RunTally::deaths;
     r["firstDeathTime"] = RunTally::firstDeathTime;
     r["longestRun"] = RunTally::longestRun;

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/MouseInput.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/sdl/AppIcon.h"
 #include "engine/platform/sdl/GlRenderer.h"
@@ -229,14 +230,16 @@ void DesktopWindow::pollEvents() {
         case SDL_WINDOWEVENT: handleWindowEvent(e.window); break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                in.pointerDown(toPointer(e.button.x, e.button.y));
+                MouseInput::leftDown(in, toPointer(e.button.x, e.button.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                in.pointerUp(toPointer(e.button.x, e.button.y));
+                MouseInput::leftUp(in, toPointer(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID && !hasPrimaryFinger_) in.pointerMove(toPointer(e.motion.x, e.motion.y));
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                MouseInput::moved(in, toPointer(e.motion.x, e.motion.y), (e.motion.state & SDL_BUTTON_LMASK) != 0,
+                                  !hasPrimaryFinger_);
             break;
         case SDL_FINGERDOWN: {
             const int id = nextFinger_++;
