@@ -421,9 +421,14 @@ TEST_F(RunLifecycle, PauseFreezesTheRunAndSilencesItButNotTheReviveCountdown) {
     EXPECT_FALSE(audio->masterEnabled());
     const engine::Vec3 at = heroPos();
     const float distance = Controller::Distance;
+    // Double coins run on while paused.
+    game::itemAbsorb::doubleCoin = true;
+    game::itemAbsorb::cointimer = 0.0f;
     frames(60);
     EXPECT_EQ(heroPos(), at);
     EXPECT_EQ(Controller::Distance, distance);
+    EXPECT_NEAR(game::itemAbsorb::cointimer, 1.0f, 0.05f);
+    game::itemAbsorb::doubleCoin = false;
     ASSERT_TRUE(press(button::resume));
     EXPECT_FALSE(GameControll::pause);
     EXPECT_FALSE(shown("PausePanel"));
