@@ -1,5 +1,6 @@
 #pragma once
 // Command-line flags of bazaar-runner.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -38,6 +39,10 @@ struct Options {
     // --online-time BASE: ask the online time service at BASE + "/utc/now" for the date.
     bool onlineTime = false;
     std::string onlineTimeBase;
+    // The demo advertising network's behaviour by name (empty: the environment's, else "fill").
+    std::string ads;
+    // Headless pacing: frames keep to the wall clock, as a player's would (kill test).
+    bool realtime = false;
 };
 
 // Parses argv. On a bad flag returns nothing and sets error to a message naming it.

@@ -1,5 +1,6 @@
 // bazaar-runner: flags, platform choice (desktop or headless), scenes, run.
 #include "app/Options.h"
+#include "engine/ads/Ads.h"
 #include "engine/core/Engine.h"
 #include "engine/core/LocalClock.h"
 #include "engine/core/Log.h"
@@ -49,6 +50,20 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The demo advertising network's behaviour: the flag, else the environment, else "fill".
+    std::string adsMode = opt.ads;
+    if (adsMode.empty())
+        if (const char* env = std::getenv("BAZAAR_RUNNER_ADS")) adsMode = env;
+    if (!adsMode.empty()) {
+        const auto mode = engine::demoAdModeFromName(adsMode);
+        if (!mode) {
+            std::fprintf(stderr, "bazaar-runner: BAZAAR_RUNNER_ADS needs one of %s, not '%s'\n", engine::demoAdModeNames(),
+                         adsMode.c_str());
+            return 2;
+        }
+        engine::Ads::defaultDemoMode = *mode;
+    }
+
     engine::Engine engine;
     engine.setDataDir(dataDir);
     engine::Log::openFile(dataDir + "/bazaar-runner.log");
@@ -87,6 +102,7 @@ int main(int argc, char** argv) {
         h.fps = opt.fps;
         h.summaryPath = opt.summaryFile;
         h.dumpPath = opt.dumpFile;
+        h.realtime = opt.realtime;
         engine::HeadlessRunner runner(engine);
         const std::string summary = runner.run(h, script);
         engine.appEvents.raise(engine::AppEvent::Quit);

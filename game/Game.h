@@ -19,8 +19,8 @@ struct GameSettings {
     std::string onlineTimeBase;
 };
 
-// Registers the scenes ("menu", "main", the "test-street" of the renderer and "flight-demo")
-// and the game's summary fields.
+// Registers the scenes ("menu", "main", the "test-street" of the renderer, "flight-demo" and
+// "pickup-demo") and the game's summary fields.
 void registerGame(engine::Engine& engine, const GameSettings& settings);
 // The scene that opens first: the menu.
 std::string firstScene();

@@ -23,6 +23,7 @@
 #include "game/services/DailyGift.h"
 
 #include <memory>
+#include "game/services/ZarvinAds.h"
 
 namespace game {
 namespace {
@@ -158,6 +159,8 @@ void buildMenuScene(engine::Engine& engine, const GameSettings& settings) {
     back->home = menu->mainPanel;
     back->screens = {screens->shop};
     back->blockers = {screens->quit};
+    // The one advertising wrapper, made by whichever scene opens first.
+    ZarvinAds::ensure(engine);
 }
 
 } // namespace game

@@ -55,9 +55,13 @@ protected:
 TEST_F(HeadlessRunnerTest, SameSeedAndInputGiveIdenticalSummaryAndDump) {
     const fs::path input = dir / "input.txt";
     std::ofstream(input) << "# a swipe up and one to the left\n0.5 swipe 270 300 270 600 0.1\n1.5 swipe 400 480 100 480\n";
-    auto run = [&](const std::string& tag) {
+    const fs::path other = dir / "other.txt";
+    std::ofstream(other) << "0.5 swipe 270 300 270 600 0.1\n1.5 swipe 100 480 400 480\n";
+    auto run = [&](const std::string& tag, int seed = 7, const fs::path& script = fs::path()) {
+        const fs::path in = script.empty() ? input : script;
         const std::string s = (dir / ("s" + tag + ".json")).string(), d = (dir / ("d" + tag + ".json")).string();
-        RunResult r = runBinary(common() + " --scene main --seconds 4 --seed 7 --input " + input.string() + " --summary " + s + " --dump " + d);
+        RunResult r = runBinary(common() + " --scene main --seconds 4 --seed " + std::to_string(seed) + " --input " +
+                                in.string() + " --summary " + s + " --dump " + d);
         EXPECT_EQ(r.exitCode, 0) << r.output;
         nlohmann::json summary = nlohmann::json::parse(readFile(s));
         EXPECT_EQ(summary["frames"], 240);
@@ -68,6 +72,22 @@ TEST_F(HeadlessRunnerTest, SameSeedAndInputGiveIdenticalSummaryAndDump) {
     EXPECT_EQ(a.first, b.first);
     EXPECT_EQ(a.second, b.second);
     EXPECT_NE(a.second.find("\"objects\""), std::string::npos);
+    // Both the seed and the input reach the run: changing either changes what happens.
+    const auto seeded = run("c", 8);
+    EXPECT_NE(seeded.second, a.second);
+    const auto swiped = run("d", 7, other);
+    EXPECT_NE(swiped.second, a.second);
+    nlohmann::json left = nlohmann::json::parse(a.second), right = nlohmann::json::parse(swiped.second);
+    // The hero went left with the first script, right with the other.
+    auto laneOf = [](const nlohmann::json& dump) {
+        for (const auto& o : dump["objects"])
+            if (o.value("tag", "") == "Player")
+                for (const auto& c : o["components"])
+                    if (c.value("type", "") == "Controller") return c["curPosition"].get<double>();
+        return 0.0;
+    };
+    EXPECT_LT(laneOf(left), 0.0);
+    EXPECT_GT(laneOf(right), 0.0);
 }
 
 TEST_F(HeadlessRunnerTest, SummaryGoesToStdoutAsOneJsonLine) {
@@ -137,8 +157,10 @@ TEST(ScriptedInputTest, FeedsEventsWhenTheirTimeComes) {
     EXPECT_EQ(in.pointerPosition(), engine::Vec2(15, 25));
     in.beginFrame();
     script.feed(0.2, in);
-    EXPECT_FALSE(in.pointerPressed());
     EXPECT_TRUE(in.pointerReleased());
+    // The mouse let go and, in the same frame, a first finger came down: it presses the pointer.
+    EXPECT_TRUE(in.pointerPressed());
+    EXPECT_EQ(in.pointerPosition(), engine::Vec2(5, 5));
     ASSERT_EQ(in.touchCount(), 1);
     EXPECT_EQ(in.touches()[0].phase, engine::TouchPhase::Began);
     in.beginFrame();
