@@ -1,13 +1,16 @@
 // The run's game over puts its score on this device's leader board, once per run, also when
 // a life won on the game-over panel lets the run go on to a second end.
 #include "engine/core/LocalClock.h"
+#include "engine/ui/Text.h"
 #include "game/services/LeaderBoard.h"
+#include "game/services/SavedKeys.h"
 #include "tests/game/RunLifecycleFixture.h"
 
 #include <gtest/gtest.h>
 
 using game::Controller;
 using game::LeaderBoard;
+namespace keys = game::keys;
 
 namespace {
 
@@ -67,6 +70,33 @@ TEST_F(LeaderBoardRun, ARunThatGoesOnAfterARevivalKeepsOneLineWithItsFinalScore)
     die();
     frames(31);
     EXPECT_EQ(LeaderBoard::entries().size(), 2u);
+}
+
+TEST_F(LeaderBoardRun, FromTheMenuToARunAndBackTheMenuShowsTheNewCoinsAndTheScore) {
+    eng.loadSceneNow("menu");
+    frames(10);
+    ASSERT_EQ(keys::getInt(keys::Coins), 300); // the day's gift
+    ASSERT_TRUE(press("PlayButton"));
+    frame();
+    ASSERT_EQ(eng.activeScene(), "main");
+    game::Generation* g = generation();
+    g->obstraclePrefs = {g->floorPref};
+    frame();
+    ads->answerInit(true);
+    frames(2);
+    game::GameControll::coin = 57;
+    Controller::Distance = 64.0f;
+    die();
+    frames(31);
+    ASSERT_TRUE(shown("GameOverPanel"));
+    ASSERT_TRUE(press(game::runButton::menu));
+    frames(3);
+    ASSERT_EQ(eng.activeScene(), "menu");
+    EXPECT_EQ(text("Coins"), "357");
+    ASSERT_TRUE(press("LeaderBoardButton"));
+    frame();
+    EXPECT_EQ(findAny("Place1")->findChild("Score")->getComponent<engine::Text>()->text, "640");
+    EXPECT_EQ(findAny("Place1")->findChild("Date")->getComponent<engine::Text>()->text, "24.12.2026");
 }
 
 } // namespace
