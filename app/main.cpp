@@ -5,7 +5,11 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/headless/HeadlessRunner.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebPlatform.h"
+#else
 #include "engine/platform/sdl/DesktopPlatform.h"
+#endif
 #include "engine/prefs/PreferenceFlusher.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/Game.h"
@@ -48,7 +52,9 @@ int main(int argc, char** argv) {
 
     engine::Engine engine;
     engine.setDataDir(dataDir);
+#ifndef __EMSCRIPTEN__
     engine::Log::openFile(dataDir + "/bazaar-runner.log");
+#endif
     // Saved data lives in the data directory and reaches the disk at the engine's fixed points.
     engine::PreferenceStore::instance().open(dataDir);
     engine.system<engine::PreferenceFlusher>();
@@ -80,6 +86,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+#ifdef __EMSCRIPTEN__
+    // The page: its own loop, no threads (the music is made when the run first asks for it).
+    engine::WebOptions w;
+    w.firstScene = first;
+    return engine::runWeb(engine, w);
+#else
     // The music takes a few tens of milliseconds to make: it is made while the window opens.
     game::Music::prepareInBackground();
     engine::DesktopOptions d;
@@ -95,4 +107,5 @@ int main(int argc, char** argv) {
     d.benchFrames = opt.benchFrames;
     d.script = &script;
     return engine::runDesktop(engine, d);
+#endif
 }

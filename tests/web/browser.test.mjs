@@ -1,0 +1,205 @@
+// The browser build in Debian's headless Chromium (WebGL 2 on SwiftShader): the page starts and
+// draws, real touch swipes move the hero, sound waits for the first touch, the canvas follows
+// the device's pixel ratio, a hidden page tells the game, and saves survive a reload in
+// IndexedDB in the protected format tools/prefs-tool reads.
+// Run by tools/test-web after tools/build-web; screenshots go to build/web-test/.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, writeFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { inflateSync } from 'node:zlib';
+import { Browser, serve } from './Browser.mjs';
+
+const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const SITE = join(ROOT, 'build/web');
+const SHOTS = join(ROOT, 'build/web-test');
+const W = 540, H = 960;
+const pageLog = [];
+let server, browser;
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const state = () => browser.eval('brState()');
+
+// Distinct colours in a PNG screenshot (8-bit RGB or RGBA, non-interlaced), counted on a grid.
+function distinctColours(png) {
+  let pos = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (pos < png.length) {
+    const len = png.readUInt32BE(pos), type = png.toString('ascii', pos + 4, pos + 8);
+    const data = png.subarray(pos + 8, pos + 8 + len);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      assert.equal(data[8], 8, 'PNG bit depth');
+      channels = { 2: 3, 6: 4 }[data[9]];
+      assert.ok(channels, 'PNG colour type');
+    } else if (type === 'IDAT') idat.push(data);
+    pos += 12 + len;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const rows = [];
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const f = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? line[i - channels] : 0, b = prev[i], c = i >= channels ? prev[i - channels] : 0;
+      let p = 0;
+      if (f === 1) p = a;
+      else if (f === 2) p = b;
+      else if (f === 3) p = (a + b) >> 1;
+      else if (f === 4) {
+        const q = a + b - c, pa = Math.abs(q - a), pb = Math.abs(q - b), pc = Math.abs(q - c);
+        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (line[i] + p) & 255;
+    }
+    rows.push(line);
+    prev = line;
+  }
+  const seen = new Set();
+  for (let y = 0; y < height; y += 8)
+    for (let x = 0; x < width; x += 8) {
+      const o = x * channels;
+      seen.add((rows[y][o] << 16) | (rows[y][o + 1] << 8) | rows[y][o + 2]);
+    }
+  return { width, height, colours: seen.size };
+}
+
+async function shot(name) {
+  const png = await browser.screenshot();
+  mkdirSync(SHOTS, { recursive: true });
+  writeFileSync(join(SHOTS, name + '.png'), png);
+  return distinctColours(png);
+}
+
+// Opens the page (with a query such as "?scene=menu") and waits for its first frame.
+async function open(query = '') {
+  await browser.goto(server.url + query);
+  return browser.waitFor('window.brState && brState() && brState().frames > 2 && brState()', 60000, 'the first frames');
+}
+
+before(async () => {
+  server = await serve(SITE);
+  browser = await Browser.launch({ width: W, height: H, log: (l) => pageLog.push(l) });
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+  mkdirSync(SHOTS, { recursive: true });
+  writeFileSync(join(SHOTS, 'page-log.txt'), pageLog.join('\n') + '\n');
+});
+
+test('the run starts, fills the portrait canvas and draws the street', async () => {
+  const started = Date.now();
+  const s = await open('?seed=3');
+  const firstFrameMs = Date.now() - started;
+  assert.equal(s.scene, 'main');
+  assert.deepEqual([s.canvas.cssWidth, s.canvas.cssHeight], [W, H], 'the canvas covers the portrait viewport');
+  assert.deepEqual([s.canvas.width, s.canvas.height], [W, H], 'one pixel per CSS pixel at ratio 1');
+  assert.ok(s.firstFrameMs > 0, 'the first frame was timed');
+  assert.ok(s.drawCalls > 10, `the street is drawn (${s.drawCalls} draw calls)`);
+  const before = s.gameSeconds;
+  await sleep(1000);
+  const later = await state();
+  assert.ok(later.gameSeconds > before + 0.3, 'the browser keeps calling frames');
+  const { width, height, colours } = await shot('run');
+  assert.deepEqual([width, height], [W, H]);
+  assert.ok(colours > 40, `the screenshot shows a scene, not a blank canvas (${colours} colours)`);
+  console.log(`# first frame ${Math.round(firstFrameMs)} ms after navigation (${Math.round(s.firstFrameMs)} ms after main)`);
+});
+
+test('sound waits for the first touch, then plays', async () => {
+  const s = await open('?seed=3');
+  assert.equal(s.audio, 'suspended', 'no sound before the player touches the page');
+  await browser.tap(W / 2, H / 2);
+  const running = await browser.waitFor("brState().audio === 'running'", 5000, 'the sound to start after a touch');
+  assert.ok(running);
+});
+
+test('real touch swipes change the lane and make the hero jump', async () => {
+  let s = await open('?seed=3');
+  // The hero needs a moment on the ground before the first swipe.
+  await browser.waitFor('brState().gameSeconds > 0.4', 5000, 'the run to begin');
+  s = await state();
+  assert.equal(s.run.Controller.iDie, false);
+  const lane0 = s.run.hero.curPosition;
+  const y = H * 0.6;
+  await browser.swipe([W * 0.4, y], [W * 0.75, y]);
+  const right = await browser.waitFor(`brState().run.hero.curPosition > ${lane0} + 0.5 && brState().run.hero.curPosition`, 2000, 'a lane change to the right');
+  await browser.swipe([W * 0.6, y], [W * 0.25, y]);
+  const left = await browser.waitFor(`brState().run.hero.curPosition < ${right} - 0.5 && brState().run.hero.curPosition`, 2000, 'a lane change to the left');
+  assert.ok(Math.abs(left - lane0) < 0.01, `back in the starting lane (${lane0} -> ${right} -> ${left})`);
+  const ground = (await state()).run.hero.position[1];
+  await browser.swipe([W / 2, H * 0.7], [W / 2, H * 0.35]);
+  const top = await browser.waitFor(`brState().run.hero.position[1] > ${ground} + 1.0 && brState()`, 2000, 'the hero to leave the ground');
+  assert.equal(top.run.Controller.iJump, true, 'the jump is the controller\'s');
+  await shot('run-jump');
+});
+
+test('the canvas is drawn at the device pixel ratio', async () => {
+  await browser.page('Emulation.setDeviceMetricsOverride', { width: W / 2, height: H / 2, deviceScaleFactor: 2, mobile: true });
+  try {
+    const s = await open('?seed=3');
+    assert.equal(s.canvas.pixelRatio, 2);
+    assert.deepEqual([s.canvas.cssWidth, s.canvas.cssHeight], [W / 2, H / 2]);
+    assert.deepEqual([s.canvas.width, s.canvas.height], [W, H], 'twice as many pixels as CSS pixels');
+  } finally {
+    await browser.page('Emulation.setDeviceMetricsOverride', { width: W, height: H, deviceScaleFactor: 1, mobile: true });
+  }
+});
+
+test('a hidden page tells the game, and a shown one again', async () => {
+  await open('?seed=3');
+  const setHidden = (hidden) => browser.eval(`(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => '${hidden ? 'hidden' : 'visible'}' });
+    document.dispatchEvent(new Event('visibilitychange'));
+    return brState().hidden;
+  })()`);
+  assert.equal(await setHidden(true), true);
+  assert.equal(await setHidden(false), false);
+});
+
+test('the menu scene opens', async () => {
+  const s = await open('?scene=menu');
+  assert.equal(s.scene, 'menu');
+  await sleep(500);
+  const { colours } = await shot('menu');
+  assert.ok(colours > 20, `the menu is drawn (${colours} colours)`);
+});
+
+test('saves survive a reload, with the same device id, and decode with prefs-tool', async () => {
+  let s = await open('?seed=3');
+  const deviceId = s.saves.deviceId;
+  assert.match(deviceId, /^[0-9a-f]{32}$/);
+  const value = 'kept-' + Date.now();
+  await browser.eval(`brSave('Player', '${value}')`);
+  assert.equal(await browser.eval("brLoad('Player')"), value);
+  // Flushed within about a second, then copied to IndexedDB.
+  await browser.waitFor('!brState().saves.pending && brState().saves.entries > 0', 5000, 'the flush');
+  await browser.waitFor('Module.brSyncCount > 0 && !Module.brSyncing && !Module.brSyncAgain', 5000, 'the IndexedDB write');
+  const files = await browser.eval('brExportSaves()');
+  assert.ok(files['prefs.json'], 'prefs.json exists');
+  assert.equal(files['device-id'].trim(), deviceId);
+
+  await browser.reload();
+  s = await browser.waitFor('window.brState && brState() && brState().frames > 2 && brState()', 60000, 'the reloaded page');
+  assert.equal(s.saves.deviceId, deviceId, 'the device id is made once and kept');
+  assert.equal(await browser.eval("brLoad('Player')"), value, 'the saved value is still there');
+
+  // The protected file as the desktop writes it: tools/prefs-tool decodes it with the device id.
+  const dir = mkdtempSync(join(tmpdir(), 'br-web-saves-'));
+  try {
+    writeFileSync(join(dir, 'prefs.json'), files['prefs.json']);
+    const out = execFileSync(join(ROOT, 'tools/prefs-tool'), ['--data-dir', dir, '--device-id', deviceId, 'get', 'Player'], { encoding: 'utf8' });
+    assert.equal(out.trim(), `Player=${value}`);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
