@@ -43,7 +43,8 @@ export class Browser {
     const proc = spawn('/usr/bin/chromium', args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     const b = new Browser(proc, profile, log);
     proc.stderr.on('data', (d) => b.stderr.push(String(d)));
-    const targets = await b.send('Target.getTargets');
+    const startTimer = setTimeout(() => proc.kill('SIGKILL'), 60000);
+    const targets = await b.send('Target.getTargets').finally(() => clearTimeout(startTimer));
     const page = targets.targetInfos.find((t) => t.type === 'page');
     const { sessionId } = await b.send('Target.attachToTarget', { targetId: page.targetId, flatten: true });
     b.session = sessionId;

@@ -86,7 +86,7 @@ async function open(query = '') {
 before(async () => {
   server = await serve(SITE);
   browser = await Browser.launch({ width: W, height: H, log: (l) => pageLog.push(l) });
-});
+}, { timeout: 120000 });
 
 after(async () => {
   if (browser) await browser.close();
@@ -95,7 +95,7 @@ after(async () => {
   writeFileSync(join(SHOTS, 'page-log.txt'), pageLog.join('\n') + '\n');
 });
 
-test('the run starts, fills the portrait canvas and draws the street', async () => {
+test('the run starts, fills the portrait canvas and draws the street', { timeout: 120000 }, async () => {
   const started = Date.now();
   const s = await open('?seed=3');
   const firstFrameMs = Date.now() - started;
@@ -111,10 +111,17 @@ test('the run starts, fills the portrait canvas and draws the street', async () 
   const { width, height, colours } = await shot('run');
   assert.deepEqual([width, height], [W, H]);
   assert.ok(colours > 40, `the screenshot shows a scene, not a blank canvas (${colours} colours)`);
-  console.log(`# first frame ${Math.round(firstFrameMs)} ms after navigation (${Math.round(s.firstFrameMs)} ms after main)`);
+  // Figures of this machine and its software GPU, printed for the record (not judged).
+  const a = await state();
+  await sleep(3000);
+  const b = await state();
+  const fps = (b.frames - a.frames) / (b.gameSeconds - a.gameSeconds || 1);
+  console.log(`# web figures at ${W}x${H}: first frame ${Math.round(firstFrameMs)} ms after navigation ` +
+    `(${Math.round(s.firstFrameMs)} ms after main), ${fps.toFixed(1)} frames per second, ` +
+    `frame ${(1000 / fps).toFixed(1)} ms (game logic ${b.logicMs.toFixed(1)} ms, draw calls issued ${b.drawMs.toFixed(1)} ms)`);
 });
 
-test('sound waits for the first touch, then plays', async () => {
+test('sound waits for the first touch, then plays', { timeout: 120000 }, async () => {
   const s = await open('?seed=3');
   assert.equal(s.audio, 'suspended', 'no sound before the player touches the page');
   await browser.tap(W / 2, H / 2);
@@ -122,19 +129,25 @@ test('sound waits for the first touch, then plays', async () => {
   assert.ok(running);
 });
 
-test('real touch swipes change the lane and make the hero jump', async () => {
+test('real touch swipes change the lane and make the hero jump', { timeout: 120000 }, async () => {
   let s = await open('?seed=3');
   // The hero needs a moment on the ground before the first swipe.
   await browser.waitFor('brState().gameSeconds > 0.4', 5000, 'the run to begin');
   s = await state();
   assert.equal(s.run.Controller.iDie, false);
   const lane0 = s.run.hero.curPosition;
+  const lane = () => 'brState().run.hero.curPosition';
   const y = H * 0.6;
   await browser.swipe([W * 0.4, y], [W * 0.75, y]);
-  const right = await browser.waitFor(`brState().run.hero.curPosition > ${lane0} + 0.5 && brState().run.hero.curPosition`, 2000, 'a lane change to the right');
+  const right = (await browser.waitFor(`${lane()} > ${lane0} + 0.5 && brState()`, 2000, 'a lane change to the right')).run.hero.curPosition;
   await browser.swipe([W * 0.6, y], [W * 0.25, y]);
-  const left = await browser.waitFor(`brState().run.hero.curPosition < ${right} - 0.5 && brState().run.hero.curPosition`, 2000, 'a lane change to the left');
+  const left = (await browser.waitFor(`${lane()} < ${right} - 0.5 && brState()`, 2000, 'a lane change to the left')).run.hero.curPosition;
   assert.ok(Math.abs(left - lane0) < 0.01, `back in the starting lane (${lane0} -> ${right} -> ${left})`);
+  // A flick whose touch events all arrive between two frames still reads as a swipe.
+  await browser.swipe([W * 0.4, y], [W * 0.75, y], { steps: 2, stepMs: 0 });
+  const flick = (await browser.waitFor(`${lane()} > ${left} + 0.5 && brState()`, 2000, 'a lane change from a quick flick')).run.hero.curPosition;
+  await browser.swipe([W * 0.6, y], [W * 0.25, y]);
+  await browser.waitFor(`${lane()} < ${flick} - 0.5`, 2000, 'the lane change back');
   const ground = (await state()).run.hero.position[1];
   await browser.swipe([W / 2, H * 0.7], [W / 2, H * 0.35]);
   const top = await browser.waitFor(`brState().run.hero.position[1] > ${ground} + 1.0 && brState()`, 2000, 'the hero to leave the ground');
@@ -142,7 +155,7 @@ test('real touch swipes change the lane and make the hero jump', async () => {
   await shot('run-jump');
 });
 
-test('the canvas is drawn at the device pixel ratio', async () => {
+test('the canvas is drawn at the device pixel ratio', { timeout: 120000 }, async () => {
   await browser.page('Emulation.setDeviceMetricsOverride', { width: W / 2, height: H / 2, deviceScaleFactor: 2, mobile: true });
   try {
     const s = await open('?seed=3');
@@ -154,7 +167,7 @@ test('the canvas is drawn at the device pixel ratio', async () => {
   }
 });
 
-test('a hidden page tells the game, and a shown one again', async () => {
+test('a hidden page tells the game, and a shown one again', { timeout: 120000 }, async () => {
   await open('?seed=3');
   const setHidden = (hidden) => browser.eval(`(() => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
@@ -166,7 +179,7 @@ test('a hidden page tells the game, and a shown one again', async () => {
   assert.equal(await setHidden(false), false);
 });
 
-test('the menu scene opens', async () => {
+test('the menu scene opens', { timeout: 120000 }, async () => {
   const s = await open('?scene=menu');
   assert.equal(s.scene, 'menu');
   await sleep(500);
@@ -174,7 +187,7 @@ test('the menu scene opens', async () => {
   assert.ok(colours > 20, `the menu is drawn (${colours} colours)`);
 });
 
-test('saves survive a reload, with the same device id, and decode with prefs-tool', async () => {
+test('saves survive a reload, with the same device id, and decode with prefs-tool', { timeout: 120000 }, async () => {
   let s = await open('?seed=3');
   const deviceId = s.saves.deviceId;
   assert.match(deviceId, /^[0-9a-f]{32}$/);

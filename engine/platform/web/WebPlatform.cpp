@@ -99,7 +99,13 @@ public:
     std::string state() const;
 
 private:
-    using Event = std::function<void(Input&)>;
+    // A page event for the game's input. `begins` marks a press's start (a touch, the mouse
+    // button, a key): what follows it waits for the next frame, so that the game sees every
+    // press begin, move and end in separate frames however slowly the frames come.
+    struct Event {
+        std::function<void(Input&)> apply;
+        bool begins = false;
+    };
 
     void updateCanvasSize();
     Vec2 toPointer(double x, double y) const { return Vec2(x, double(cssH_) - y); }
@@ -129,7 +135,6 @@ private:
     long primaryTouch_ = -1;
     bool hasPrimaryTouch_ = false;
     bool mouseDown_ = false;
-    bool gestureSeen_ = false;
     bool hidden_ = false;
     double startMs_ = 0.0, lastMs_ = 0.0, firstFrameMs_ = -1.0;
     int64_t frames_ = 0;
@@ -202,14 +207,14 @@ void WebApp::updateCanvasSize() {
 }
 
 void WebApp::onGesture() {
-    if (gestureSeen_) return;
-    gestureSeen_ = true;
+    // Browsers count a touch as the player's own act only when it ends (a click or a key at
+    // once): the sound is asked to start on each of these until it runs.
     br_web_resume_audio();
 }
 
 EM_BOOL WebApp::onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
     auto* app = static_cast<WebApp*>(self);
-    app->onGesture();
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND) app->onGesture();
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
@@ -224,10 +229,11 @@ EM_BOOL WebApp::onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
                 app->hasPrimaryTouch_ = true;
                 app->primaryTouch_ = id;
             }
-            app->events_.push_back([small, p, primary](Input& in) {
-                in.touchBegan(small, p);
-                if (primary) in.pointerDown(p);
-            });
+            app->events_.push_back({[small, p, primary](Input& in) {
+                                        in.touchBegan(small, p);
+                                        if (primary) in.pointerDown(p);
+                                    },
+                                    true});
             continue;
         }
         auto it = app->fingers_.find(id);
@@ -235,21 +241,21 @@ EM_BOOL WebApp::onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
         const int small = it->second;
         const bool primary = app->hasPrimaryTouch_ && app->primaryTouch_ == id;
         if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
-            app->events_.push_back([small, p, primary](Input& in) {
+            app->events_.push_back({[small, p, primary](Input& in) {
                 in.touchMoved(small, p);
                 if (primary) in.pointerMove(p);
-            });
+            }});
             continue;
         }
         const bool canceled = type == EMSCRIPTEN_EVENT_TOUCHCANCEL;
         app->fingers_.erase(it);
         if (app->fingers_.empty()) app->nextFinger_ = 0;
         if (primary) app->hasPrimaryTouch_ = false;
-        app->events_.push_back([small, p, primary, canceled](Input& in) {
+        app->events_.push_back({[small, p, primary, canceled](Input& in) {
             if (canceled) in.touchCanceled(small, p);
             else in.touchEnded(small, p);
             if (primary) in.pointerUp(p);
-        });
+        }});
     }
     // Handled here: the page neither scrolls, zooms nor makes mouse events of the touch.
     return EM_TRUE;
@@ -263,17 +269,18 @@ EM_BOOL WebApp::onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
         if (e->button != 0) return EM_FALSE;
         app->onGesture();
         app->mouseDown_ = true;
-        app->events_.push_back([p](Input& in) { in.pointerDown(p); });
+        app->events_.push_back({[p](Input& in) { in.pointerDown(p); }, true});
         return EM_TRUE;
     case EMSCRIPTEN_EVENT_MOUSEMOVE:
         if (app->hasPrimaryTouch_) return EM_FALSE;
-        app->events_.push_back([p](Input& in) { in.pointerMove(p); });
+        app->events_.push_back({[p](Input& in) { in.pointerMove(p); }});
         return EM_TRUE;
     case EMSCRIPTEN_EVENT_MOUSEUP:
     case EMSCRIPTEN_EVENT_MOUSELEAVE:
+        if (type == EMSCRIPTEN_EVENT_MOUSEUP) app->onGesture();
         if (!app->mouseDown_ || (type == EMSCRIPTEN_EVENT_MOUSEUP && e->button != 0)) return EM_FALSE;
         app->mouseDown_ = false;
-        app->events_.push_back([p](Input& in) { in.pointerUp(p); });
+        app->events_.push_back({[p](Input& in) { in.pointerUp(p); }});
         return EM_TRUE;
     default: return EM_FALSE;
     }
@@ -286,9 +293,9 @@ EM_BOOL WebApp::onKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
     if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
         app->onGesture();
         if (e->repeat) return EM_TRUE;
-        app->events_.push_back([k](Input& in) { in.keyDown(k); });
+        app->events_.push_back({[k](Input& in) { in.keyDown(k); }, true});
     } else {
-        app->events_.push_back([k](Input& in) { in.keyUp(k); });
+        app->events_.push_back({[k](Input& in) { in.keyUp(k); }});
     }
     // The arrows and the space bar play the game instead of scrolling the page.
     return EM_TRUE;
@@ -363,9 +370,13 @@ void WebApp::frame() {
     Input& in = engine_.input();
     in.beginFrame();
     in.setScreenSize(cssW_, cssH_);
-    std::vector<Event> events;
-    events.swap(events_);
-    for (const Event& e : events) e(in);
+    size_t used = 0;
+    while (used < events_.size()) {
+        const Event& e = events_[used++];
+        e.apply(in);
+        if (e.begins) break;
+    }
+    events_.erase(events_.begin(), events_.begin() + std::ptrdiff_t(used));
 
     const double logicStart = emscripten_get_now();
     engine_.runFrame(frameSeconds);
