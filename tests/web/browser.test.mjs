@@ -6,11 +6,11 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, writeFileSync, rmSync } from 'node:fs';
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { inflateSync } from 'node:zlib';
+import { gzipSync, inflateSync } from 'node:zlib';
 import { Browser, serve } from './Browser.mjs';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
@@ -108,6 +108,8 @@ test('the run starts, fills the portrait canvas and draws the street', { timeout
   await sleep(1000);
   const later = await state();
   assert.ok(later.gameSeconds > before + 0.3, 'the browser keeps calling frames');
+  const wasm = gzipSync(readFileSync(join(SITE, 'bazaar-runner.wasm')), { level: 9 }).length;
+  assert.ok(wasm < 10 * 1024 * 1024, `the program stays under 10 MB compressed (${wasm} bytes)`);
   const { width, height, colours } = await shot('run');
   assert.deepEqual([width, height], [W, H]);
   assert.ok(colours > 40, `the screenshot shows a scene, not a blank canvas (${colours} colours)`);
@@ -117,7 +119,7 @@ test('the run starts, fills the portrait canvas and draws the street', { timeout
   const b = await state();
   const fps = (b.frames - a.frames) / (b.gameSeconds - a.gameSeconds || 1);
   console.log(`# web figures at ${W}x${H}: first frame ${Math.round(firstFrameMs)} ms after navigation ` +
-    `(${Math.round(s.firstFrameMs)} ms after main), ${fps.toFixed(1)} frames per second, ` +
+    `(${Math.round(s.firstFrameMs)} ms after main), ${fps.toFixed(1)} frames per second, wasm ${(wasm / 1048576).toFixed(2)} MiB gzip, ` +
     `frame ${(1000 / fps).toFixed(1)} ms (game logic ${b.logicMs.toFixed(1)} ms, draw calls issued ${b.drawMs.toFixed(1)} ms)`);
 });
 
@@ -149,10 +151,38 @@ test('real touch swipes change the lane and make the hero jump', { timeout: 1200
   await browser.swipe([W * 0.6, y], [W * 0.25, y]);
   await browser.waitFor(`${lane()} < ${flick} - 0.5`, 2000, 'the lane change back');
   const ground = (await state()).run.hero.position[1];
+  // A jump is over in well under a second: the page itself samples every frame, so that a slow
+  // machine's late polls cannot miss it.
+  await browser.eval(`(() => {
+    const w = window.brWatch = { maxY: -1e9, jumping: false };
+    (function sample() {
+      const r = brState().run;
+      w.maxY = Math.max(w.maxY, r.hero.position[1]);
+      w.jumping = w.jumping || r.Controller.iJump;
+      requestAnimationFrame(sample);
+    })();
+  })()`);
   await browser.swipe([W / 2, H * 0.7], [W / 2, H * 0.35]);
-  const top = await browser.waitFor(`brState().run.hero.position[1] > ${ground} + 1.0 && brState()`, 2000, 'the hero to leave the ground');
-  assert.equal(top.run.Controller.iJump, true, 'the jump is the controller\'s');
+  const top = await browser.waitFor(`brWatch.maxY > ${ground} + 1.0 && brWatch`, 3000, 'the hero to leave the ground');
+  assert.equal(top.jumping, true, 'the jump is the controller\'s');
   await shot('run-jump');
+});
+
+test('a desktop browser plays with mouse drags and the arrow keys', { timeout: 120000 }, async () => {
+  await open('?seed=3');
+  await browser.waitFor('brState().gameSeconds > 0.4', 5000, 'the run to begin');
+  const lane = 'brState().run.hero.curPosition';
+  const lane0 = (await state()).run.hero.curPosition;
+  const mouse = (type, x, y) => browser.page('Input.dispatchMouseEvent', { type, x, y, button: 'left', buttons: type === 'mouseReleased' ? 0 : 1, clickCount: 1 });
+  await mouse('mousePressed', W * 0.6, H * 0.6);
+  for (let i = 1; i <= 5; ++i) { await sleep(16); await mouse('mouseMoved', W * (0.6 - 0.07 * i), H * 0.6); }
+  await mouse('mouseReleased', W * 0.25, H * 0.6);
+  const left = (await browser.waitFor(`${lane} < ${lane0} - 0.5 && brState()`, 2000, 'a lane change from a mouse drag')).run.hero.curPosition;
+  const key = async (type, key, code, keyCode) => browser.page('Input.dispatchKeyEvent', { type, key, code, windowsVirtualKeyCode: keyCode });
+  await key('keyDown', 'ArrowRight', 'ArrowRight', 39);
+  await sleep(50);
+  await key('keyUp', 'ArrowRight', 'ArrowRight', 39);
+  await browser.waitFor(`${lane} > ${left} + 0.5`, 2000, 'a lane change from the right arrow');
 });
 
 test('the canvas is drawn at the device pixel ratio', { timeout: 120000 }, async () => {
@@ -167,16 +197,25 @@ test('the canvas is drawn at the device pixel ratio', { timeout: 120000 }, async
   }
 });
 
-test('a hidden page tells the game, and a shown one again', { timeout: 120000 }, async () => {
+test('a hidden page tells the game and writes its saves out at once', { timeout: 120000 }, async () => {
   await open('?seed=3');
   const setHidden = (hidden) => browser.eval(`(() => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
     Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => '${hidden ? 'hidden' : 'visible'}' });
     document.dispatchEvent(new Event('visibilitychange'));
-    return brState().hidden;
+    return brState();
   })()`);
-  assert.equal(await setHidden(true), true);
-  assert.equal(await setHidden(false), false);
+  const syncs = await browser.eval('Module.brSyncCount || 0');
+  await browser.eval("brSave('Coins', '77')");
+  assert.equal((await state()).saves.pending, true, 'a fresh change waits for the flush timer');
+  const hidden = await setHidden(true);
+  assert.equal(hidden.hidden, true);
+  assert.equal(hidden.saves.pending, false, 'hiding the page flushes at once');
+  await browser.waitFor(`Module.brSyncCount > ${syncs}`, 3000, 'the IndexedDB write after hiding');
+  const shown = await setHidden(false);
+  assert.equal(shown.hidden, false);
+  const t = shown.gameSeconds;
+  await browser.waitFor(`brState().gameSeconds > ${t} + 0.2`, 3000, 'the game to go on once shown');
 });
 
 test('the menu scene opens', { timeout: 120000 }, async () => {
