@@ -131,58 +131,71 @@ test('sound waits for the first touch, then plays', { timeout: 120000 }, async (
   assert.ok(running);
 });
 
-test('real touch swipes change the lane and make the hero jump', { timeout: 120000 }, async () => {
-  let s = await open('?seed=3');
-  // The hero needs a moment on the ground before the first swipe.
+// A fresh run on the ground: the first obstacle is seconds away, and a run that ended (the hero
+// ran into something) fails the test instead of confusing it.
+async function freshRun() {
+  await open('?seed=3');
   await browser.waitFor('brState().gameSeconds > 0.4', 5000, 'the run to begin');
-  s = await state();
-  assert.equal(s.run.Controller.iDie, false);
-  const lane0 = s.run.hero.curPosition;
-  const lane = () => 'brState().run.hero.curPosition';
+  const s = await state();
+  assert.equal(s.run.deaths, 0);
+  return s;
+}
+const lane = 'brState().run.hero.curPosition';
+const laneAfter = async (cmp, what) => {
+  const s = await browser.waitFor(`(${lane} ${cmp} || brState().run.deaths > 0) && brState()`, 2500, what);
+  assert.equal(s.run.deaths, 0, `the run ended before ${what}`);
+  return s.run.hero.curPosition;
+};
+
+test('real touch swipes change the lane both ways', { timeout: 120000 }, async () => {
+  const lane0 = (await freshRun()).run.hero.curPosition;
   const y = H * 0.6;
   await browser.swipe([W * 0.4, y], [W * 0.75, y]);
-  const right = (await browser.waitFor(`${lane()} > ${lane0} + 0.5 && brState()`, 2000, 'a lane change to the right')).run.hero.curPosition;
+  const right = await laneAfter(`> ${lane0} + 0.5`, 'a lane change to the right');
   await browser.swipe([W * 0.6, y], [W * 0.25, y]);
-  const left = (await browser.waitFor(`${lane()} < ${right} - 0.5 && brState()`, 2000, 'a lane change to the left')).run.hero.curPosition;
+  const left = await laneAfter(`< ${right} - 0.5`, 'a lane change to the left');
   assert.ok(Math.abs(left - lane0) < 0.01, `back in the starting lane (${lane0} -> ${right} -> ${left})`);
-  // A flick whose touch events all arrive between two frames still reads as a swipe.
-  await browser.swipe([W * 0.4, y], [W * 0.75, y], { steps: 2, stepMs: 0 });
-  const flick = (await browser.waitFor(`${lane()} > ${left} + 0.5 && brState()`, 2000, 'a lane change from a quick flick')).run.hero.curPosition;
-  await browser.swipe([W * 0.6, y], [W * 0.25, y]);
-  await browser.waitFor(`${lane()} < ${flick} - 0.5`, 2000, 'the lane change back');
-  const ground = (await state()).run.hero.position[1];
+});
+
+test('a flick whose touch events all arrive between two frames still changes the lane', { timeout: 120000 }, async () => {
+  const lane0 = (await freshRun()).run.hero.curPosition;
+  await browser.swipe([W * 0.6, H * 0.6], [W * 0.25, H * 0.6], { steps: 2, stepMs: 0 });
+  await laneAfter(`< ${lane0} - 0.5`, 'a lane change from a quick flick');
+});
+
+test('a swipe up makes the hero jump', { timeout: 120000 }, async () => {
+  const ground = (await freshRun()).run.hero.position[1];
   // A jump is over in well under a second: the page itself samples every frame, so that a slow
   // machine's late polls cannot miss it.
   await browser.eval(`(() => {
-    const w = window.brWatch = { maxY: -1e9, jumping: false };
+    const w = window.brWatch = { maxY: -1e9, jumping: false, deaths: 0 };
     (function sample() {
       const r = brState().run;
       w.maxY = Math.max(w.maxY, r.hero.position[1]);
       w.jumping = w.jumping || r.Controller.iJump;
+      w.deaths = r.deaths;
       requestAnimationFrame(sample);
     })();
   })()`);
   await browser.swipe([W / 2, H * 0.7], [W / 2, H * 0.35]);
-  const top = await browser.waitFor(`brWatch.maxY > ${ground} + 1.0 && brWatch`, 3000, 'the hero to leave the ground');
+  const top = await browser.waitFor(`(brWatch.maxY > ${ground} + 1.0 || brWatch.deaths > 0) && brWatch`, 3000, 'the hero to leave the ground');
+  assert.equal(top.deaths, 0, 'the run ended before the jump');
   assert.equal(top.jumping, true, 'the jump is the controller\'s');
   await shot('run-jump');
 });
 
 test('a desktop browser plays with mouse drags and the arrow keys', { timeout: 120000 }, async () => {
-  await open('?seed=3');
-  await browser.waitFor('brState().gameSeconds > 0.4', 5000, 'the run to begin');
-  const lane = 'brState().run.hero.curPosition';
-  const lane0 = (await state()).run.hero.curPosition;
+  const lane0 = (await freshRun()).run.hero.curPosition;
   const mouse = (type, x, y) => browser.page('Input.dispatchMouseEvent', { type, x, y, button: 'left', buttons: type === 'mouseReleased' ? 0 : 1, clickCount: 1 });
   await mouse('mousePressed', W * 0.6, H * 0.6);
   for (let i = 1; i <= 5; ++i) { await sleep(16); await mouse('mouseMoved', W * (0.6 - 0.07 * i), H * 0.6); }
   await mouse('mouseReleased', W * 0.25, H * 0.6);
-  const left = (await browser.waitFor(`${lane} < ${lane0} - 0.5 && brState()`, 2000, 'a lane change from a mouse drag')).run.hero.curPosition;
-  const key = async (type, key, code, keyCode) => browser.page('Input.dispatchKeyEvent', { type, key, code, windowsVirtualKeyCode: keyCode });
-  await key('keyDown', 'ArrowRight', 'ArrowRight', 39);
+  const left = await laneAfter(`< ${lane0} - 0.5`, 'a lane change from a mouse drag');
+  const key = (type) => browser.page('Input.dispatchKeyEvent', { type, key: 'ArrowRight', code: 'ArrowRight', windowsVirtualKeyCode: 39 });
+  await key('keyDown');
   await sleep(50);
-  await key('keyUp', 'ArrowRight', 'ArrowRight', 39);
-  await browser.waitFor(`${lane} > ${left} + 0.5`, 2000, 'a lane change from the right arrow');
+  await key('keyUp');
+  await laneAfter(`> ${left} + 0.5`, 'a lane change from the right arrow');
 });
 
 test('the canvas is drawn at the device pixel ratio', { timeout: 120000 }, async () => {
