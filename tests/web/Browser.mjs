@@ -11,6 +11,12 @@ const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'applic
 // Serves the files of `root` on 127.0.0.1 at a free port. Resolves to { url, close() }.
 export function serve(root) {
   const server = createServer((req, res) => {
+    // A stand-in for the online time service: the current UTC time as text.
+    if (req.url === '/utc/now') {
+      res.writeHead(200, { 'Content-Type': 'text/plain' });
+      res.end(new Date().toISOString());
+      return;
+    }
     const path = normalize(decodeURIComponent(new URL(req.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
     const file = join(root, path === '/' ? 'index.html' : path);
     if (!file.startsWith(root) || !existsSync(file)) {
@@ -188,6 +194,11 @@ export class Browser {
     }
     if (!this.exited) this.proc.kill('SIGKILL');
     await new Promise((r) => (this.exited ? r() : this.proc.on('exit', r)));
-    rmSync(this.profile, { recursive: true, force: true });
+    // Chromium's helper processes may still be writing the profile for a moment.
+    try {
+      rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 200 });
+    } catch (e) {
+      console.warn(`# could not remove the browser profile ${this.profile}: ${e.message}`);
+    }
   }
 }

@@ -231,6 +231,21 @@ test('a hidden page tells the game and writes its saves out at once', { timeout:
   await browser.waitFor(`brState().gameSeconds > ${t} + 0.2`, 3000, 'the game to go on once shown');
 });
 
+test('an HTTP GET goes through the browser without holding the frames', { timeout: 120000 }, async () => {
+  await open('?seed=3');
+  const ok = await browser.eval("brHttpGet('/utc/now')");
+  assert.equal(ok.error, '');
+  assert.ok(Math.abs(Date.parse(ok.text) - Date.now()) < 60000, `a current UTC time came back (${ok.text})`);
+  const missing = await browser.eval("brHttpGet('/no-such-page')");
+  assert.equal(missing.error, 'HTTP 404');
+  assert.equal(missing.text, '');
+  const refused = await browser.eval("brHttpGet('http://127.0.0.1:9/utc/now')");
+  assert.notEqual(refused.error, '', 'a refused connection is an error');
+  const frames = (await state()).frames;
+  await sleep(300);
+  assert.ok((await state()).frames > frames, 'frames go on while requests run');
+});
+
 test('the menu scene opens', { timeout: 120000 }, async () => {
   const s = await open('?scene=menu');
   assert.equal(s.scene, 'menu');
