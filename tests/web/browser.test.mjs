@@ -163,6 +163,19 @@ test('a flick whose touch events all arrive between two frames still changes the
   await laneAfter(`< ${lane0} - 0.5`, 'a lane change from a quick flick');
 });
 
+test('every finger on the screen is a touch of its own', { timeout: 120000 }, async () => {
+  await freshRun();
+  const touch = (type, points) => browser.page('Input.dispatchTouchEvent', { type, touchPoints: points });
+  await touch('touchStart', [{ x: 100, y: 700, id: 1 }]);
+  await touch('touchStart', [{ x: 100, y: 700, id: 1 }, { x: 440, y: 700, id: 2 }]);
+  const two = await browser.waitFor('brState().touches === 2 && brState()', 2000, 'two touches');
+  assert.equal(two.touches, 2);
+  await touch('touchEnd', [{ x: 440, y: 700, id: 2 }]);
+  await browser.waitFor('brState().touches === 1', 2000, 'one touch left');
+  await touch('touchEnd', []);
+  await browser.waitFor('brState().touches === 0', 2000, 'no touch left');
+});
+
 test('a swipe up makes the hero jump', { timeout: 120000 }, async () => {
   const ground = (await freshRun()).run.hero.position[1];
   // A jump is over in well under a second: the page itself samples every frame, so that a slow
