@@ -1,6 +1,13 @@
 #include "app/Options.h"
 
+#include "engine/core/LocalClock.h"
+#include "engine/ads/DemoAdMode.h"
+#include "engine/core/QuotedText.h"
+
 #include <charconv>
+#include <cmath>
+#include <string_view>
+#include <type_traits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,17 +15,38 @@
 namespace app {
 namespace {
 
-bool parseDouble(const char* s, double& out) {
-    char* end = nullptr;
-    out = std::strtod(s, &end);
-    return end && *end == '\0' && end != s;
+// Every numeric flag goes through here: the whole text must be one plain decimal number
+// (digits, an optional leading "-", for real numbers a fraction and an exponent) within
+// [lo, hi]. Spaces, "+", hex, NaN, infinities and values that overflow T are refused.
+template <typename T>
+bool parseNumber(std::string_view text, T lo, T hi, T& out) {
+    if (text.empty()) return false;
+    const char* b = text.data();
+    const char* e = b + text.size();
+    T value{};
+    std::from_chars_result r;
+    if constexpr (std::is_floating_point_v<T>) {
+        // from_chars would take "nan" and "inf"; only digits may start a number here.
+        const char first = text[0] == '-' && text.size() > 1 ? text[1] : text[0];
+        if (!((first >= '0' && first <= '9') || first == '.')) return false;
+        r = std::from_chars(b, e, value, std::chars_format::general);
+        if (r.ec != std::errc() || r.ptr != e || !std::isfinite(value)) return false;
+    } else {
+        r = std::from_chars(b, e, value, 10);
+        if (r.ec != std::errc() || r.ptr != e) return false;
+    }
+    if (value < lo || value > hi) return false;
+    out = value;
+    return true;
 }
 
-bool parseInt(const char* s, long long& out) {
-    const char* e = s + std::strlen(s);
-    auto r = std::from_chars(s, e, out);
-    return r.ec == std::errc() && r.ptr == e;
+// "flag --x needs <what>, not '<text>'" with the text quoted safely.
+std::string badValue(const std::string& flag, const char* what, std::string_view text) {
+    return "flag " + flag + " needs " + what + ", not " + engine::quotedText(text);
 }
+
+// Largest number of game seconds a run or a screenshot time may ask for (about 115 days).
+constexpr double maxSeconds = 1e7;
 
 } // namespace
 
@@ -33,10 +61,22 @@ General:
   --data-dir DIR         Where saves and the log go (default: the per-user preference
                          folder; the BAZAAR_RUNNER_DATA_DIR environment variable also sets it).
   --seed S               Seed of the random source (default 1).
-  --scene NAME           Scene to open first (default "main"; also "test-street" and
-                         "flight-demo", the carpet switched on for a look from above).
-  --autopilot            A bot plays the run through the same swipes as a finger.
+  --scene NAME           Scene to open first (default "menu"; "main" is the run; also
+                         "test-street", "flight-demo", the carpet switched on for a look
+                         from above, "pickup-demo", coins on every stretch and power-ups
+                         near the start, "shop-demo", the menu with its shop window open,
+                         and "hero-lineup", the four heroes side by side in rich outfits).
+  --autopilot            A bot plays the run through the same swipes as a finger (from
+                         the menu it taps PLAY first).
   --input FILE           Timestamped input events to replay (format in the README).
+  --today DATE           Fix the local date for the daily gift: YYYY-MM-DD or
+                         YYYY-MM-DDTHH:MM (the BAZAAR_RUNNER_TODAY environment variable also
+                         sets it; the flag wins).
+  --online-time BASE     Ask the online time service at BASE/utc/now (for example
+                         http://127.0.0.1:8086) for the daily gift's date (default: off).
+  --ads MODE             How the built-in demo advertising network behaves: fill (default),
+                         no-fill, init-fail, load-fail, video-fail, closed-early (the
+                         BAZAAR_RUNNER_ADS environment variable also sets it).
 
 Headless (no window, virtual clock, as fast as the CPU goes):
   --headless             Run without a window.
@@ -44,6 +84,7 @@ Headless (no window, virtual clock, as fast as the CPU goes):
   --fps N                Frames per game second (default 60).
   --summary FILE         Write the one-line JSON summary here instead of stdout.
   --dump FILE            Write the live scene tree as JSON at exit.
+  --realtime             Keep to the wall clock instead of running as fast as the CPU goes.
 
 Desktop window:
   --fullscreen           Start in desktop fullscreen.
@@ -69,9 +110,14 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             out = argv[++i];
             return true;
         };
+        // A file or folder name: an empty one is a mistake, not "use the default".
+        auto path = [&](const char*& out) -> bool {
+            if (!value(out)) return false;
+            if (*out != '\0') return true;
+            error = "flag " + a + " needs a path, not an empty text";
+            return false;
+        };
         const char* v = nullptr;
-        double d = 0;
-        long long n = 0;
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else if (a == "--headless") o.headless = true;
@@ -80,47 +126,63 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--windowed") o.windowed = true;
         else if (a == "--vsync") o.vsync = true;
         else if (a == "--quit-after") o.quitAfter = true;
+        else if (a == "--realtime") o.realtime = true;
         else if (a == "--seconds") {
             if (!value(v)) return std::nullopt;
-            if (!parseDouble(v, d) || d < 0) { error = "flag --seconds needs a number of seconds >= 0, not '" + std::string(v) + "'"; return std::nullopt; }
-            o.seconds = d;
+            if (!parseNumber(v, 0.0, maxSeconds, o.seconds)) { error = badValue(a, "a number of seconds from 0 to 1e7", v); return std::nullopt; }
             o.secondsGiven = true;
         } else if (a == "--at") {
             if (!value(v)) return std::nullopt;
-            if (!parseDouble(v, d) || d < 0) { error = "flag --at needs a number of seconds >= 0, not '" + std::string(v) + "'"; return std::nullopt; }
-            o.screenshotAt = d;
+            if (!parseNumber(v, 0.0, maxSeconds, o.screenshotAt)) { error = badValue(a, "a number of seconds from 0 to 1e7", v); return std::nullopt; }
         } else if (a == "--seed") {
             if (!value(v)) return std::nullopt;
-            if (!parseInt(v, n) || n < 0) { error = "flag --seed needs a whole number >= 0, not '" + std::string(v) + "'"; return std::nullopt; }
-            o.seed = static_cast<uint64_t>(n);
+            if (!parseNumber<uint64_t>(v, 0, UINT64_MAX, o.seed)) { error = badValue(a, "a whole number from 0 to 18446744073709551615", v); return std::nullopt; }
             o.seedGiven = true;
         } else if (a == "--fps") {
             if (!value(v)) return std::nullopt;
-            if (!parseInt(v, n) || n < 1 || n > 1000) { error = "flag --fps needs a whole number from 1 to 1000, not '" + std::string(v) + "'"; return std::nullopt; }
-            o.fps = static_cast<int>(n);
+            if (!parseNumber(v, 1, 1000, o.fps)) { error = badValue(a, "a whole number from 1 to 1000", v); return std::nullopt; }
         } else if (a == "--bench-frames") {
             if (!value(v)) return std::nullopt;
-            if (!parseInt(v, n) || n < 1) { error = "flag --bench-frames needs a whole number >= 1, not '" + std::string(v) + "'"; return std::nullopt; }
-            o.benchFrames = static_cast<int>(n);
+            if (!parseNumber(v, 1, 10000000, o.benchFrames)) { error = badValue(a, "a whole number from 1 to 10000000", v); return std::nullopt; }
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
+            const std::string_view text = v;
+            const size_t x = text.find('x');
             int w = 0, h = 0;
-            char extra = 0;
-            if (std::sscanf(v, "%dx%d%c", &w, &h, &extra) != 2 || w < 64 || h < 64 || w > 16384 || h > 16384) {
-                error = "flag --size needs WIDTHxHEIGHT in pixels (64 to 16384), not '" + std::string(v) + "'";
+            if (x == std::string_view::npos || !parseNumber(text.substr(0, x), 64, 16384, w) ||
+                !parseNumber(text.substr(x + 1), 64, 16384, h)) {
+                error = badValue(a, "WIDTHxHEIGHT in pixels (64 to 16384)", v);
                 return std::nullopt;
             }
             o.width = w;
             o.height = h;
             o.sizeGiven = true;
-        } else if (a == "--input") { if (!value(v)) return std::nullopt; o.inputFile = v; }
-        else if (a == "--summary") { if (!value(v)) return std::nullopt; o.summaryFile = v; }
-        else if (a == "--dump") { if (!value(v)) return std::nullopt; o.dumpFile = v; }
-        else if (a == "--data-dir") { if (!value(v)) return std::nullopt; o.dataDir = v; }
+        } else if (a == "--input") { if (!path(v)) return std::nullopt; o.inputFile = v; }
+        else if (a == "--summary") { if (!path(v)) return std::nullopt; o.summaryFile = v; }
+        else if (a == "--dump") { if (!path(v)) return std::nullopt; o.dumpFile = v; }
+        else if (a == "--data-dir") { if (!path(v)) return std::nullopt; o.dataDir = v; }
         else if (a == "--scene") { if (!value(v)) return std::nullopt; o.scene = v; }
-        else if (a == "--screenshot") { if (!value(v)) return std::nullopt; o.screenshotFile = v; }
-        else {
-            error = "unknown flag '" + a + "' (see --help)";
+        else if (a == "--screenshot") { if (!path(v)) return std::nullopt; o.screenshotFile = v; }
+        else if (a == "--today") {
+            if (!value(v)) return std::nullopt;
+            if (!engine::LocalClock::parseFixed(v)) { error = "flag --today needs a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not " + engine::quotedText(v); return std::nullopt; }
+            o.today = v;
+        } else if (a == "--online-time") {
+            if (!value(v)) return std::nullopt;
+            const std::string base = v;
+            if ((base.rfind("http://", 0) != 0 && base.rfind("https://", 0) != 0) || base.size() > 512) { error = "flag --online-time needs an http:// or https:// address, not " + engine::quotedText(base); return std::nullopt; }
+            o.onlineTime = true;
+            o.onlineTimeBase = base;
+        }
+        else if (a == "--ads") {
+            if (!value(v)) return std::nullopt;
+            if (!engine::demoAdModeFromName(v)) {
+                error = "flag --ads needs one of " + std::string(engine::demoAdModeNames()) + ", not " + engine::quotedText(v);
+                return std::nullopt;
+            }
+            o.ads = v;
+        } else {
+            error = "unknown flag " + engine::quotedText(a) + " (see --help)";
             return std::nullopt;
         }
     }

@@ -1,6 +1,7 @@
 // Frame dispatch of the engine core.
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/input/ScriptedInput.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,3 +52,24 @@ void BM_RoutineStartAndFinish(benchmark::State& state) {
 BENCHMARK(BM_RoutineStartAndFinish)->Unit(benchmark::kMicrosecond);
 
 } // namespace
+
+// Loading an input file of many events: one sort, however many lines.
+static void BM_InputFileLoad(benchmark::State& state) {
+    const int64_t lines = state.range(0);
+    std::string text;
+    text.reserve(static_cast<size_t>(lines) * 24);
+    // Times out of order in blocks, so the sort has real work.
+    for (int64_t i = 0; i < lines; ++i)
+        text += std::to_string(static_cast<double>((i * 7919) % lines) / 100.0) + " move 270 " + std::to_string(i % 960) + "\n";
+    for (auto _ : state) {
+        engine::ScriptedInput script;
+        std::string error;
+        if (!script.parse(text, "bench", error)) state.SkipWithError(error.c_str());
+        // The first feed sorts the pending events.
+        engine::Input in;
+        script.feed(-1.0, in);
+        benchmark::DoNotOptimize(script.size());
+    }
+    state.SetItemsProcessed(state.iterations() * lines);
+}
+BENCHMARK(BM_InputFileLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);

@@ -1,12 +1,60 @@
 #include "engine/input/ScriptedInput.h"
 
+#include "engine/core/QuotedText.h"
+
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 namespace engine {
+namespace {
+
+// The longest swipe an input file may ask for, in seconds.
+constexpr double maxSwipeSeconds = 60.0;
+
+// A finite decimal number filling the whole token (no hex, NaN or infinity).
+bool toNumber(std::string_view token, double& out) {
+    if (token.empty()) return false;
+    const char first = token[0] == '-' && token.size() > 1 ? token[1] : token[0];
+    if (!((first >= '0' && first <= '9') || first == '.')) return false;
+    const auto r = std::from_chars(token.data(), token.data() + token.size(), out, std::chars_format::general);
+    return r.ec == std::errc() && r.ptr == token.data() + token.size() && std::isfinite(out);
+}
+
+bool toInt(std::string_view token, int& out) {
+    if (token.empty()) return false;
+    const auto r = std::from_chars(token.data(), token.data() + token.size(), out, 10);
+    return r.ec == std::errc() && r.ptr == token.data() + token.size();
+}
+
+// The blank-separated words of a line, up to a "#" comment.
+std::vector<std::string_view> words(std::string_view line) {
+    std::vector<std::string_view> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i >= line.size() || line[i] == '#') break;
+        size_t j = i;
+        while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '#') ++j;
+        out.push_back(line.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+} // namespace
 
 bool ScriptedInput::loadFile(const std::string& path, std::string& error) {
+    struct stat st;
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        error = "the input file " + path + " is a directory";
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "cannot read the input file " + path;
@@ -14,33 +62,48 @@ bool ScriptedInput::loadFile(const std::string& path, std::string& error) {
     }
     std::stringstream ss;
     ss << in.rdbuf();
+    if (in.bad()) {
+        error = "cannot read the input file " + path;
+        return false;
+    }
     return parse(ss.str(), path, error);
 }
 
 bool ScriptedInput::parse(const std::string& text, const std::string& sourceName, std::string& error) {
-    std::istringstream lines(text);
-    std::string line;
     int lineNo = 0;
     auto fail = [&](const std::string& why) {
         error = sourceName + ":" + std::to_string(lineNo) + ": " + why;
         return false;
     };
-    while (std::getline(lines, line)) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        // A line ends at LF, CRLF or a lone CR.
+        size_t end = text.find_first_of("\r\n", pos);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line(text.data() + pos, end - pos);
+        pos = end;
+        if (pos < text.size() && text[pos] == '\r') ++pos;
+        if (pos < text.size() && text[pos] == '\n' && (pos == end || text[pos - 1] == '\r')) ++pos;
         ++lineNo;
-        const size_t hash = line.find('#');
-        if (hash != std::string::npos) line.resize(hash);
-        std::istringstream ls(line);
-        double t;
-        std::string verb;
-        if (!(ls >> t)) {
-            if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
-            return fail("expected a time in seconds at the start of the line");
-        }
+
+        if (line.find('\0') != std::string_view::npos) return fail("a NUL byte in the line");
+        const std::vector<std::string_view> w = words(line);
+        if (w.empty()) continue;
+        double t = 0;
+        if (!toNumber(w[0], t)) return fail("expected a time in seconds at the start of the line, not " + quotedText(w[0]));
         if (t < 0) return fail("a negative time");
-        if (!(ls >> verb)) return fail("expected an event after the time");
+        if (w.size() < 2) return fail("expected an event after the time");
+        const std::string verb(w[1]);
+        // Number of words the event takes after the time and the verb (a swipe's last one is optional).
+        size_t used = 2;
+        auto number = [&](double& out) {
+            if (used >= w.size() || !toNumber(w[used], out)) return false;
+            ++used;
+            return true;
+        };
         Event e;
         e.time = t;
-        auto readXY = [&]() { return static_cast<bool>(ls >> e.position.x >> e.position.y); };
+        auto readXY = [&]() { return number(e.position.x) && number(e.position.y); };
         if (verb == "down" || verb == "move" || verb == "up") {
             e.kind = verb == "down" ? Kind::PointerDown : verb == "move" ? Kind::PointerMove : Kind::PointerUp;
             if (!readXY()) return fail("'" + verb + "' needs x and y in pixels");
@@ -50,36 +113,46 @@ bool ScriptedInput::parse(const std::string& text, const std::string& sourceName
                      : verb == "touch-moved" ? Kind::TouchMoved
                      : verb == "touch-ended" ? Kind::TouchEnded
                                              : Kind::TouchCanceled;
-            if (!(ls >> e.finger) || !readXY()) return fail("'" + verb + "' needs a finger id, x and y");
+            if (used >= w.size() || !toInt(w[used], e.finger) || e.finger < 0) return fail("'" + verb + "' needs a finger id, x and y");
+            ++used;
+            if (!readXY()) return fail("'" + verb + "' needs a finger id, x and y");
             add(e);
         } else if (verb == "key-down" || verb == "key-up") {
-            std::string name;
-            if (!(ls >> name)) return fail("'" + verb + "' needs a key name");
+            if (used >= w.size()) return fail("'" + verb + "' needs a key name");
+            const std::string name(w[used++]);
             e.kind = verb == "key-down" ? Kind::KeyDown : Kind::KeyUp;
             e.key = keyFromName(name);
-            if (e.key == Key::Count) return fail("unknown key '" + name + "'");
+            if (e.key == Key::Count) return fail("unknown key " + quotedText(name));
             add(e);
         } else if (verb == "swipe") {
             Vec2 from, to;
             double seconds = 0.1;
-            if (!(ls >> from.x >> from.y >> to.x >> to.y)) return fail("'swipe' needs x0 y0 x1 y1 [seconds]");
-            if (!(ls >> seconds)) seconds = 0.1;
+            if (!number(from.x) || !number(from.y) || !number(to.x) || !number(to.y))
+                return fail("'swipe' needs x0 y0 x1 y1 [seconds]");
+            if (used < w.size()) {
+                const std::string_view length = w[used];
+                if (!number(seconds) || seconds <= 0 || seconds > maxSwipeSeconds)
+                    return fail("a swipe's length must be seconds above 0 and at most 60, not " + quotedText(length));
+            }
             addSwipe(t, from, to, seconds);
         } else {
-            return fail("unknown event '" + verb + "'");
+            return fail("unknown event " + quotedText(verb));
         }
+        if (used < w.size()) return fail("unexpected text " + quotedText(w[used]) + " after the event");
     }
     return true;
 }
 
 void ScriptedInput::add(const Event& e) {
+    if (events_.size() > next_ && e.time < events_.back().time) sorted_ = false;
     events_.push_back(e);
-    sortPending();
 }
 
 void ScriptedInput::sortPending() {
+    if (sorted_) return;
     std::stable_sort(events_.begin() + static_cast<long>(next_), events_.end(),
                      [](const Event& a, const Event& b) { return a.time < b.time; });
+    sorted_ = true;
 }
 
 void ScriptedInput::addSwipe(double startTime, const Vec2& from, const Vec2& to, double seconds) {
@@ -101,16 +174,33 @@ void ScriptedInput::addKey(double time, Key k, bool down) {
 }
 
 void ScriptedInput::feed(double gameTime, Input& input) {
+    sortPending();
     while (next_ < events_.size() && events_[next_].time <= gameTime + 1e-9) {
         const Event& e = events_[next_++];
         switch (e.kind) {
         case Kind::PointerDown: input.pointerDown(e.position); break;
         case Kind::PointerMove: input.pointerMove(e.position); break;
         case Kind::PointerUp: input.pointerUp(e.position); break;
-        case Kind::TouchBegan: input.touchBegan(e.finger, e.position); break;
-        case Kind::TouchMoved: input.touchMoved(e.finger, e.position); break;
-        case Kind::TouchEnded: input.touchEnded(e.finger, e.position); break;
-        case Kind::TouchCanceled: input.touchCanceled(e.finger, e.position); break;
+        case Kind::TouchBegan:
+            input.touchBegan(e.finger, e.position);
+            if (primaryFinger_ < 0) {
+                primaryFinger_ = e.finger;
+                input.pointerDown(e.position);
+            }
+            break;
+        case Kind::TouchMoved:
+            input.touchMoved(e.finger, e.position);
+            if (e.finger == primaryFinger_) input.pointerMove(e.position);
+            break;
+        case Kind::TouchEnded:
+        case Kind::TouchCanceled:
+            if (e.kind == Kind::TouchEnded) input.touchEnded(e.finger, e.position);
+            else input.touchCanceled(e.finger, e.position);
+            if (e.finger == primaryFinger_) {
+                primaryFinger_ = -1;
+                input.pointerUp(e.position);
+            }
+            break;
         case Kind::KeyDown: input.keyDown(e.key); break;
         case Kind::KeyUp: input.keyUp(e.key); break;
         }

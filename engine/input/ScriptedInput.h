@@ -19,10 +19,11 @@ public:
         Key key = Key::Count;
     };
 
-    // Parses an input file. On failure returns false and sets error to a message naming the
-    // file and line.
+    // Parses an input file (a regular file or a pipe). On failure returns false and sets
+    // error to a message naming the file and line.
     bool loadFile(const std::string& path, std::string& error);
-    // Parses the text of an input file (same rules as loadFile).
+    // Parses the text of an input file (same rules as loadFile). Lines end in LF, CRLF or a
+    // lone CR; a NUL byte, a bad number or text after an event is an error.
     bool parse(const std::string& text, const std::string& sourceName, std::string& error);
 
     void add(const Event& e);
@@ -30,7 +31,8 @@ public:
     void addSwipe(double startTime, const Vec2& from, const Vec2& to, double seconds = 0.1);
     void addKey(double time, Key k, bool down);
 
-    // Feeds every event due by this game time into the input state, in time order.
+    // Feeds every event due by this game time into the input state, in time order. The first
+    // finger down drives the primary pointer until it lifts, as a finger on a touch screen does.
     void feed(double gameTime, Input& input);
     bool finished() const { return next_ >= events_.size(); }
     size_t size() const { return events_.size(); }
@@ -39,6 +41,11 @@ private:
     void sortPending();
     std::vector<Event> events_;
     size_t next_ = 0;
+    // False once an event was added before an earlier one: the pending ones are sorted when
+    // they are next fed (once, however many were added).
+    bool sorted_ = true;
+    // The finger that drives the primary pointer, or -1.
+    int primaryFinger_ = -1;
 };
 
 } // namespace engine

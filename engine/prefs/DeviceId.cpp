@@ -48,9 +48,11 @@ void DeviceId::reset() { resolved().reset(); }
 std::string DeviceId::resolve(const std::string& dataDir, const std::vector<std::string>& systemFiles) {
     if (const char* env = std::getenv(envVariable); env && *env) return env;
 
+    // Machine ids are 32 characters; anything much longer is not one.
+    constexpr size_t maxIdBytes = 4096;
     std::string text, error;
     for (const std::string& path : systemFiles) {
-        if (!DurableFile::read(path, text, error)) continue;
+        if (DurableFile::readChecked(path, text, error, maxIdBytes) != DurableFile::ReadStatus::Ok) continue;
         std::string id = trimmed(text);
         // systemd writes "uninitialized" while the id is not yet committed during early boot.
         if (!id.empty() && id != "uninitialized") return id;
@@ -62,9 +64,14 @@ std::string DeviceId::resolve(const std::string& dataDir, const std::vector<std:
         return randomId();
     }
     const std::string kept = dataDir + "/" + fileName;
-    if (DurableFile::read(kept, text, error)) {
+    const DurableFile::ReadStatus status = DurableFile::readChecked(kept, text, error, maxIdBytes);
+    if (status == DurableFile::ReadStatus::Ok) {
         std::string id = trimmed(text);
         if (!id.empty()) return id;
+    } else if (status != DurableFile::ReadStatus::Missing) {
+        // The kept id exists but cannot be used: replacing it would orphan every saved entry.
+        Log::warnf("device id: {}; using an id for this run only and leaving the file as it is", error);
+        return randomId();
     }
     std::string id = randomId();
     if (DurableFile::write(kept, id + "\n", nullptr, error)) {

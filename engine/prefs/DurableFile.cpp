@@ -1,6 +1,7 @@
 #include "engine/prefs/DurableFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -34,6 +35,16 @@ std::string parentDirectory(const std::string& path) {
     if (slash == std::string::npos) return ".";
     if (slash == 0) return "/";
     return path.substr(0, slash);
+}
+
+// "a directory", "a named pipe", ... for messages.
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a directory";
+    if (S_ISFIFO(mode)) return "a named pipe";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
 }
 
 } // namespace
@@ -89,13 +100,44 @@ bool DurableFile::write(const std::string& path, std::string_view content,
     return true;
 }
 
-bool DurableFile::read(const std::string& path, std::string& content, std::string& error) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        error = errnoText("cannot open", path);
-        return false;
-    }
+DurableFile::ReadStatus DurableFile::readChecked(const std::string& path, std::string& content, std::string& error,
+                                                 size_t maxBytes) {
     content.clear();
+    struct stat st;
+    if (::stat(path.c_str(), &st) != 0) {
+        const int statErrno = errno;
+        struct stat link;
+        if (statErrno == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            error = path + " is a symbolic link to a missing file";
+            return ReadStatus::DanglingLink;
+        }
+        errno = statErrno;
+        error = errnoText("cannot open", path);
+        if (statErrno == ENOENT) return ReadStatus::Missing;
+        return statErrno == EACCES ? ReadStatus::Denied : ReadStatus::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = path + " is " + kindOf(st.st_mode) + ", not a regular file";
+        return ReadStatus::NotRegular;
+    }
+    if (static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        error = path + " holds " + std::to_string(st.st_size) + " bytes, more than the limit of " +
+                std::to_string(maxBytes);
+        return ReadStatus::TooLarge;
+    }
+    // O_NONBLOCK: should the file be swapped for a pipe after the check, open does not wait.
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        const int openErrno = errno;
+        error = errnoText("cannot open", path);
+        if (openErrno == ENOENT) return ReadStatus::Missing;
+        return openErrno == EACCES ? ReadStatus::Denied : ReadStatus::Failed;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        error = path + " is not a regular file";
+        ::close(fd);
+        return ReadStatus::NotRegular;
+    }
     char buffer[65536];
     for (;;) {
         ssize_t n = ::read(fd, buffer, sizeof buffer);
@@ -103,13 +145,25 @@ bool DurableFile::read(const std::string& path, std::string& content, std::strin
             if (errno == EINTR) continue;
             error = errnoText("cannot read", path);
             ::close(fd);
-            return false;
+            content.clear();
+            return ReadStatus::Failed;
         }
         if (n == 0) break;
+        // A file that grows while it is read is still held to the limit.
+        if (content.size() + static_cast<size_t>(n) > maxBytes) {
+            error = path + " grew past the limit of " + std::to_string(maxBytes) + " bytes while being read";
+            ::close(fd);
+            content.clear();
+            return ReadStatus::TooLarge;
+        }
         content.append(buffer, static_cast<size_t>(n));
     }
     ::close(fd);
-    return true;
+    return ReadStatus::Ok;
+}
+
+bool DurableFile::read(const std::string& path, std::string& content, std::string& error) {
+    return readChecked(path, content, error) == ReadStatus::Ok;
 }
 
 } // namespace engine

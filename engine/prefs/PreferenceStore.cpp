@@ -2,14 +2,19 @@
 
 #include "engine/core/Log.h"
 #include "engine/prefs/DurableFile.h"
+#include "engine/prefs/PreferenceFileParser.h"
 
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 
 namespace engine {
@@ -52,11 +57,6 @@ bool isUtf8(std::string_view text) {
     return true;
 }
 
-bool exists(const std::string& path) {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
-}
-
 std::string timestamp() {
     std::time_t t = std::time(nullptr);
     std::tm local{};
@@ -91,9 +91,15 @@ void PreferenceStore::open(const std::string& dataDir) {
     dirty_ = false;
     writable_ = true;
     failureLogged_ = false;
+    warnings_.clear();
     directory_ = dataDir.empty() ? std::string(".") : dataDir;
     while (directory_.size() > 1 && directory_.back() == '/') directory_.pop_back();
     load();
+    if (journalFd_ < 0) {
+        if (const char* path = std::getenv(journalVariable); path && *path)
+            journalFd_ = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    }
+    journal("load");
 }
 
 void PreferenceStore::close() {
@@ -106,57 +112,165 @@ void PreferenceStore::close() {
 
 void PreferenceStore::load() {
     const std::string path = filePath();
-    const std::string temp = path + DurableFile::tempSuffix;
-    // A temporary file means a write was cut off before its rename: the store's file still
-    // holds everything flushed before it, so the leftover is dropped.
-    if (exists(temp)) {
-        Log::infof("preferences: removing {} left by an interrupted write", temp);
-        ::unlink(temp.c_str());
+    // A data directory that cannot be read looks like a fresh install from inside: say so,
+    // and save nothing rather than replace what may be there.
+    if (int dirFd = ::open(directory_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); dirFd >= 0) {
+        ::close(dirFd);
+    } else if (errno == EACCES) {
+        refuseToSave(fmt::format("the data directory {} cannot be read ({})", directory_, std::strerror(EACCES)));
+        return;
     }
-    if (!exists(path)) return;
 
     std::string text, error;
-    if (!DurableFile::read(path, text, error)) {
-        setAside("unreadable (" + error + ")");
+    DurableFile::ReadStatus status = DurableFile::readChecked(path, text, error, maxFileBytes);
+    if (status == DurableFile::ReadStatus::Missing) {
+        if (recoverTempFile()) status = DurableFile::readChecked(path, text, error, maxFileBytes);
+    } else {
+        removeStaleTempFile();
+    }
+
+    using Status = DurableFile::ReadStatus;
+    switch (status) {
+    case Status::Ok: break;
+    case Status::Missing: return;
+    case Status::DanglingLink:
+        // The link's target may come back (a disk not mounted yet): the link is kept.
+        refuseToSave(error);
+        return;
+    case Status::Denied:
+    case Status::Failed:
+        // Not damaged, only out of reach: left exactly as it is.
+        refuseToSave(error);
+        return;
+    case Status::NotRegular:
+    case Status::TooLarge:
+        setAside(error);
         return;
     }
     if (text.empty()) {
         setAside("empty");
         return;
     }
-    nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded()) {
-        setAside("not valid JSON");
+    const PreferenceFileParser::Result parsed = PreferenceFileParser::parse(text);
+    if (!parsed.whole) {
+        setAside(parsed.error);
         return;
     }
-    if (!doc.is_object()) {
-        setAside("not a JSON object");
+    for (const auto& [k, v] : parsed.entries) entries_.insert_or_assign(k, v);
+    if (parsed.dropped == 0 && !parsed.trailingText) return;
+
+    // Some entries are bad (or junk follows the object): the original goes aside untouched and
+    // the good entries stay saved.
+    const std::string fault =
+        parsed.dropped == 0 ? std::string("text after the end of the data")
+                            : fmt::format("{} bad entr{} ({})", parsed.dropped, parsed.dropped == 1 ? "y" : "ies",
+                                          parsed.firstDropReason);
+    const std::string aside = asidePath(path, ".corrupt-");
+    std::string copyError;
+    if (!DurableFile::write(aside, text, nullptr, copyError)) {
+        entries_.clear();
+        refuseToSave(fmt::format("{} has {} and no copy of it can be kept: {}", path, fault, copyError));
         return;
     }
-    for (auto it = doc.begin(); it != doc.end(); ++it) {
-        if (!it.value().is_string()) {
-            setAside("the entry '" + it.key() + "' is not a text");
-            return;
+    const std::string what = parsed.dropped == 0 ? "ignored " + fault : "dropped " + fault;
+    warnLoudly(fmt::format("preferences: {} of {}; kept the other {} entr{}; the original is in {}", what, path,
+                           entries_.size(), entries_.size() == 1 ? "y" : "ies", aside));
+    markDirty();
+    flush();
+}
+
+bool PreferenceStore::recoverTempFile() {
+    const std::string path = filePath();
+    const std::string temp = path + DurableFile::tempSuffix;
+    std::string text, error;
+    const DurableFile::ReadStatus status = DurableFile::readChecked(temp, text, error, maxFileBytes);
+    if (status == DurableFile::ReadStatus::Missing) return false;
+    if (status == DurableFile::ReadStatus::NotRegular) {
+        moveBlockingTempAside(temp, error);
+        return false;
+    }
+    // Only the temporary file exists: the store's file was lost between the write and the
+    // rename of some other writer. A whole temporary file is the latest save.
+    if (status == DurableFile::ReadStatus::Ok) {
+        const PreferenceFileParser::Result parsed = PreferenceFileParser::parse(text);
+        if (parsed.whole && parsed.dropped == 0 && !text.empty()) {
+            if (std::rename(temp.c_str(), path.c_str()) == 0) {
+                warnLoudly(fmt::format("preferences: {} was missing; recovered it from the complete {}", path, temp));
+                return true;
+            }
+            warnLoudly(fmt::format("preferences: {} was missing and {} cannot be renamed to it ({}); starting fresh",
+                                   path, temp, std::strerror(errno)));
+            return false;
         }
     }
-    for (auto it = doc.begin(); it != doc.end(); ++it) entries_.emplace(it.key(), it.value().get<std::string>());
+    // A torn or unreadable leftover is kept aside rather than deleted.
+    const std::string aside = asidePath(path, ".tmp-corrupt-");
+    if (std::rename(temp.c_str(), aside.c_str()) == 0)
+        warnLoudly(fmt::format("preferences: {} was missing and {} is incomplete; moved it to {} and starting fresh",
+                               path, temp, aside));
+    else
+        moveBlockingTempAside(temp, "cannot be moved aside");
+    return false;
+}
+
+void PreferenceStore::removeStaleTempFile() {
+    const std::string temp = filePath() + DurableFile::tempSuffix;
+    struct stat st;
+    if (::lstat(temp.c_str(), &st) != 0) return;
+    if (S_ISDIR(st.st_mode)) {
+        moveBlockingTempAside(temp, "a directory");
+        return;
+    }
+    // A temporary file beside the store's file means a write was cut off before its rename:
+    // the store's file still holds everything flushed before it, so the leftover is dropped.
+    Log::infof("preferences: removing {} left by an interrupted write", temp);
+    if (::unlink(temp.c_str()) != 0) moveBlockingTempAside(temp, std::strerror(errno));
+}
+
+void PreferenceStore::moveBlockingTempAside(const std::string& temp, const std::string& why) {
+    const std::string aside = asidePath(temp, ".blocked-");
+    if (std::rename(temp.c_str(), aside.c_str()) == 0) {
+        warnLoudly(fmt::format("preferences: {} is in the way of saving ({}); moved it to {}", temp, why, aside));
+        return;
+    }
+    warnLoudly(fmt::format("preferences: {} is in the way of saving ({}) and cannot be moved ({}); saving will fail "
+                           "until it is removed",
+                           temp, why, std::strerror(errno)));
+}
+
+std::string PreferenceStore::asidePath(const std::string& path, const char* infix) {
+    std::string aside = path + infix + timestamp();
+    struct stat st;
+    for (int n = 2; ::lstat(aside.c_str(), &st) == 0; ++n) aside = path + infix + timestamp() + "-" + std::to_string(n);
+    return aside;
+}
+
+void PreferenceStore::refuseToSave(const std::string& reason) {
+    entries_.clear();
+    writable_ = false;
+    warnLoudly(fmt::format("preferences: {}; it is left as it is, this run starts with no saved data and saves nothing",
+                           reason));
+}
+
+void PreferenceStore::warnLoudly(const std::string& line) {
+    Log::warn(line);
+    warnings_.push_back(line);
 }
 
 void PreferenceStore::setAside(const std::string& reason) {
     entries_.clear();
     const std::string path = filePath();
-    std::string aside = path + ".corrupt-" + timestamp();
-    for (int n = 2; exists(aside); ++n) aside = path + ".corrupt-" + timestamp() + "-" + std::to_string(n);
+    const std::string aside = asidePath(path, ".corrupt-");
     if (std::rename(path.c_str(), aside.c_str()) == 0) {
-        Log::warnf("preferences: {} is damaged ({}); moved it to {} and starting with no saved data", path, reason,
-                   aside);
+        warnLoudly(fmt::format("preferences: {} is damaged ({}); moved it to {} and starting with no saved data", path,
+                               reason, aside));
         return;
     }
     // The damaged file stays where it is and is never overwritten: this run saves nothing.
     writable_ = false;
-    Log::warnf("preferences: {} is damaged ({}) and cannot be moved aside; starting with no saved data, "
-               "and nothing will be saved this run",
-               path, reason);
+    warnLoudly(fmt::format("preferences: {} is damaged ({}) and cannot be moved aside; starting with no saved data, "
+                           "and nothing will be saved this run",
+                           path, reason));
 }
 
 bool PreferenceStore::has(std::string_view key) const { return entries_.find(key) != entries_.end(); }
@@ -178,6 +292,7 @@ void PreferenceStore::write(std::string_view key, std::string_view value) {
     } else {
         entries_.emplace(std::string(key), std::string(value));
     }
+    journal("write", key, value);
     markDirty();
 }
 
@@ -185,12 +300,14 @@ void PreferenceStore::deleteKey(std::string_view key) {
     auto it = entries_.find(key);
     if (it == entries_.end()) return;
     entries_.erase(it);
+    journal("delete", key);
     markDirty();
 }
 
 void PreferenceStore::deleteAll() {
     if (entries_.empty()) return;
     entries_.clear();
+    journal("deleteAll");
     markDirty();
 }
 
@@ -225,7 +342,28 @@ bool PreferenceStore::flush() {
     if (failureLogged_) Log::info("preferences: saved again after a failure");
     failureLogged_ = false;
     dirty_ = false;
+    journal("flushed");
     return true;
+}
+
+void PreferenceStore::journal(const char* op, std::string_view key, std::string_view value) {
+    if (journalFd_ < 0) return;
+    nlohmann::json record = {{"t", steadySeconds()}, {"op", op}};
+    if (std::strcmp(op, "load") == 0) {
+        nlohmann::json all = nlohmann::json::object();
+        for (const auto& [k, v] : entries_) all[k] = v;
+        record["entries"] = std::move(all);
+        record["file"] = filePath();
+    } else if (!key.empty() || std::strcmp(op, "write") == 0 || std::strcmp(op, "delete") == 0) {
+        record["k"] = std::string(key);
+        if (std::strcmp(op, "write") == 0) record["v"] = std::string(value);
+    }
+    // One write per record: a process killed at any moment leaves whole lines.
+    const std::string line = record.dump() + "\n";
+    if (::write(journalFd_, line.data(), line.size()) != static_cast<ssize_t>(line.size())) {
+        ::close(journalFd_);
+        journalFd_ = -1;
+    }
 }
 
 void PreferenceStore::flushIfDue() {

@@ -15,6 +15,11 @@ class PreferenceStore {
 public:
     // Name of the store's file inside the data directory.
     static constexpr const char* fileName = "prefs.json";
+    // Largest file the store reads; a bigger one is set aside unread.
+    static constexpr size_t maxFileBytes = size_t(4) << 20;
+    // Environment variable naming a journal file: when set, every change to the store is
+    // appended there as a line of JSON with the steady clock's time, for the kill test.
+    static constexpr const char* journalVariable = "BAZAAR_RUNNER_SAVE_JOURNAL";
     // Seconds after the first unflushed change by which flushIfDue writes the file.
     static constexpr double autoFlushDelay = 1.0;
 
@@ -26,11 +31,20 @@ public:
     PreferenceStore& operator=(const PreferenceStore&) = delete;
 
     // Binds the store to <dataDir>/prefs.json and loads it (after flushing the file bound so
-    // far). A missing file starts empty; a damaged one is renamed aside with a warning and the
-    // store starts empty. A temporary file left by an interrupted write is removed.
+    // far). A missing file starts empty. A damaged one (torn, not JSON, too large, not a
+    // regular file) is renamed aside with a warning and the store starts empty; bad entries
+    // alone are dropped with a warning, the original kept aside. A file or directory that
+    // cannot be read, or a link to a missing file, is left alone with a warning and nothing is
+    // saved. A temporary file left by an interrupted write is removed, or becomes the store's
+    // file when that is missing and the temporary file is whole.
     void open(const std::string& dataDir);
     // Flushes and goes back to an empty, memory-only store.
     void close();
+    // False when this run saves nothing (the bound file or directory cannot be read or the
+    // damaged file cannot be moved aside).
+    bool writable() const { return writable_; }
+    // The warnings the last open gave about the file, in order (empty when all was well).
+    const std::vector<std::string>& openWarnings() const { return warnings_; }
     // True while bound to a file.
     bool isOpen() const { return !directory_.empty(); }
     // The data directory the store is bound to, or empty.
@@ -71,8 +85,22 @@ public:
 private:
     void load();
     void setAside(const std::string& reason);
+    // Renames a whole prefs.json.tmp into place when prefs.json is missing; true when done.
+    bool recoverTempFile();
+    // Drops a temporary file beside an existing prefs.json; one that cannot go is reported.
+    void removeStaleTempFile();
+    // Renames aside a temporary path that would make every save fail (a directory, say).
+    void moveBlockingTempAside(const std::string& temp, const std::string& why);
+    // Leaves the file alone, starts empty and saves nothing this run, with a warning.
+    void refuseToSave(const std::string& reason);
+    // A warning that goes to the log (and its stderr copy) and to openWarnings.
+    void warnLoudly(const std::string& line);
+    // path + infix + a timestamp, made unique.
+    static std::string asidePath(const std::string& path, const char* infix);
     void markDirty();
     double now() const;
+    // Appends one record to the journal, when one is kept (see journalVariable).
+    void journal(const char* op, std::string_view key = {}, std::string_view value = {});
 
     std::map<std::string, std::string, std::less<>> entries_;
     std::string directory_;
@@ -82,6 +110,9 @@ private:
     bool dirty_ = false;
     // False when the bound file could not be set aside: it is never overwritten then.
     bool writable_ = true;
+    std::vector<std::string> warnings_;
+    // The journal's file descriptor, or -1.
+    int journalFd_ = -1;
     // A failed flush is retried after autoFlushDelay; only the first failure of a run is logged.
     bool failureLogged_ = false;
 };

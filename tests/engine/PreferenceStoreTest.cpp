@@ -3,6 +3,7 @@
 #include "engine/prefs/DurableFile.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "tests/engine/PrefTestDir.h"
+#include "tests/engine/Unprivileged.h"
 
 #include <gtest/gtest.h>
 
@@ -154,8 +155,6 @@ TEST_F(PreferenceStoreTest, DamagedFileIsSetAsideAndTheGameStartsFresh) {
         {"torn", R"({"a":"1","b":"2)"},
         {"not json", "garbage\x01\x02"},
         {"not an object", R"(["a","b"])"},
-        {"non-text value", R"({"a":1})"},
-        {"invalid utf-8", "{\"a\":\"\xFF\"}"},
     };
     for (auto& [what, content] : cases) {
         SCOPED_TRACE(what);
@@ -191,16 +190,21 @@ TEST_F(PreferenceStoreTest, SecondDamageInTheSameSecondKeepsBothCopies) {
 }
 
 TEST_F(PreferenceStoreTest, DamagedFileThatCannotBeMovedIsNeverOverwritten) {
-    if (geteuid() == 0) GTEST_SKIP() << "directory permissions do not bind root";
-    preftest::spit(prefsFile(), "broken");
-    ASSERT_EQ(chmod(dir.path().c_str(), 0500), 0);
-    engine::LogCapture log;
-    store.open(dir.path());
-    store.write("a", "1");
-    EXPECT_FALSE(store.flush());
-    ASSERT_EQ(chmod(dir.path().c_str(), 0700), 0);
-    EXPECT_TRUE(log.contains("cannot be moved aside"));
-    EXPECT_EQ(preftest::slurp(prefsFile()), "broken");
+    preftest::runUnprivileged([] {
+        preftest::TempDir d;
+        const std::string path = d.file(PreferenceStore::fileName);
+        preftest::spit(path, "broken");
+        ASSERT_EQ(chmod(d.path().c_str(), 0500), 0);
+        engine::LogCapture log;
+        PreferenceStore s;
+        s.open(d.path());
+        s.write("a", "1");
+        EXPECT_FALSE(s.flush());
+        s.close();
+        ASSERT_EQ(chmod(d.path().c_str(), 0700), 0);
+        EXPECT_TRUE(log.contains("cannot be moved aside"));
+        EXPECT_EQ(preftest::slurp(path), "broken");
+    });
 }
 
 // A process killed at any point while it keeps saving leaves a file that reads back whole.

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -105,6 +108,56 @@ TEST_F(ProtectedPrefsToolTest, WritesWhatTheGameReadsBack) {
     ASSERT_EQ(tool({"delete", "Coins"}).status, 0);
     store.open(dir.path());
     EXPECT_FALSE(ProtectedPrefs::HasKey("Coins"));
+}
+
+} // namespace
+
+namespace {
+
+// Arguments that are not UTF-8, a file holding a lone surrogate or a non-text value, and a
+// store file that is a pipe: the tool says what is wrong and never leaves a torn file.
+TEST_F(ProtectedPrefsToolTest, BadArgumentsAndOddFilesGiveMessagesNotCrashes) {
+    ProtectedPrefs::SetInt("Coins", 7);
+    ProtectedPrefs::Save();
+    const std::string path = dir.file("prefs.json");
+    const std::string before = preftest::slurp(path);
+    const std::vector<std::vector<std::string>> badArgs = {
+        {"set", "Coins", "\xff\xfe"}, {"set", "\xc3\x28", "1"}, {"get", "\xed\xa0\x80"}, {"name", "\x80"}, {"delete", "\xff"},
+    };
+    for (const auto& args : badArgs) {
+        ToolRun r = tool(args);
+        EXPECT_NE(r.status, 0) << args[0];
+        EXPECT_EQ(r.out.find("Traceback"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("is not valid UTF-8 text"), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(preftest::slurp(path), before);
+
+    // A lone surrogate escape and a number value, as a hand edit may leave them.
+    std::string edited = before;
+    edited.insert(edited.find('{') + 1, "\n \"REWARD_TYPE\": \"\\ud800\",\n \"odd\": 12,");
+    preftest::spit(path, edited);
+    ToolRun get = tool({"get", "REWARD_TYPE", "Coins"});
+    EXPECT_EQ(get.status, 0) << get.out;
+    EXPECT_NE(get.out.find("REWARD_TYPE=\\ud800"), std::string::npos) << get.out;
+    EXPECT_NE(get.out.find("Coins=7"), std::string::npos) << get.out;
+    ToolRun dump = tool({"dump"});
+    EXPECT_EQ(dump.status, 0) << dump.out;
+    EXPECT_EQ(dump.out.find("Traceback"), std::string::npos) << dump.out;
+    ToolRun set = tool({"set", "Coins", "8"});
+    EXPECT_NE(set.status, 0);
+    EXPECT_NE(set.out.find("nothing written"), std::string::npos) << set.out;
+    EXPECT_EQ(set.out.find("Traceback"), std::string::npos) << set.out;
+    // The file is untouched and no temporary file is left behind.
+    EXPECT_EQ(preftest::slurp(path), edited);
+    EXPECT_EQ(preftest::countWithPrefix(dir.path(), "prefs.json."), 0);
+
+    // A named pipe is refused at once instead of waiting for a writer.
+    std::filesystem::remove(path);
+    ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
+    ToolRun pipe = shell("timeout 10 " + quoted(std::string(BR_SOURCE_DIR) + "/tools/prefs-tool") + " --data-dir " +
+                         quoted(dir.path()) + " --device-id x get Coins");
+    EXPECT_NE(pipe.status, 0);
+    EXPECT_NE(pipe.out.find("is not a regular file"), std::string::npos) << pipe.out;
 }
 
 } // namespace

@@ -97,7 +97,7 @@ after(async () => {
 
 test('the run starts, fills the portrait canvas and draws the street', { timeout: 120000 }, async () => {
   const started = Date.now();
-  const s = await open('?seed=3');
+  const s = await open('?scene=main&seed=3');
   const firstFrameMs = Date.now() - started;
   assert.equal(s.scene, 'main');
   assert.deepEqual([s.canvas.cssWidth, s.canvas.cssHeight], [W, H], 'the canvas covers the portrait viewport');
@@ -124,7 +124,7 @@ test('the run starts, fills the portrait canvas and draws the street', { timeout
 });
 
 test('sound waits for the first touch, then plays', { timeout: 120000 }, async () => {
-  const s = await open('?seed=3');
+  const s = await open('?scene=main&seed=3');
   assert.equal(s.audio, 'suspended', 'no sound before the player touches the page');
   await browser.tap(W / 2, H / 2);
   const running = await browser.waitFor("brState().audio === 'running'", 5000, 'the sound to start after a touch');
@@ -134,7 +134,7 @@ test('sound waits for the first touch, then plays', { timeout: 120000 }, async (
 // A fresh run on the ground: the first obstacle is seconds away, and a run that ended (the hero
 // ran into something) fails the test instead of confusing it.
 async function freshRun() {
-  await open('?seed=3');
+  await open('?scene=main&seed=3');
   await browser.waitFor('brState().gameSeconds > 0.4', 5000, 'the run to begin');
   const s = await state();
   assert.equal(s.run.deaths, 0);
@@ -214,7 +214,7 @@ test('a desktop browser plays with mouse drags and the arrow keys', { timeout: 1
 test('the canvas is drawn at the device pixel ratio', { timeout: 120000 }, async () => {
   await browser.page('Emulation.setDeviceMetricsOverride', { width: W / 2, height: H / 2, deviceScaleFactor: 2, mobile: true });
   try {
-    const s = await open('?seed=3');
+    const s = await open('?scene=main&seed=3');
     assert.equal(s.canvas.pixelRatio, 2);
     assert.deepEqual([s.canvas.cssWidth, s.canvas.cssHeight], [W / 2, H / 2]);
     assert.deepEqual([s.canvas.width, s.canvas.height], [W, H], 'twice as many pixels as CSS pixels');
@@ -224,7 +224,7 @@ test('the canvas is drawn at the device pixel ratio', { timeout: 120000 }, async
 });
 
 test('a hidden page tells the game and writes its saves out at once', { timeout: 120000 }, async () => {
-  await open('?seed=3');
+  await open('?scene=main&seed=3');
   const setHidden = (hidden) => browser.eval(`(() => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
     Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => '${hidden ? 'hidden' : 'visible'}' });
@@ -245,7 +245,7 @@ test('a hidden page tells the game and writes its saves out at once', { timeout:
 });
 
 test('an HTTP GET goes through the browser without holding the frames', { timeout: 120000 }, async () => {
-  await open('?seed=3');
+  await open('?scene=main&seed=3');
   const ok = await browser.eval("brHttpGet('/utc/now')");
   assert.equal(ok.error, '');
   assert.ok(Math.abs(Date.parse(ok.text) - Date.now()) < 60000, `a current UTC time came back (${ok.text})`);
@@ -268,7 +268,7 @@ test('the menu scene opens', { timeout: 120000 }, async () => {
 });
 
 test('saves survive a reload, with the same device id, and decode with prefs-tool', { timeout: 120000 }, async () => {
-  let s = await open('?seed=3');
+  let s = await open('?scene=main&seed=3');
   const deviceId = s.saves.deviceId;
   assert.match(deviceId, /^[0-9a-f]{32}$/);
   const value = 'kept-' + Date.now();

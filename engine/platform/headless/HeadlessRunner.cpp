@@ -6,7 +6,10 @@
 
 #include <chrono>
 #include <cmath>
-#include <fstream>
+#include <thread>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace engine {
 
@@ -17,9 +20,12 @@ std::string HeadlessRunner::run(const HeadlessOptions& options, ScriptedInput& s
     const int64_t frames = static_cast<int64_t>(std::llround(options.seconds * options.fps));
     int64_t done = 0;
     for (; done < frames && !engine_.quitRequested(); ++done) {
+        if (options.realtime)
+            std::this_thread::sleep_until(wallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                          std::chrono::duration<double>(static_cast<double>(done) * step)));
         Input& in = engine_.input();
         in.beginFrame();
-        script.feed(engine_.time().time + step, in);
+        script.feed(engine_.time().unscaledTime + step, in);
         if (beforeFrame) beforeFrame(engine_.time().frameCount + 1);
         engine_.runFrame(step);
     }
@@ -38,25 +44,39 @@ std::string HeadlessRunner::run(const HeadlessOptions& options, ScriptedInput& s
     return s.dump();
 }
 
+namespace {
+
+// Writes a whole file and closes it; false when any byte could not be written (a full disk
+// shows only when the buffered data is flushed).
+bool writeWholeFile(const std::string& path, const std::string& text) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    const bool written = std::fwrite(text.data(), 1, text.size(), f) == text.size();
+    const bool flushed = std::fflush(f) == 0;
+    const bool closed = std::fclose(f) == 0;
+    return written && flushed && closed;
+}
+
+std::string reason() { return errno != 0 ? std::string(": ") + std::strerror(errno) : std::string(); }
+
+} // namespace
+
 bool HeadlessRunner::writeOutputs(const HeadlessOptions& options, const std::string& summary, std::string& error) {
+    errno = 0;
     if (options.summaryPath.empty()) {
-        std::fputs((summary + "\n").c_str(), stdout);
-        std::fflush(stdout);
-    } else {
-        std::ofstream out(options.summaryPath, std::ios::binary | std::ios::trunc);
-        out << summary << "\n";
-        if (!out) {
-            error = "cannot write the summary file " + options.summaryPath;
+        const std::string line = summary + "\n";
+        if (std::fwrite(line.data(), 1, line.size(), stdout) != line.size() || std::fflush(stdout) != 0) {
+            error = "cannot write the summary to standard output" + reason();
             return false;
         }
+    } else if (!writeWholeFile(options.summaryPath, summary + "\n")) {
+        error = "cannot write the summary file " + options.summaryPath + reason();
+        return false;
     }
-    if (!options.dumpPath.empty()) {
-        std::ofstream out(options.dumpPath, std::ios::binary | std::ios::trunc);
-        out << engine_.dumpTree().dump(1) << "\n";
-        if (!out) {
-            error = "cannot write the dump file " + options.dumpPath;
-            return false;
-        }
+    errno = 0;
+    if (!options.dumpPath.empty() && !writeWholeFile(options.dumpPath, engine_.dumpTree().dump(1) + "\n")) {
+        error = "cannot write the dump file " + options.dumpPath + reason();
+        return false;
     }
     return true;
 }

@@ -15,6 +15,7 @@ struct HeadlessOptions {
     int fps = 60;              // frames per game second
     std::string summaryPath;   // empty: summary on stdout
     std::string dumpPath;      // empty: no dump
+    bool realtime = false;     // pace frames to the wall clock
 };
 
 class HeadlessRunner {

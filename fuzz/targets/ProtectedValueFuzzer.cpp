@@ -1,0 +1,77 @@
+// Protected values written by the game: texts (as UTF-8), integers and floats (from raw bits)
+// read back as written, and every number text the reader accepts gives a value that formats
+// and reads back the same.
+#include "engine/prefs/PreferenceStore.h"
+#include "game/services/ProtectedPrefs.h"
+#include "targets/FuzzSupport.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+using game::ProtectedPrefs;
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("BAZAAR_RUNNER_DEVICE_ID", "fuzz-device", 1);
+    fuzz::quietLog();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    engine::PreferenceStore::instance().deleteAll();
+    const std::string text(reinterpret_cast<const char*>(data), size);
+
+    // Any text: a UTF-8 text reads back as written; in any other, each bad part becomes U+FFFD.
+    ProtectedPrefs::SetString("t", text);
+    const std::string back = ProtectedPrefs::GetString("t", "\x01");
+    bool utf8 = true;
+    try {
+        (void)nlohmann::json(text).dump();
+    } catch (const nlohmann::json::exception&) {
+        utf8 = false;
+    }
+    if (utf8) fuzz::require(back == text, "a UTF-8 text reads back as written");
+    else fuzz::require(back.find("\xEF\xBF\xBD") != std::string::npos, "bad UTF-8 reads back with U+FFFD");
+
+    // The same text read as numbers: whatever parses survives a write and a read.
+    const int32_t i = ProtectedPrefs::GetInt("t", 7);
+    if (i != 7 || ProtectedPrefs::GetInt("t", 8) == 7) {
+        ProtectedPrefs::SetInt("i", i);
+        fuzz::require(ProtectedPrefs::GetInt("i", i ^ 1) == i, "a parsed integer survives");
+    }
+    const float f = ProtectedPrefs::GetFloat("t", 0.5f);
+    if (!(f == 0.5f && ProtectedPrefs::GetFloat("t", 0.25f) == 0.25f)) {
+        ProtectedPrefs::SetFloat("f", f);
+        const float g = ProtectedPrefs::GetFloat("f", 0.125f);
+        fuzz::require(std::isnan(f) ? std::isnan(g) : g == f || std::fabs(g - f) <= std::fabs(f) * 1e-6f + 1e-44f,
+                      "a parsed float survives");
+    }
+
+    // Raw bits as an integer and as a float.
+    if (size >= 4) {
+        int32_t n;
+        float x;
+        std::memcpy(&n, data, 4);
+        std::memcpy(&x, data, 4);
+        ProtectedPrefs::SetInt("n", n);
+        fuzz::require(ProtectedPrefs::GetInt("n", n ^ 1) == n, "every integer survives");
+        ProtectedPrefs::SetFloat("x", x);
+        const float y = ProtectedPrefs::GetFloat("x", 0.0f);
+        if (std::isnan(x)) {
+            fuzz::require(std::isnan(y), "NaN survives");
+        } else if (std::isinf(x)) {
+            fuzz::require(y == x, "infinities survive");
+        } else {
+            // Seven significant digits; a subnormal keeps its magnitude.
+            fuzz::require(std::fabs(y - x) <= std::fabs(x) * 1e-6f + 1e-44f, "a float survives to 7 digits");
+            // Formatting is stable: a value read back formats to the same text.
+            ProtectedPrefs::SetFloat("y", y);
+            fuzz::require(ProtectedPrefs::GetString("y") == ProtectedPrefs::GetString("x"), "float text is stable");
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,115 @@
+// The real binary against bad flags, unwritable outputs, odd input files and unreadable saves:
+// a clear message and a failing exit code, never a silent run.
+#include "tests/engine/PrefTestDir.h"
+#include "tests/engine/RunBinary.h"
+#include "tests/engine/Unprivileged.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using runtest::runBinary;
+
+namespace {
+
+class HeadlessRunnerFaultsTest : public ::testing::Test {
+protected:
+    std::string common() const { return "--headless --data-dir " + dir.file("data"); }
+    preftest::TempDir dir;
+};
+
+TEST_F(HeadlessRunnerFaultsTest, BadNumbersAndPathsExitWithCode2) {
+    fs::create_directories(dir.file("a-directory"));
+    const std::pair<std::string, const char*> cases[] = {
+        {"--seconds nan", "flag --seconds needs"},
+        {"--seconds 1e300", "flag --seconds needs"},
+        {"--seconds ' 3'", "flag --seconds needs"},
+        {"--bench-frames 4294967306", "flag --bench-frames needs"},
+        {"--size 4294967360x960", "flag --size needs"},
+        {"--at nan --quit-after", "flag --at needs"},
+        {"--seed 0x10", "flag --seed needs"},
+        {"--input ''", "flag --input needs a path"},
+        {"--data-dir ''", "flag --data-dir needs a path"},
+        {"--input " + dir.file("a-directory"), "is a directory"},
+    };
+    for (const auto& [args, message] : cases) {
+        // common() comes first, so a later --data-dir overrides it.
+        auto r = runBinary(common() + " --seconds 0.1 " + args);
+        EXPECT_EQ(r.exitCode, 2) << args;
+        EXPECT_NE(r.output.find(message), std::string::npos) << args << " printed: " << r.output;
+    }
+}
+
+TEST_F(HeadlessRunnerFaultsTest, OutputsThatCannotBeWrittenFailTheRun) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"--summary /dev/full 2>&1", "cannot write the summary file /dev/full"},
+        {"--dump /dev/full 2>&1", "cannot write the dump file /dev/full"},
+        {"--summary " + dir.file("no/such/dir/s.json") + " 2>&1", "cannot write the summary file"},
+        {"2>&1 >/dev/full", "cannot write the summary to standard output"},
+    };
+    for (const auto& [args, message] : cases) {
+        auto r = runBinary(common() + " --seconds 0.2 " + args, false);
+        EXPECT_NE(r.exitCode, 0) << args;
+        EXPECT_NE(r.output.find(message), std::string::npos) << args << " printed: " << r.output;
+    }
+    // And a writable summary is still written whole.
+    auto ok = runBinary(common() + " --seconds 0.2 --summary " + dir.file("s.json"));
+    EXPECT_EQ(ok.exitCode, 0) << ok.output;
+    EXPECT_EQ(nlohmann::json::parse(preftest::slurp(dir.file("s.json")))["frames"], 12);
+}
+
+TEST_F(HeadlessRunnerFaultsTest, TouchesSwipeLikeThePointer) {
+    // The same swipes up and to the left, once as the mouse and once as a finger (with a
+    // second finger put down during the first swipe, which must not matter).
+    const double times[] = {0.8, 0.825, 0.85, 0.875, 0.9};
+    const double ys[] = {300, 375, 450, 525, 600};
+    std::string pointer, touch = "0.81 touch-began 1 500 100\n1.5 touch-ended 1 500 100\n";
+    pointer += "0.8 down 270 300\n";
+    touch += "0.8 touch-began 0 270 300\n";
+    for (int i = 1; i < 5; ++i) {
+        pointer += std::to_string(times[i]) + " move 270 " + std::to_string(ys[i]) + "\n";
+        touch += std::to_string(times[i]) + " touch-moved 0 270 " + std::to_string(ys[i]) + "\n";
+    }
+    pointer += "0.91 up 270 600\n2.0 down 400 480\n2.1 move 100 480\n2.11 up 100 480\n";
+    touch += "0.91 touch-ended 0 270 600\n2.0 touch-began 2 400 480\n2.1 touch-moved 2 100 480\n2.11 touch-ended 2 100 480\n";
+    auto run = [&](const std::string& name, const std::string& script) {
+        std::string args = common() + " --scene main --seconds 3 --seed 3";
+        if (!script.empty()) {
+            preftest::spit(dir.file(name + ".txt"), script);
+            args += " --input " + dir.file(name + ".txt");
+        }
+        auto r = runBinary(args + " --dump " + dir.file(name + ".json") + " --summary " + dir.file(name + "-s.json"));
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        return preftest::slurp(dir.file(name + ".json"));
+    };
+    const std::string byPointer = run("pointer", pointer);
+    const std::string byTouch = run("touch", touch);
+    const std::string idle = run("idle", "");
+    ASSERT_FALSE(byPointer.empty());
+    EXPECT_EQ(byTouch, byPointer);
+    EXPECT_NE(idle, byPointer) << "the swipes changed nothing, so the comparison shows nothing";
+}
+
+TEST_F(HeadlessRunnerFaultsTest, UnreadableSaveIsWarnedAboutOnStderrAndKept) {
+    preftest::runUnprivileged([] {
+        preftest::TempDir d;
+        const std::string data = d.file("data");
+        fs::create_directories(data);
+        const std::string prefs = data + "/prefs.json";
+        preftest::spit(prefs, R"({"x": "kept"})");
+        ASSERT_EQ(chmod(prefs.c_str(), 0200), 0);
+        auto r = runBinary("--headless --seconds 1 --data-dir " + data + " 2>&1 >/dev/null", false);
+        EXPECT_EQ(r.exitCode, 0) << r.output;
+        EXPECT_NE(r.output.find("Permission denied"), std::string::npos) << r.output;
+        EXPECT_NE(r.output.find("saves nothing"), std::string::npos) << r.output;
+        ASSERT_EQ(chmod(prefs.c_str(), 0600), 0);
+        EXPECT_EQ(preftest::slurp(prefs), R"({"x": "kept"})");
+    });
+}
+
+} // namespace

@@ -1,0 +1,13 @@
+# Short forms of the tools that prove the game against kills, in the test command.
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+# A few dozen kills of headless autopilot runs, two at a time.
+add_test(NAME KillTest.Short
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/kill-test 30 --jobs 2 --max-life 1.2 --seed 1
+    --binary $<TARGET_FILE:bazaar-runner> --save-check $<TARGET_FILE:br_save_check>
+    --work ${CMAKE_BINARY_DIR}/kill-test-work)
+# The same against the stand-in saver, which changes saved values all the time.
+add_test(NAME KillTest.SaveLayer
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/kill-test 20 --jobs 2 --max-life 1.5 --seed 2
+    --binary $<TARGET_FILE:br_save_churn> --save-check $<TARGET_FILE:br_save_check>
+    --work ${CMAKE_BINARY_DIR}/kill-test-save-layer)
+set_tests_properties(KillTest.Short KillTest.SaveLayer PROPERTIES TIMEOUT 240 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
