@@ -259,12 +259,26 @@ test('an HTTP GET goes through the browser without holding the frames', { timeou
   assert.ok((await state()).frames > frames, 'frames go on while requests run');
 });
 
-test('the menu scene opens', { timeout: 120000 }, async () => {
-  const s = await open('?scene=menu');
+test('the page opens on the menu, PLAY starts a run and the run ends in its panels', { timeout: 120000 }, async () => {
+  const s = await open('');
   assert.equal(s.scene, 'menu');
   await sleep(500);
-  const { colours } = await shot('menu');
-  assert.ok(colours > 20, `the menu is drawn (${colours} colours)`);
+  const menu = await shot('menu');
+  assert.ok(menu.colours > 20, `the menu is drawn (${menu.colours} colours)`);
+  // PLAY, the big button under the stand hero (its place in the 540x960 portrait layout).
+  await browser.tap(W / 2, H * 0.767);
+  await browser.waitFor("brState().scene === 'main'", 10000, 'the run to open from the menu');
+  // Nobody steers: the hero runs into the first obstacle within seconds.
+  await browser.waitFor('brState().run.deaths > 0', 30000, 'the run to end');
+  await sleep(1000);
+  const ad = await shot('run-over-ad');
+  assert.ok(ad.colours > 5, `the end of the run is drawn (${ad.colours} colours)`);
+  // The demo advertisement's Close button; the panel of the run's end lies under it.
+  await sleep(2500);
+  await browser.tap(W / 2, H * 0.84);
+  await sleep(800);
+  const over = await shot('run-over');
+  assert.ok(over.colours > 5, `the run's end panel is drawn (${over.colours} colours)`);
 });
 
 test('saves survive a reload, with the same device id, and decode with prefs-tool', { timeout: 120000 }, async () => {
