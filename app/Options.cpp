@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "engine/core/LocalClock.h"
+#include "engine/ads/DemoAdMode.h"
 #include "engine/core/QuotedText.h"
 
 #include <charconv>
@@ -59,10 +61,22 @@ General:
   --data-dir DIR         Where saves and the log go (default: the per-user preference
                          folder; the BAZAAR_RUNNER_DATA_DIR environment variable also sets it).
   --seed S               Seed of the random source (default 1).
-  --scene NAME           Scene to open first (default "main"; also "test-street" and
-                         "flight-demo", the carpet switched on for a look from above).
-  --autopilot            A bot plays the run through the same swipes as a finger.
+  --scene NAME           Scene to open first (default "menu"; "main" is the run; also
+                         "test-street", "flight-demo", the carpet switched on for a look
+                         from above, "pickup-demo", coins on every stretch and power-ups
+                         near the start, "shop-demo", the menu with its shop window open,
+                         and "hero-lineup", the four heroes side by side in rich outfits).
+  --autopilot            A bot plays the run through the same swipes as a finger (from
+                         the menu it taps PLAY first).
   --input FILE           Timestamped input events to replay (format in the README).
+  --today DATE           Fix the local date for the daily gift: YYYY-MM-DD or
+                         YYYY-MM-DDTHH:MM (the BAZAAR_RUNNER_TODAY environment variable also
+                         sets it; the flag wins).
+  --online-time BASE     Ask the online time service at BASE/utc/now (for example
+                         http://127.0.0.1:8086) for the daily gift's date (default: off).
+  --ads MODE             How the built-in demo advertising network behaves: fill (default),
+                         no-fill, init-fail, load-fail, video-fail, closed-early (the
+                         BAZAAR_RUNNER_ADS environment variable also sets it).
 
 Headless (no window, virtual clock, as fast as the CPU goes):
   --headless             Run without a window.
@@ -149,7 +163,25 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--data-dir") { if (!path(v)) return std::nullopt; o.dataDir = v; }
         else if (a == "--scene") { if (!value(v)) return std::nullopt; o.scene = v; }
         else if (a == "--screenshot") { if (!path(v)) return std::nullopt; o.screenshotFile = v; }
-        else {
+        else if (a == "--today") {
+            if (!value(v)) return std::nullopt;
+            if (!engine::LocalClock::parseFixed(v)) { error = "flag --today needs a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not " + engine::quotedText(v); return std::nullopt; }
+            o.today = v;
+        } else if (a == "--online-time") {
+            if (!value(v)) return std::nullopt;
+            const std::string base = v;
+            if ((base.rfind("http://", 0) != 0 && base.rfind("https://", 0) != 0) || base.size() > 512) { error = "flag --online-time needs an http:// or https:// address, not " + engine::quotedText(base); return std::nullopt; }
+            o.onlineTime = true;
+            o.onlineTimeBase = base;
+        }
+        else if (a == "--ads") {
+            if (!value(v)) return std::nullopt;
+            if (!engine::demoAdModeFromName(v)) {
+                error = "flag --ads needs one of " + std::string(engine::demoAdModeNames()) + ", not " + engine::quotedText(v);
+                return std::nullopt;
+            }
+            o.ads = v;
+        } else {
             error = "unknown flag " + engine::quotedText(a) + " (see --help)";
             return std::nullopt;
         }

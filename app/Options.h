@@ -31,6 +31,16 @@ struct Options {
     double screenshotAt = 1.0;
     bool quitAfter = false;
     int benchFrames = 0;
+
+    // ---- Menu: the daily gift's date ----
+    // A fixed local date (and time) for tests and demos, from --today or BAZAAR_RUNNER_TODAY;
+    // empty: the device clock.
+    std::string today;
+    // --online-time BASE: ask the online time service at BASE + "/utc/now" for the date.
+    bool onlineTime = false;
+    std::string onlineTimeBase;
+    // The demo advertising network's behaviour by name (empty: the environment's, else "fill").
+    std::string ads;
     // Headless pacing: frames keep to the wall clock, as a player's would (kill test).
     bool realtime = false;
 };

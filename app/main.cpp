@@ -1,6 +1,8 @@
 // bazaar-runner: flags, platform choice (desktop or headless), scenes, run.
 #include "app/Options.h"
+#include "engine/ads/Ads.h"
 #include "engine/core/Engine.h"
+#include "engine/core/LocalClock.h"
 #include "engine/core/Log.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/DataDir.h"
@@ -9,9 +11,11 @@
 #include "engine/prefs/PreferenceFlusher.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/Game.h"
+#include "game/art/MenuMusic.h"
 #include "game/art/Music.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #ifndef BR_VERSION
@@ -46,6 +50,20 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // The demo advertising network's behaviour: the flag, else the environment, else "fill".
+    std::string adsMode = opt.ads;
+    if (adsMode.empty())
+        if (const char* env = std::getenv("BAZAAR_RUNNER_ADS")) adsMode = env;
+    if (!adsMode.empty()) {
+        const auto mode = engine::demoAdModeFromName(adsMode);
+        if (!mode) {
+            std::fprintf(stderr, "bazaar-runner: BAZAAR_RUNNER_ADS needs one of %s, not '%s'\n", engine::demoAdModeNames(),
+                         adsMode.c_str());
+            return 2;
+        }
+        engine::Ads::defaultDemoMode = *mode;
+    }
+
     engine::Engine engine;
     engine.setDataDir(dataDir);
     engine::Log::openFile(dataDir + "/bazaar-runner.log");
@@ -56,6 +74,20 @@ int main(int argc, char** argv) {
 
     game::GameSettings settings;
     settings.autopilot = opt.autopilot;
+    // The daily gift's date: a fixed local date for tests and demos, or the online time.
+    std::string today = opt.today;
+    if (today.empty())
+        if (const char* env = std::getenv("BAZAAR_RUNNER_TODAY")) today = env;
+    if (!today.empty()) {
+        const std::optional<engine::CalendarDate> fixed = engine::LocalClock::parseFixed(today);
+        if (!fixed) {
+            std::fprintf(stderr, "bazaar-runner: BAZAAR_RUNNER_TODAY needs a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not '%s'\n", today.c_str());
+            return 2;
+        }
+        engine::LocalClock::setFixed(fixed);
+    }
+    settings.useOnlineTime = opt.onlineTime;
+    settings.onlineTimeBase = opt.onlineTimeBase;
     game::registerGame(engine, settings);
     const std::string first = opt.scene.empty() ? game::firstScene() : opt.scene;
     if (!engine.hasScene(first)) {
@@ -81,8 +113,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
-    // The music takes a few tens of milliseconds to make: it is made while the window opens.
-    game::Music::prepareInBackground();
+    // The music takes a few tens of milliseconds to make: the first scene's tune is made while
+    // the window opens (the menu starts the run's tune while the player looks at it).
+    if (first == "menu")
+        game::MenuMusic::prepareInBackground();
+    else
+        game::Music::prepareInBackground();
     engine::DesktopOptions d;
     d.firstScene = first;
     d.fullscreen = opt.fullscreen && !opt.windowed;

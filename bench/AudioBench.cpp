@@ -36,7 +36,8 @@ void BM_EffectsRender(benchmark::State& state) {
 }
 BENCHMARK(BM_EffectsRender)->Unit(benchmark::kMillisecond);
 
-// A frame's audio work with a listener, the music and 30 other sources, plus a coin one-shot.
+// A frame's audio work with a listener, the music loop and 30 other looping sources (the four
+// effects in turn), plus a coin one-shot started each frame.
 void BM_AudioFrame(benchmark::State& state) {
     engine::Log::setStderr(false);
     engine::Audio::setBackend(std::make_unique<engine::RecordingAudioBackend>());
@@ -44,19 +45,27 @@ void BM_AudioFrame(benchmark::State& state) {
     {
         engine::Engine eng;
         eng.createObject("Camera")->addComponent<engine::AudioListener>();
-        auto clip = game::Sounds::coin();
-        for (int i = 0; i < 31; ++i) {
+        auto* music = eng.createObject("Music")->addComponent<engine::AudioSource>();
+        music->clip = game::Music::background();
+        music->loop = true;
+        music->volume = 0.5;
+        music->play();
+        const engine::AudioClipPtr effects[] = {game::Sounds::swipe(), game::Sounds::hit(), game::Sounds::coin(),
+                                                game::Sounds::power()};
+        for (int i = 0; i < 30; ++i) {
             auto* s = eng.createObject("Speaker")->addComponent<engine::AudioSource>();
-            s->clip = clip;
+            s->clip = effects[i % 4];
             s->loop = true;
             s->play();
         }
+        const engine::AudioClipPtr coin = game::Sounds::coin();
         int n = 0;
         for (auto _ : state) {
-            engine::AudioSource::playClipAtPoint(clip, engine::Vec3(0, 0, 0), 0.75);
+            engine::AudioSource::playClipAtPoint(coin, engine::Vec3(0, 0, 0), 0.75);
             eng.runFrame(1.0 / 60.0);
             if (++n % 1000 == 0) rec->clear();
         }
+        state.counters["voices"] = rec->playingCount();
     }
     engine::Audio::setBackend(nullptr);
     engine::Log::setStderr(true);

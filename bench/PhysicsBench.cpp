@@ -125,7 +125,10 @@ void BM_Raycast(benchmark::State& state) {
 BENCHMARK(BM_Raycast)->Arg(0)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 // Creating a street segment of 150 colliders (120 coins, 30 boxes) and removing it, with the
-// whole street live: the objects, their entry into the physics world and their removal.
+// whole street live: the objects, their entry into the physics world and their removal. The
+// removal happens at the end of a frame, so each iteration also runs one frame of this
+// street with no time passing: BM_StreetFrameAlone times that frame by itself, and the
+// segment's own cost is the difference.
 void BM_SegmentCreateRemove(benchmark::State& state) {
     Street street;
     Engine& e = *street.engine;
@@ -152,5 +155,17 @@ void BM_SegmentCreateRemove(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SegmentCreateRemove)->Unit(benchmark::kMicrosecond);
+
+// The frame of BM_SegmentCreateRemove without the segment: a frame with no time passing on
+// the live street, and the same query.
+void BM_StreetFrameAlone(benchmark::State& state) {
+    Street street;
+    Engine& e = *street.engine;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(engine::Physics::raycast(e, Vec3(0, 1, 290), Vec3(0, 0, 1), 0.5));
+        e.runFrame(0.0);
+    }
+}
+BENCHMARK(BM_StreetFrameAlone)->Unit(benchmark::kMicrosecond);
 
 } // namespace

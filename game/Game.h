@@ -10,12 +10,19 @@ namespace game {
 
 struct GameSettings {
     bool autopilot = false; // a bot plays the run
+
+    // ---- Menu: the daily gift's date ----
+    // Ask the online time service for the date instead of the device clock.
+    bool useOnlineTime = false;
+    // Base address of the online time service ("http://host:port"); the request goes to
+    // its "/utc/now". Empty: the daily gift's own default.
+    std::string onlineTimeBase;
 };
 
-// Registers the scenes ("main", the "test-street" of the renderer and "flight-demo") and the
-// game's summary fields.
+// Registers the scenes ("menu", "main", the "test-street" of the renderer, "flight-demo" and
+// "pickup-demo") and the game's summary fields.
 void registerGame(engine::Engine& engine, const GameSettings& settings);
-// The scene that opens first.
+// The scene that opens first: the menu.
 std::string firstScene();
 
 } // namespace game

@@ -93,8 +93,8 @@ bool AnimationPlayer::play(const std::string& clipName) {
         warnOnce("play:" + clipName, fmt::format("AnimationPlayer on '{}': no clip named '{}'", gameObject().name(), clipName));
         return false;
     }
-    // The current clip goes on: playing, or a Once clip holding its end.
-    if (i == current_) return true;
+    // The current clip goes on while it plays; a Once clip that has finished starts over.
+    if (i == current_ && states_[size_t(i)].playing) return true;
     for (AnimationState& s : states_) {
         s.playing = false;
         s.time = 0.0;

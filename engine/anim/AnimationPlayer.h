@@ -5,11 +5,13 @@
 // Wrap modes:
 //  - Loop: time keeps growing (normalised time goes past 1); the pose wraps around.
 //  - Once: at its end the clip stops playing (isPlaying() turns false), its time stays at the
-//    length (normalised time exactly 1) and the last pose holds. It stays the current clip:
-//    playing it again does not rewind it, until another clip is played, stop() is called or
-//    rewind() starts it over.
+//    length (normalised time exactly 1) and the last pose holds until something asks for a
+//    clip. Playing it again then starts it over from its beginning: only a clip that is still
+//    playing goes on without rewinding.
 //  - Clamp: at its end the last pose holds but the clip keeps playing, its time (and its
-//    normalised time, past 1) still growing.
+//    normalised time, past 1) still growing, so playing it again never rewinds it. This is the
+//    mode for a clip that must hold its end while it is asked for every frame (a death), or
+//    whose end someone waits for.
 #include "engine/anim/AnimationClip.h"
 #include "engine/core/Component.h"
 
@@ -40,8 +42,8 @@ public:
     // The state of a clip by name; null when the player has no such clip. The pointer stays
     // valid while the player lives.
     AnimationState* state(const std::string& clipName);
-    // Plays a clip by name: stops the others; a clip already playing goes on without
-    // rewinding. False (and a warning once) for an unknown name.
+    // Plays a clip by name: stops the others; a clip still playing goes on without rewinding,
+    // a finished one starts over. False (and a warning once) for an unknown name.
     bool play(const std::string& clipName);
     // Puts a clip back to its start; when it is the current clip it plays again from there.
     void rewind(const std::string& clipName);

@@ -55,7 +55,12 @@ void AudioSystem::noteStartedWhileDeaf() {
     Log::warn("audio: a sound started while no AudioListener is live; nothing is heard until one is");
 }
 
-void AudioSystem::applyMaster() { Audio::backend().setMasterEnabled(!listeners_.empty()); }
+void AudioSystem::applyMaster() { Audio::backend().setMasterEnabled(!listeners_.empty() && !held_); }
+
+void AudioSystem::setHeld(bool held) {
+    held_ = held;
+    applyMaster();
+}
 
 void AudioSystem::animate(double delta) {
     AudioBackend& backend = Audio::backend();

@@ -33,6 +33,9 @@ public:
     Vec3 listenerPosition() const;
     // Volume factor of a sound at a world point: 1 near the listener, falling with distance.
     double attenuation(const Vec3& position) const;
+    // Silences everything while held (a full-screen advertisement is up), whatever the listeners.
+    void setHeld(bool held);
+    bool held() const { return held_; }
     // Logs, once per engine, that a sound started while nothing can hear it.
     void noteStartedWhileDeaf();
 
@@ -46,6 +49,7 @@ private:
     std::vector<AudioListener*> listeners_; // live ones, in the order they became live
     bool syncing_ = false;
     bool warnedDeaf_ = false;
+    bool held_ = false;
 };
 
 } // namespace engine

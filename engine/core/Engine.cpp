@@ -456,6 +456,15 @@ void Engine::dispatch(int hook) {
 void Engine::runFrame(double frameSeconds) {
     const double dt = std::clamp(frameSeconds, 0.0, time_.maximumDeltaTime);
     time_.frameCount += 1;
+    time_.unscaledTime += dt;
+    // 0. A held world: only the holding systems' own frame.
+    bool held = false;
+    for (size_t si = 0; si < systems_.size() && !held; ++si) held = systems_[si]->holdsWorld();
+    if (held) {
+        time_.deltaTime = 0.0;
+        for (size_t si = 0; si < systems_.size(); ++si) systems_[si]->heldFrame(dt);
+        return;
+    }
     time_.deltaTime = dt;
     time_.smoothDeltaTime = hasSmoothed_ ? time_.smoothDeltaTime * 0.8 + dt * 0.2 : dt;
     hasSmoothed_ = true;

@@ -39,6 +39,12 @@ public:
     virtual void animate(double /*delta*/) {}
     // Before a scene's objects are removed by a scene load.
     virtual void beforeSceneUnload() {}
+    // True while this subsystem holds the world still (a full-screen advertisement in front of
+    // the game, as a phone suspends the game under another screen). While any system holds it,
+    // a frame runs only heldFrame of every system: no game time passes, no component is called.
+    virtual bool holdsWorld() const { return false; }
+    // The whole of a frame while the world is held; frameSeconds is the real frame time.
+    virtual void heldFrame(double /*frameSeconds*/) {}
 };
 
 class Engine {
@@ -110,7 +116,9 @@ public:
     //  6. after-per-frame steps;
     //  7. removals due (destroyed callbacks);
     //  8. a requested scene load.
-    // Drawing is done by the platform after this returns.
+    // Drawing is done by the platform after this returns. While a system holds the world
+    // (EngineSystem::holdsWorld) the frame is only EngineSystem::heldFrame of every system:
+    // the frame count and the unscaled clock advance, game time does not.
     void runFrame(double frameSeconds);
 
     Time& time() { return time_; }

@@ -12,6 +12,7 @@ struct Time {
     int maxPhysicsStepsPerFrame = 5; // catch-up cap; time beyond it is dropped
     double time = 0.0;               // game seconds since start, at the beginning of this frame
     int64_t frameCount = 0;          // frames begun so far
+    double unscaledTime = 0.0;       // seconds of frames run so far, held frames included (input scripts run on it)
     int targetFrameRate = -1;        // frames per second the platform aims for; -1 = as fast as vsync allows
     int vSyncCount = 0;              // 0: off, 1: wait for every vertical blank
     bool inPhysicsStep = false;      // true while physics-step callbacks run

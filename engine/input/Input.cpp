@@ -6,7 +6,7 @@
 namespace engine {
 namespace {
 constexpr std::array<const char*, static_cast<size_t>(Key::Count)> kKeyNames = {
-    "Escape", "Left", "Right", "Up", "Down", "W", "A", "S", "D", "P", "F11", "Space", "Enter"};
+    "Escape", "Left", "Right", "Up", "Down", "W", "A", "S", "D", "P", "F11", "Space", "Enter", "Tab"};
 }
 
 Key keyFromName(const std::string& name) {
@@ -34,8 +34,17 @@ void Input::beginFrame() {
 
 void Input::pointerDown(const Vec2& p) {
     pointer_ = p;
-    if (!held_) pressed_ = true;
+    if (!held_) {
+        pressed_ = true;
+        synthetic_ = false;
+    }
     held_ = true;
+}
+
+void Input::syntheticPointerDown(const Vec2& p) {
+    const bool wasHeld = held_;
+    pointerDown(p);
+    if (!wasHeld) synthetic_ = true;
 }
 
 void Input::pointerMove(const Vec2& p) { pointer_ = p; }

@@ -18,7 +18,7 @@ struct Touch {
     TouchPhase phase = TouchPhase::Began;
 };
 
-enum class Key { Escape, Left, Right, Up, Down, W, A, S, D, P, F11, Space, Enter, Count };
+enum class Key { Escape, Left, Right, Up, Down, W, A, S, D, P, F11, Space, Enter, Tab, Count };
 
 // "Escape", "Left", ... for input files; Key::Count when the name is unknown.
 Key keyFromName(const std::string& name);
@@ -44,6 +44,11 @@ public:
     // Clears the edges of the last frame; ended touches go, the others become stationary.
     void beginFrame();
     void pointerDown(const Vec2& p);
+    // A press made by the game's own code (keys as swipes, a bot): the run reads it like a
+    // finger, the UI never takes it as a press on a button.
+    void syntheticPointerDown(const Vec2& p);
+    // The press now held (or just released) was made by syntheticPointerDown.
+    bool pointerSynthetic() const { return synthetic_; }
     void pointerMove(const Vec2& p);
     void pointerUp(const Vec2& p);
     void touchBegan(int id, const Vec2& p);
@@ -64,6 +69,7 @@ private:
     Touch* findTouch(int id);
 
     bool pressed_ = false, held_ = false, released_ = false;
+    bool synthetic_ = false;
     Vec2 pointer_{0.0};
     std::vector<Touch> touches_;
     std::set<Key> keys_;

@@ -12,6 +12,9 @@ class Button : public Component {
 public:
     std::function<void()> onClick;
     bool interactable = true;
+    // Takes part in keyboard focus navigation (a run's pause button, which has its own keys,
+    // stays out so that the arrows keep steering the hero).
+    bool focusable = true;
     // True while the pointer that went down on it is held (for pressed feedback).
     bool pressedVisual = false;
     // Calls onClick.

@@ -4,6 +4,9 @@
 
 namespace engine {
 
-void EventSystem::onUpdate() { Ui::processPointer(engine()); }
+void EventSystem::onUpdate() {
+    Ui::processPointer(engine());
+    Ui::processKeys(engine());
+}
 
 } // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
-// Feeds the pointer to the UI once a frame. Every scene with buttons adds one.
+// Feeds the pointer and the navigation keys to the UI once a frame. Every scene with buttons
+// adds one.
 #include "engine/core/Component.h"
 
 namespace engine {

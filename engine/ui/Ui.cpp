@@ -74,7 +74,8 @@ void Ui::processPointer(Engine& engine) {
     if (releaseFirst) release(engine, state, p);
     if (in.pointerPressed()) {
         if (Button* old = pressedButton(engine, state)) old->pressedVisual = false;
-        Button* b = buttonAt(engine, p);
+        // A press made by the game's own code (keys as swipes, the bot) is never a button's.
+        Button* b = in.pointerSynthetic() ? nullptr : buttonAt(engine, p);
         state.pressedObject = b ? b->gameObject().id() : 0;
         if (b) b->pressedVisual = true;
     }

@@ -20,6 +20,7 @@
 #include "engine/ui/ScrollBar.h"
 #include "engine/ui/Sprite.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiFocus.h"
 
 #include <functional>
 #include <string>
@@ -34,6 +35,13 @@ public:
     // Routes this frame's pointer to the buttons (called by the UI system each frame; a second
     // call in the same frame does nothing).
     static void processPointer(Engine& engine);
+    // Keyboard focus navigation (called by the UI system each frame; a second call in the same
+    // frame does nothing): arrows and Tab move the focus among the focusable buttons of the
+    // topmost panel, Enter and Space press the focused one. See UiFocus.
+    static void processKeys(Engine& engine);
+    // True when the topmost panel has buttons the keyboard can reach, so arrows and Enter
+    // belong to the UI this frame.
+    static bool keyboardNavigating(Engine& engine);
     // The text of the live Text on the object of this name, or empty.
     static std::string textOf(Engine& engine, const std::string& objectName);
     // True when the pointer is over a live button or image that takes input (so the run's

@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollBar.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiFocus.h"
 #include "engine/ui/UiTree.h"
 
 #include <algorithm>
@@ -36,6 +37,8 @@ void UiDrawList::build(Engine& engine, int windowW, int windowH) {
     clear();
     std::vector<UiElement> elements;
     UiTree::collect(engine, windowW, windowH, elements);
+    const UiFocus* focus = engine.findSystem<UiFocus>();
+    const Button* focused = focus ? focus->focused() : nullptr;
     for (const UiElement& e : elements) {
         const GameObject& o = *e.object;
         if (const Image* img = o.getComponent<Image>(); img && img->isLive()) {
@@ -53,6 +56,23 @@ void UiDrawList::build(Engine& engine, int windowW, int windowH) {
             items.push_back(std::move(item));
         }
     }
+    // The keyboard focus: a bright ring with a dark rim around the focused button, on top.
+    if (focused)
+        for (const UiElement& e : elements)
+            if (e.object == &focused->gameObject()) addFocusRing(e.rect, e.scale);
+}
+
+void UiDrawList::addFocusRing(const Vec4& r, double scale) {
+    const double t = 5.0 * scale, gap = 4.0 * scale;
+    auto ring = [&](double out, double width, const Vec4f& color) {
+        const Vec4 o(r.x - out, r.y - out, r.z + 2 * out, r.w + 2 * out);
+        addRect(Vec4(o.x, o.y, o.z, width), color);
+        addRect(Vec4(o.x, o.y + o.w - width, o.z, width), color);
+        addRect(Vec4(o.x, o.y + width, width, o.w - 2 * width), color);
+        addRect(Vec4(o.x + o.z - width, o.y + width, width, o.w - 2 * width), color);
+    };
+    ring(gap + t + 2.0 * scale, t + 4.0 * scale, kFocusRimColor);
+    ring(gap + t, t, kFocusRingColor);
 }
 
 UiDrawItem& UiDrawList::beginShape(const TexturePtr& texture) {

@@ -42,6 +42,11 @@ public:
     void addImage(const Image& image, const Vec4& rect, const Vec4f& tint);
     // Adds a plain rectangle.
     void addRect(const Vec4& rect, const Vec4f& color);
+    // Adds the keyboard focus ring around a rect (window pixels; scale: pixels per canvas unit).
+    void addFocusRing(const Vec4& rect, double scale);
+    // The focus ring's colours: a light line with a dark rim, readable on any panel.
+    static inline const Vec4f kFocusRingColor{1.0f, 0.97f, 0.55f, 1.0f};
+    static inline const Vec4f kFocusRimColor{0.10f, 0.06f, 0.02f, 0.75f};
     // Sum of the areas of the triangles of one item (tests and fill checks).
     double itemArea(const UiDrawItem& item) const;
 

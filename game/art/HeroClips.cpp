@@ -449,24 +449,26 @@ Keys flyRightKeys() {
     return k;
 }
 
+// Clips that hand over at their end, or hold it (a death), clamp: asked for again they go on
+// from where they are. The landing clip plays once, so it starts over while a fall lasts.
 const ClipDef kClips[] = {
     {heroClip::run, 0.6, WrapMode::Loop, runKeys},
-    {heroClip::turnLeft, 0.4, WrapMode::Once, turnLeftKeys},
-    {heroClip::turnRight, 0.4, WrapMode::Once, turnRightKeys},
-    {heroClip::roll, 0.75, WrapMode::Once, rollKeys},
-    {heroClip::jumpStart, 0.35, WrapMode::Once, jumpStartKeys},
-    {heroClip::jumpStart2, 0.35, WrapMode::Once, jumpStart2Keys},
+    {heroClip::turnLeft, 0.4, WrapMode::Clamp, turnLeftKeys},
+    {heroClip::turnRight, 0.4, WrapMode::Clamp, turnRightKeys},
+    {heroClip::roll, 0.75, WrapMode::Clamp, rollKeys},
+    {heroClip::jumpStart, 0.35, WrapMode::Clamp, jumpStartKeys},
+    {heroClip::jumpStart2, 0.35, WrapMode::Clamp, jumpStart2Keys},
     {heroClip::jumpLoop, 0.3, WrapMode::Loop, jumpLoopKeys},
     {heroClip::jumpEnd, 0.4, WrapMode::Once, jumpEndKeys},
-    {heroClip::flyUp, 0.5, WrapMode::Once, flyUpKeys},
+    {heroClip::flyUp, 0.5, WrapMode::Clamp, flyUpKeys},
     {heroClip::fly, 1.2, WrapMode::Loop, flyKeys},
-    {heroClip::flyLeft, 0.4, WrapMode::Once, flyLeftKeys},
-    {heroClip::flyRight, 0.4, WrapMode::Once, flyRightKeys},
-    {heroClip::die, 0.8, WrapMode::Once, dieKeys},
-    {heroClip::die2, 1.0, WrapMode::Once, die2Keys},
+    {heroClip::flyLeft, 0.4, WrapMode::Clamp, flyLeftKeys},
+    {heroClip::flyRight, 0.4, WrapMode::Clamp, flyRightKeys},
+    {heroClip::die, 0.8, WrapMode::Clamp, dieKeys},
+    {heroClip::die2, 1.0, WrapMode::Clamp, die2Keys},
     {heroClip::idle, 2.0, WrapMode::Loop, idleKeys},
-    {heroClip::idle2, 2.4, WrapMode::Once, idle2Keys},
-    {heroClip::select, 1.2, WrapMode::Once, selectKeys},
+    {heroClip::idle2, 2.4, WrapMode::Clamp, idle2Keys},
+    {heroClip::select, 1.2, WrapMode::Clamp, selectKeys},
 };
 
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <cmath>
+
 
 namespace game {
 namespace {
@@ -60,30 +62,79 @@ Mesh fez() {
 
 Mesh spikedHelmet() {
     Mesh m;
-    add(m, MeshBuilder::onionDome(0.3f, 0.36f, 0.62f, 12, kSteel), Vec3f(0, -0.14f, -0.02f));
+    add(m, MeshBuilder::onionDome(0.3f, 0.36f, 0.5f, 12, kSteel), Vec3f(0, -0.14f, -0.02f));
     add(m, MeshBuilder::torus(0.33f, 0.05f, 12, 4, kGold), Vec3f(0, -0.12f, -0.02f));
-    add(m, MeshBuilder::cone(0.05f, 0.3f, 6, kGold), Vec3f(0, 0.45f, -0.02f));
+    add(m, MeshBuilder::cone(0.05f, 0.14f, 6, kGold), Vec3f(0, 0.33f, -0.02f));
+    add(m, MeshBuilder::sphere(0.045f, 6, 4, kRuby), Vec3f(0, 0.33f, -0.02f));
     add(m, MeshBuilder::box(Vec3f(0.06f, 0.3f, 0.04f), kSteel), Vec3f(0, -0.25f, 0.36f)); // nose guard
     return m;
 }
 
-// A dagger held in the fist: the blade points forward along +z.
-Mesh dagger(float length, float width, const Vec4f& blade, const Vec4f& guard, const Vec4f& grip, float curve,
-            const Vec4f& gem) {
+// How one knife looks.
+struct KnifeStyle {
+    float length, width;   // blade
+    float curve;           // degrees the outer half of the blade bends
+    Vec4f blade, spine;    // blade and the ridge along it
+    Vec4f guard, grip, gem;
+    float guardWidth;
+    bool curledGuard;      // quillons that curl back
+    int bladeGems;         // jewels set along the ridge
+    bool tassel;           // a silk tassel from the pommel
+};
+
+// A knife held in the fist, the blade along +z from the guard, the pommel behind the fist.
+Mesh knifeMesh(const KnifeStyle& k) {
     Mesh m;
-    add(m, MeshBuilder::box(Vec3f(0.06f, 0.06f, 0.22f), grip), Vec3f(0, 0, -0.06f));
-    add(m, MeshBuilder::sphere(0.05f, 5, 3, guard), Vec3f(0, 0, -0.19f));
-    add(m, MeshBuilder::box(Vec3f(0.26f, 0.05f, 0.06f), guard), Vec3f(0, 0, 0.07f));
-    add(m, MeshBuilder::box(Vec3f(0.06f, 0.06f, 0.06f), gem), Vec3f(0, 0, 0.07f), Vec3f(0, 0, 45.0f));
-    // Blade in two pieces, the outer one bent by `curve` degrees, ending in a point.
-    const float half = length * 0.5f;
-    add(m, MeshBuilder::box(Vec3f(0.025f, width, half), blade), Vec3f(0, 0, 0.1f + half * 0.5f));
+    add(m, MeshBuilder::box(Vec3f(0.07f, 0.07f, 0.24f), k.grip), Vec3f(0, 0, -0.06f));
+    for (float z : {-0.12f, 0.0f})
+        add(m, MeshBuilder::box(Vec3f(0.08f, 0.08f, 0.025f), k.guard), Vec3f(0, 0, z));
+    add(m, MeshBuilder::sphere(0.055f, 6, 4, k.guard), Vec3f(0, 0, -0.2f));
+    add(m, MeshBuilder::sphere(0.035f, 5, 3, k.gem), Vec3f(0, 0, -0.24f));
+    add(m, MeshBuilder::box(Vec3f(k.guardWidth, 0.06f, 0.07f), k.guard), Vec3f(0, 0, 0.08f));
+    if (k.curledGuard)
+        for (float sx : {-1.0f, 1.0f})
+            add(m, MeshBuilder::sphere(0.045f, 5, 3, k.guard), Vec3f(sx * k.guardWidth * 0.5f, 0, 0.04f));
+    add(m, MeshBuilder::box(Vec3f(0.07f, 0.07f, 0.07f), k.gem), Vec3f(0, 0, 0.08f), Vec3f(0, 0, 45.0f));
+    // The blade in two halves, the outer one bent by `curve`, ending in a point.
+    const float half = k.length * 0.5f;
+    add(m, MeshBuilder::box(Vec3f(0.03f, k.width, half), k.blade), Vec3f(0, 0, 0.11f + half * 0.5f));
+    add(m, MeshBuilder::box(Vec3f(0.04f, 0.02f, half), k.spine), Vec3f(0, k.width * 0.5f, 0.11f + half * 0.5f));
     Mesh outer;
-    add(outer, MeshBuilder::box(Vec3f(0.025f, width, half), blade), Vec3f(0, 0, half * 0.5f));
-    add(outer, MeshBuilder::cone(width * 0.5f, width * 1.6f, 4, blade), Vec3f(0, 0, half), Vec3f(90.0f, 0, 0),
-        Vec3f(0.3f, 1.0f, 1.0f));
-    add(m, outer, Vec3f(0, 0, 0.1f + half), Vec3f(-curve, 0, 0));
+    add(outer, MeshBuilder::box(Vec3f(0.03f, k.width, half), k.blade), Vec3f(0, 0, half * 0.5f));
+    add(outer, MeshBuilder::box(Vec3f(0.04f, 0.02f, half * 0.8f), k.spine), Vec3f(0, k.width * 0.5f, half * 0.4f));
+    add(outer, MeshBuilder::cone(k.width * 0.5f, k.width * 1.8f, 4, k.blade), Vec3f(0, 0, half), Vec3f(90.0f, 0, 0),
+        Vec3f(0.35f, 1.0f, 1.0f));
+    add(m, outer, Vec3f(0, 0, 0.11f + half), Vec3f(-k.curve, 0, 0));
+    for (int i = 0; i < k.bladeGems; ++i)
+        add(m, MeshBuilder::box(Vec3f(0.045f, 0.045f, 0.045f), i % 2 ? kEmerald : kRuby),
+            Vec3f(0, k.width * 0.1f, 0.2f + i * 0.1f), Vec3f(0, 0, 45.0f));
+    if (k.tassel) {
+        add(m, MeshBuilder::cylinder(0.012f, 0.14f, 4, kGold), Vec3f(0, -0.14f, -0.25f));
+        add(m, MeshBuilder::cone(0.05f, 0.16f, 6, kRuby), Vec3f(0, -0.14f, -0.25f), Vec3f(180.0f, 0, 0));
+    }
     return m;
+}
+
+// The knife as the hand holds it: in a reverse grip, the blade up along the outside of the
+// forearm, so that it shows from the front of the stand and from behind in the run and never
+// sticks out far when the hero tumbles or jumps.
+Mesh heldKnife(const KnifeStyle& k) {
+    Mesh m;
+    add(m, knifeMesh(k), Vec3f(0.09f, 0.0f, 0.03f), Vec3f(-90.0f, 0.0f, -30.0f), Vec3f(1.1f));
+    return m;
+}
+
+// The five knives, each finer than the one before.
+KnifeStyle knifeStyle(int index) {
+    const Vec4f wood = srgb(0x6a4424), leather = srgb(0x3a2418), iron = srgb(0x8a8680);
+    const Vec4f sapphire = srgb(0x2f7fd8), silver = srgb(0xeef0f4);
+    switch (index) {
+    case 0: return {0.42f, 0.08f, 0.0f, kSteel, iron, iron, wood, iron, 0.2f, false, 0, false};
+    case 1: return {0.5f, 0.09f, 14.0f, kSteel, silver, kGoldDeep, leather, kEmerald, 0.24f, false, 0, false};
+    case 2: return {0.56f, 0.1f, 24.0f, silver, kGold, kGold, srgb(0x7a1c20), kRuby, 0.28f, true, 0, false};
+    case 3: return {0.64f, 0.13f, 32.0f, kSteel, kGold, kGold, kDark, sapphire, 0.32f, true, 2, false};
+    default: return {0.7f, 0.12f, 28.0f, srgb(0xffe08a), kGoldDeep, kGold, kRuby, kEmerald, 0.36f, true, 3, true};
+    }
 }
 
 // A short open jacket worn over the vest (chest space: vest 0.72 x 0.54 x 0.44 around y 0.25).
@@ -134,26 +185,52 @@ Mesh sunglasses() {
     return m;
 }
 
-// A gold rifle slung across the back, barrel up over the right shoulder.
+// The gold rifle as a fairy-tale ornament: a long slender musket of gold with a curved,
+// jewelled stock, bands along the barrel, a flared muzzle and a tassel, slung across the back
+// with the muzzle over the right shoulder.
 Mesh goldRifle() {
     Mesh gun;
-    const Vec4f wood = srgb(0x6e4224);
-    add(gun, MeshBuilder::box(Vec3f(0.09f, 0.34f, 0.06f), wood), Vec3f(0, -0.42f, 0));     // stock
-    add(gun, MeshBuilder::box(Vec3f(0.1f, 0.42f, 0.08f), kGold), Vec3f(0, -0.05f, 0));     // receiver
-    add(gun, MeshBuilder::cylinder(0.025f, 0.55f, 6, kGoldDeep), Vec3f(0, 0.16f, 0));      // barrel
-    add(gun, MeshBuilder::box(Vec3f(0.06f, 0.05f, 0.05f), kGold), Vec3f(0, 0.68f, 0));     // sight
-    add(gun, MeshBuilder::box(Vec3f(0.07f, 0.22f, 0.05f), kGold), Vec3f(0, -0.02f, -0.1f), Vec3f(-20.0f, 0, 0)); // magazine
+    const Vec4f ivory = srgb(0xf4e6c8);
+    // Stock: a curved sweep of gold with ivory inlay and a ruby.
+    add(gun, MeshBuilder::bevelledBox(Vec3f(0.1f, 0.36f, 0.07f), 0.02f, kGoldDeep), Vec3f(0, -0.46f, 0), Vec3f(0, 0, 12.0f));
+    add(gun, MeshBuilder::box(Vec3f(0.06f, 0.22f, 0.075f), ivory), Vec3f(0.0f, -0.46f, 0.0f), Vec3f(0, 0, 12.0f));
+    add(gun, MeshBuilder::sphere(0.04f, 6, 4, kRuby), Vec3f(0.0f, -0.4f, 0.04f));
+    add(gun, MeshBuilder::cylinder(0.06f, 0.05f, 8, kGold), Vec3f(0.03f, -0.66f, 0), Vec3f(0, 0, 12.0f));
+    // Lock plate with an emerald, and a curled trigger guard.
+    add(gun, MeshBuilder::bevelledBox(Vec3f(0.09f, 0.2f, 0.08f), 0.02f, kGold), Vec3f(0, -0.2f, 0));
+    add(gun, MeshBuilder::sphere(0.035f, 6, 4, kEmerald), Vec3f(0, -0.2f, 0.045f));
+    add(gun, MeshBuilder::torus(0.05f, 0.012f, 8, 4, kGold), Vec3f(0.05f, -0.24f, 0), Vec3f(0, 0, 90.0f));
+    // Barrel with bands, ending in a flared bell.
+    add(gun, MeshBuilder::cylinder(0.028f, 0.95f, 8, kGold), Vec3f(0, -0.1f, 0));
+    for (float y : {0.05f, 0.3f, 0.55f})
+        add(gun, MeshBuilder::cylinder(0.042f, 0.035f, 8, kGoldDeep), Vec3f(0, y, 0));
+    add(gun, MeshBuilder::cone(0.07f, 0.14f, 8, kGold), Vec3f(0, 0.92f, 0), Vec3f(180.0f, 0, 0));
+    // A silk tassel hanging from the middle band.
+    add(gun, MeshBuilder::cylinder(0.01f, 0.12f, 4, kGold), Vec3f(0.0f, 0.18f, 0.05f));
+    add(gun, MeshBuilder::cone(0.045f, 0.15f, 6, srgb(0x2fb7b0)), Vec3f(0.0f, 0.2f, 0.05f), Vec3f(180.0f, 0, 0));
     Mesh m;
-    add(m, gun, Vec3f(0, 0, -0.03f), Vec3f(0, 0, -40.0f));
+    add(m, gun, Vec3f(0, 0, -0.08f), Vec3f(0, 0, -42.0f), Vec3f(1.25f));
     return m;
 }
 
+// A big gold watch on the left wrist: a chunky band and a dial facing forward with a cream
+// face, hour marks, hands and a ruby crown.
 Mesh goldClock() {
     Mesh m;
-    add(m, MeshBuilder::torus(0.1f, 0.028f, 10, 4, kGold), Vec3f(0.0f));
-    // The dial on the outside of the left wrist.
-    add(m, MeshBuilder::cylinder(0.065f, 0.04f, 10, kGold), Vec3f(-0.09f, 0, 0), Vec3f(0, 0, 90.0f));
-    add(m, MeshBuilder::cylinder(0.05f, 0.01f, 10, srgb(0xfaf4ea)), Vec3f(-0.13f, 0, 0), Vec3f(0, 0, 90.0f));
+    const Vec4f face = srgb(0xfaf4ea);
+    add(m, MeshBuilder::torus(0.105f, 0.035f, 12, 5, kGold), Vec3f(0.0f));
+    Mesh dial;
+    add(dial, MeshBuilder::cylinder(0.1f, 0.05f, 14, kGold), Vec3f(0.0f));
+    add(dial, MeshBuilder::cylinder(0.078f, 0.012f, 14, face), Vec3f(0, 0.05f, 0));
+    for (int i = 0; i < 4; ++i) {
+        const float a = i * 1.5708f;
+        add(dial, MeshBuilder::box(Vec3f(0.018f, 0.012f, 0.018f), kDark), Vec3f(std::sin(a) * 0.058f, 0.064f, std::cos(a) * 0.058f));
+    }
+    add(dial, MeshBuilder::box(Vec3f(0.012f, 0.01f, 0.06f), kDark), Vec3f(0, 0.068f, 0.022f));
+    add(dial, MeshBuilder::box(Vec3f(0.045f, 0.01f, 0.012f), kDark), Vec3f(0.018f, 0.068f, 0));
+    add(dial, MeshBuilder::sphere(0.022f, 5, 3, kRuby), Vec3f(0, 0.02f, 0.11f));
+    // The dial stands on the front of the wrist, its face towards +z.
+    add(m, dial, Vec3f(0, 0, 0.1f), Vec3f(90.0f, 0, 0));
     return m;
 }
 
@@ -171,6 +248,13 @@ Mesh mask() {
     }
     add(m, MeshBuilder::box(Vec3f(0.03f, 0.12f, 0.03f), kDark), Vec3f(0, -0.24f, 0.06f));
     return m;
+}
+
+// A body piece widened and deepened to a hero's build.
+Mesh fitted(const Mesh& m, float bulk) {
+    Mesh out;
+    add(out, m, Vec3f(0.0f), Vec3f(0.0f), Vec3f(bulk, 1.0f, bulk));
+    return out;
 }
 
 engine::GameObject* piece(engine::Engine& engine, engine::GameObject* rig, const std::string& point,
@@ -218,18 +302,19 @@ void buildHeroOutfit(engine::Engine& engine, engine::GameObject* rig) {
         add(wide, turban(cream, srgb(0xe4d4b8), kRuby, false), Vec3f(0, 0.08f, 0), Vec3f(0.0f), Vec3f(1.28f, 1.15f, 1.25f));
         piece(engine, rig, heroPoint::cap, heroPiece::capChar3, std::move(wide), false);
 
-        piece(engine, rig, heroPoint::knife, heroPiece::knife(0), dagger(0.5f, 0.08f, kSteel, srgb(0x8a6a3a), srgb(0x5a3a22), 0.0f, kSteel), false);
-        piece(engine, rig, heroPoint::knife, heroPiece::knife(1), dagger(0.6f, 0.09f, kSteel, kGoldDeep, srgb(0x3a2418), 25.0f, kEmerald), false);
-        piece(engine, rig, heroPoint::knife, heroPiece::knife(2), dagger(0.6f, 0.1f, kGold, kGold, srgb(0x7a1c20), 15.0f, kRuby), false);
-        piece(engine, rig, heroPoint::knife, heroPiece::knife(3), dagger(0.8f, 0.14f, kSteel, kGold, kDark, 35.0f, srgb(0x2f7fd8)), false);
-        piece(engine, rig, heroPoint::knife, heroPiece::knife(4), dagger(0.9f, 0.12f, srgb(0xffe08a), kGold, kRuby, 30.0f, kEmerald), false);
+        for (int i = 0; i < 5; ++i)
+            piece(engine, rig, heroPoint::knife, heroPiece::knife(i), heldKnife(knifeStyle(i)), false);
 
-        piece(engine, rig, heroPoint::jacket, heroPiece::jacket(0), jacketMesh(srgb(0x2a2630), kSteel, true), false);
-        piece(engine, rig, heroPoint::jacket, heroPiece::jacket(1), jacketMesh(srgb(0x2a6a3a), kGold, false), false);
+        // Jackets and belts are cut to the build of the hero who wears them.
+        const std::vector<HeroLook>& looks = heroLooks();
+        piece(engine, rig, heroPoint::jacket, heroPiece::jacket(0),
+              fitted(jacketMesh(srgb(0x2a2630), kSteel, true), looks[3].bulk), false);
+        piece(engine, rig, heroPoint::jacket, heroPiece::jacket(1),
+              fitted(jacketMesh(srgb(0x2a6a3a), kGold, false), looks[1].bulk), false);
         piece(engine, rig, heroPoint::chin, heroPiece::bear, beard(), false);
-        piece(engine, rig, heroPoint::belt, heroPiece::belt(0), beltMesh(srgb(0x6e4224), kGold, false), false);
-        piece(engine, rig, heroPoint::belt, heroPiece::belt(1), beltMesh(kGoldDeep, kRuby, false), false);
-        piece(engine, rig, heroPoint::belt, heroPiece::belt(2), beltMesh(kDark, kSteel, true), false);
+        piece(engine, rig, heroPoint::belt, heroPiece::belt(0), fitted(beltMesh(srgb(0x6e4224), kGold, false), looks[1].bulk), false);
+        piece(engine, rig, heroPoint::belt, heroPiece::belt(1), fitted(beltMesh(kGoldDeep, kRuby, false), looks[2].bulk), false);
+        piece(engine, rig, heroPoint::belt, heroPiece::belt(2), fitted(beltMesh(kDark, kSteel, true), looks[3].bulk), false);
         piece(engine, rig, heroPoint::eyes, heroPiece::ocular, sunglasses(), false);
         piece(engine, rig, heroPoint::back, heroPiece::ak47, goldRifle(), false);
         piece(engine, rig, heroPoint::wrist, heroPiece::clock, goldClock(), false);
@@ -243,9 +328,14 @@ HeroOutfit findHeroOutfit(engine::GameObject* rig) {
         engine::Transform* t = rig->transform().find(heroPointPath(point) + "/" + name);
         return t ? &t->gameObject() : nullptr;
     };
-    // The models are the root's children other than the driving skeleton.
-    for (engine::Transform* child : rig->transform().children())
-        if (child->gameObject().name() != "Hips") out.characters.push_back(&child->gameObject());
+    // The models are the root's children named after the heroes (the run also hangs its
+    // volumes and props on the root: those are not models).
+    for (const std::string& name : heroModelNames())
+        for (engine::Transform* child : rig->transform().children())
+            if (child->gameObject().name() == name) {
+                out.characters.push_back(&child->gameObject());
+                break;
+            }
     for (int i = 0; i < 4; ++i) out.caps.push_back(at(heroPoint::cap, heroPiece::cap(i)));
     out.capChar3 = at(heroPoint::cap, heroPiece::capChar3);
     for (int i = 0; i < 5; ++i) out.knifes.push_back(at(heroPoint::knife, heroPiece::knife(i)));

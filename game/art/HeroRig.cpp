@@ -179,6 +179,8 @@ Mesh jointMesh(const std::string& joint, const HeroLook& look) {
         add(m, MeshBuilder::box(Vec3f(0.16f, 0.05f, 0.05f), look.vestTrim), Vec3f(0, -0.48f, -0.02f));
     } else if (base == "Spine") {
         add(m, MeshBuilder::bevelledBox(Vec3f(0.54f, 0.46f, 0.38f), 0.06f, look.shirt), Vec3f(0, 0.22f, 0));
+        if (look.belly)
+            add(m, MeshBuilder::sphere(0.3f, 10, 7, look.shirt), Vec3f(0, 0.2f, 0.1f), Vec3f(0.0f), Vec3f(1.0f, 0.9f, 0.85f));
     } else if (base == "Chest") {
         addChest(m, look);
     } else if (base == "Neck") {
@@ -208,6 +210,22 @@ Mesh jointMesh(const std::string& joint, const HeroLook& look) {
     return m;
 }
 
+// A joint's part widened (x) and deepened (z) by the look's build: the body fully, the limbs
+// by half as much, the head and feet not at all.
+Mesh buildOf(const std::string& joint, const Mesh& m, const HeroLook& look) {
+    if (look.bulk == 1.0f) return m;
+    const char side = joint.back();
+    const std::string base = (side == 'L' || side == 'R') ? joint.substr(0, joint.size() - 1) : joint;
+    float k = 1.0f;
+    if (base == "Pelvis" || base == "Spine" || base == "Chest") k = look.bulk;
+    else if (base == "Arm" || base == "Forearm" || base == "Leg" || base == "Shin") k = 1.0f + (look.bulk - 1.0f) * 0.5f;
+    if (k == 1.0f) return m;
+    Mesh out;
+    out.append(m, glm::scale(glm::mat4(1.0f), Vec3f(k, 1.0f, k)));
+    out.name = m.name;
+    return out;
+}
+
 // Builds the joints below root; with a look, each joint carries its part of the model.
 void buildSkeleton(engine::Engine& engine, engine::GameObject* root, const HeroLook* look) {
     std::map<std::string, engine::GameObject*> made;
@@ -218,7 +236,7 @@ void buildSkeleton(engine::Engine& engine, engine::GameObject* root, const HeroL
         o->transform().setLocalPosition(j.rest);
         made[j.name] = o;
         if (look) {
-            Mesh m = jointMesh(j.name, *look);
+            Mesh m = buildOf(j.name, jointMesh(j.name, *look), *look);
             if (!m.positions.empty())
                 o->addComponent<engine::MeshRenderer>(std::make_shared<Mesh>(std::move(m)), heroMaterial());
         }
@@ -260,6 +278,8 @@ const std::vector<HeroLook>& heroLooks() {
         v[1].trousers = srgb(0xf0e4c8);
         v[1].slippers = srgb(0xe8b020);
         v[1].moustache = true;
+        v[1].bulk = 1.16f;
+        v[1].belly = true;
         // Tovo: curly-haired, in purple and orange.
         v[2] = v[0];
         v[2].name = "Tovo";
@@ -272,6 +292,7 @@ const std::vector<HeroLook>& heroLooks() {
         v[2].trousers = srgb(0xf0901c);
         v[2].slippers = srgb(0x4a2a6a);
         v[2].hairCut = HeroHair::Curly;
+        v[2].bulk = 1.05f;
         // Darvik: the masked one, in black and slate with silver.
         v[3] = v[0];
         v[3].name = "Darvik";
@@ -284,6 +305,7 @@ const std::vector<HeroLook>& heroLooks() {
         v[3].trousers = srgb(0x3c4a5c);
         v[3].slippers = srgb(0x242028);
         v[3].hairCut = HeroHair::Tied;
+        v[3].bulk = 0.9f;
         return v;
     }();
     return looks;

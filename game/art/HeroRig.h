@@ -32,6 +32,11 @@ struct HeroLook {
     engine::Vec4f slippers; // pointed slippers
     HeroHair hairCut = HeroHair::Short;
     bool moustache = false;
+    // Build: how much wider and deeper than the first hero the body and limbs are (the
+    // jackets and belts of a hero are made to its build).
+    float bulk = 1.0f;
+    // A round belly under the vest.
+    bool belly = false;
 };
 
 // The four heroes, index 0..3 as the shop counts them: Kelso, Benu, Tovo, Darvik.

@@ -6,46 +6,199 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/art/EffectsPulse.h"
 #include "game/art/Palette.h"
+#include "game/art/PickupModels.h"
+#include "game/art/PickupPictures.h"
+#include "game/art/StreetKit.h"
+#include "game/art/StreetMaterials.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 
 namespace game {
 namespace {
 
-// Plain stand-ins: a coloured shape per kind. The real models replace them.
-engine::Vec4f colorOf(const std::string& tag) {
-    static const std::map<std::string, uint32_t> colors = {
-        {"Coin", 0xf2b632},  {"Magnet", 0xd83a3a}, {"Kover", 0x9a2a6a}, {"Bots", 0x3a7ad8},
-        {"Star", 0xffe04a},  {"Book", 0x7a4a2a},   {"Pipe", 0x8a6a4a},  {"Emerald", 0x2ac070},
-        {"Gold", 0xffc020},  {"Kalyan", 0x4ab0c0}, {"Rubin", 0xd02040}, {"Urna", 0xa0a0b0},
-        {"Vaza", 0x4060d0},  {"Lamp", 0xf0c040}};
-    const auto it = colors.find(tag);
-    if (it == colors.end()) engine::fatalError("pickups: no pickable is tagged '" + tag + "'");
-    return palette::srgb(it->second);
+using engine::MeshBuilder;
+using engine::Vec3f;
+using engine::Vec4f;
+namespace pal = palette;
+
+constexpr float kPi = 3.14159265358979f;
+// Height of the visual's middle: a coin at the trigger's middle, the others a little higher
+// so they stand clear of the street's fog line and read from afar.
+constexpr double kCoinVisualHeight = kPickupTriggerHeight;
+constexpr double kOtherVisualHeight = 1.3;
+// The power-ups and treasures are drawn larger than a coin, so they stand out of a line:
+// each model is scaled so that its longest side has this length (within its lane).
+constexpr float kOtherVisualSize = 1.9f;
+// One turn of a coin's spin, and of the others' slow hover turn (with a gentle bob).
+constexpr double kCoinTurnSeconds = 0.9;
+constexpr double kHoverTurnSeconds = 3.0;
+constexpr double kHoverBob = 0.18;
+
+bool isKnownTag(const std::string& tag) {
+    if (tag == "Coin") return true;
+    const auto& p = powerUpTags();
+    const auto& t = treasureTags();
+    return std::find(p.begin(), p.end(), tag) != p.end() || std::find(t.begin(), t.end(), tag) != t.end();
 }
 
-engine::MaterialPtr pickupMaterial() {
-    static engine::MaterialPtr material = std::make_shared<engine::Material>("Pickup", engine::ShaderKind::Lit);
+engine::AnimationClipPtr coinSpinClip() {
+    static engine::AnimationClipPtr shared;
+    if (shared) return shared;
+    auto clip = std::make_shared<engine::AnimationClip>();
+    clip->name = kCoinSpinClip;
+    clip->length = kCoinTurnSeconds;
+    clip->wrapMode = engine::WrapMode::Loop;
+    auto& track = clip->track("Visual");
+    for (int i = 0; i <= 4; ++i)
+        track.rotation.push_back({kCoinTurnSeconds * i / 4.0, engine::quatFromEuler(engine::Vec3(0.0, 90.0 * i, 0.0))});
+    shared = clip;
+    return shared;
+}
+
+engine::AnimationClipPtr hoverClip() {
+    static engine::AnimationClipPtr shared;
+    if (shared) return shared;
+    auto clip = std::make_shared<engine::AnimationClip>();
+    clip->name = kPickupHoverClip;
+    clip->length = kHoverTurnSeconds;
+    clip->wrapMode = engine::WrapMode::Loop;
+    auto& track = clip->track("Visual");
+    for (int i = 0; i <= 8; ++i) {
+        const double t = kHoverTurnSeconds * i / 8.0;
+        // Swings to either side of facing the runner rather than showing its back for long.
+        const double yaw = 50.0 * std::sin(2.0 * kPi * i / 8.0);
+        track.rotation.push_back({t, engine::quatFromEuler(engine::Vec3(0.0, yaw, 0.0))});
+        track.position.push_back({t, engine::Vec3(0.0, kOtherVisualHeight + kHoverBob * std::sin(4.0 * kPi * i / 8.0), 0.0)});
+    }
+    shared = clip;
+    return shared;
+}
+
+// ---- Effects: unlit sparkles that grow and spin for a moment near the hero.
+
+// The run shows the coin effect high above and ahead of the hero (13 up, 5 ahead, 1.5 to the
+// right), out of the camera's view; its sparkle is moved back to where the coin was taken.
+const engine::Vec3 kCoinBurstOffset(-1.5, -11.5, -4.0);
+// The power-up effects come 2 above the street: their bursts stay this wide at most.
+constexpr double kBurstReach = 2.2;
+// The treasure effect comes 7.5 up and 7 behind the hero, inside the camera's near plane; its
+// card is moved to 6 up and 2.5 behind, seen above the hero's head.
+const engine::Vec3 kTreasureCardOffset(0.0, -1.5, 4.5);
+constexpr float kTreasureCardSize = 1.4f;
+
+engine::MaterialPtr effectMaterial() {
+    static engine::MaterialPtr material;
+    if (!material) {
+        material = std::make_shared<engine::Material>("PickupSparkle", engine::ShaderKind::Unlit);
+        material->renderQueue = 15;
+    }
     return material;
 }
 
-engine::TexturePtr flatTexture(const std::string& name, const engine::Vec4f& color) {
-    auto t = std::make_shared<engine::Texture>(name, 64, 64);
-    for (size_t i = 0; i < t->pixels.size(); i += 4) {
-        t->pixels[i] = uint8_t(color.x * 255);
-        t->pixels[i + 1] = uint8_t(color.y * 255);
-        t->pixels[i + 2] = uint8_t(color.z * 255);
+// A four-pointed sparkle in the x-y plane.
+engine::Mesh sparkle(float size, const Vec4f& color) {
+    engine::Mesh m;
+    kit::add(m, MeshBuilder::sphere(size * 0.22f, 6, 3, color), Vec3f(0));
+    const engine::Mesh arm = MeshBuilder::box(Vec3f(size * 0.16f, size, size * 0.16f), color);
+    kit::add(m, arm, Vec3f(0));
+    kit::add(m, arm, Vec3f(0), Vec3f(0, 0, 90.0f));
+    return m;
+}
+
+// A ring of `count` sparkles of radius r around a bright middle, facing the runner.
+engine::Mesh burst(int count, float r, float size, const Vec4f& a, const Vec4f& b, const Vec4f& middle) {
+    engine::Mesh m;
+    kit::add(m, MeshBuilder::torus(r * 0.7f, 0.06f, 18, 3, middle), Vec3f(0), Vec3f(90.0f, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        const float ang = 2.0f * kPi * float(i) / float(count);
+        kit::add(m, sparkle(i % 2 ? size * 0.7f : size, i % 2 ? b : a), Vec3f(std::cos(ang) * r, std::sin(ang) * r, 0),
+                 Vec3f(0, 0, 30.0f * float(i)));
     }
+    return m;
+}
+
+engine::MeshPtr cachedMesh(const std::string& name, engine::Mesh (*make)()) {
+    static std::map<std::string, engine::MeshPtr> meshes;
+    engine::MeshPtr& mesh = meshes[name];
+    if (!mesh) {
+        engine::Mesh m = make();
+        m.name = name;
+        mesh = std::make_shared<engine::Mesh>(std::move(m));
+    }
+    return mesh;
+}
+
+engine::Mesh coinBurst() {
+    engine::Mesh m = burst(8, 0.8f, 0.45f, pal::spark, pal::srgb(0xfff0a0), pal::gold);
+    kit::add(m, sparkle(0.6f, pal::srgb(0xfff8d0)), Vec3f(0));
+    return m;
+}
+
+engine::Mesh bootsBurst() {
+    engine::Mesh m = burst(6, 1.6f, 0.8f, pal::srgb(0x6ab8ff), pal::wingWhite, pal::srgb(0x4aa8ff));
+    // White feathers flying out.
+    for (int i = 0; i < 6; ++i) {
+        const float ang = 2.0f * kPi * (float(i) + 0.5f) / 6.0f;
+        kit::add(m, MeshBuilder::box(Vec3f(0.16f, 0.7f, 0.05f), pal::wingWhite), Vec3f(std::cos(ang) * 2.2f, std::sin(ang) * 2.2f, 0),
+                 Vec3f(0, 0, ang * 180.0f / kPi - 90.0f));
+    }
+    return m;
+}
+
+engine::Mesh doubleCoinsBurst() {
+    engine::Mesh m = burst(10, 1.8f, 0.9f, pal::srgb(0xffe23a), pal::srgb(0xff9a1a), pal::gold);
+    kit::add(m, sparkle(1.6f, pal::srgb(0xfff0a0)), Vec3f(0));
+    return m;
+}
+
+engine::Mesh magnetBurst() {
+    engine::Mesh m = burst(8, 1.7f, 0.8f, pal::srgb(0xff4048), pal::steel, pal::magnetRed);
+    // Zigzag sparks between the ring and the middle: the pull.
+    for (int i = 0; i < 4; ++i) {
+        const float ang = 2.0f * kPi * float(i) / 4.0f + 0.4f;
+        for (int k = 0; k < 2; ++k) {
+            const float r = 0.7f + 0.5f * float(k);
+            kit::add(m, MeshBuilder::box(Vec3f(0.1f, 0.5f, 0.05f), pal::spark), Vec3f(std::cos(ang) * r, std::sin(ang) * r, 0),
+                     Vec3f(0, 0, ang * 180.0f / kPi + (k ? 30.0f : -30.0f)));
+        }
+    }
+    return m;
+}
+
+// An effect whose burst sits `offset` from the effect's own origin, growing from `from` to
+// `to` times its size, but never wider than kBurstReach: the run's camera comes by soon after
+// and rides 4.36 above the street at the lowest point of its near plane.
+engine::GameObject* effect(engine::Engine& engine, const char* name, const engine::MeshPtr& mesh, double from, double to,
+                           const engine::Vec3& offset = engine::Vec3(0.0)) {
+    engine::GameObject* fx = engine.createObject(name);
+    engine::GameObject* visual = engine.createObject("Burst", fx);
+    visual->transform().setLocalPosition(offset);
+    visual->addComponent<engine::MeshRenderer>(mesh, effectMaterial());
+    Vec3f lo, hi;
+    mesh->bounds(lo, hi);
+    const double reach = std::max(glm::length(lo), glm::length(hi));
+    auto* pulse = visual->addComponent<EffectsPulse>();
+    pulse->fromScale = from;
+    pulse->toScale = std::min(to, kBurstReach / reach);
+    pulse->duration = kPickupEffectSeconds * 0.6;
+    pulse->spin = engine::Vec3(0.0, 0.0, 160.0);
+    return fx;
+}
+
+template <typename Paint>
+engine::TexturePtr cachedPicture(std::map<std::string, engine::TexturePtr>& cache, const std::string& tag, Paint paint) {
+    engine::TexturePtr& t = cache[tag];
+    if (!t) t = paint(tag);
     return t;
 }
 
-engine::GameObject* effect(engine::Engine& engine, const char* name, const engine::Vec4f& color) {
-    engine::GameObject* fx = engine.createObject(name);
-    auto mesh = std::make_shared<engine::Mesh>(engine::MeshBuilder::sphere(0.6f, 8, 4, color));
-    fx->addComponent<engine::MeshRenderer>(mesh, pickupMaterial());
-    return fx;
+void requirePowerUp(const std::string& tag) {
+    if (std::find(powerUpTags().begin(), powerUpTags().end(), tag) == powerUpTags().end())
+        engine::fatalError("pickups: no power-up is tagged '" + tag + "'");
 }
 
 } // namespace
@@ -61,51 +214,79 @@ const std::vector<std::string>& treasureTags() {
     return tags;
 }
 
-engine::GameObject* buildPickup(engine::Engine& engine, const std::string& tag) {
-    const engine::Vec4f color = colorOf(tag);
-    engine::GameObject* root = engine.createObject(tag);
+engine::GameObject* buildPickup(engine::Engine& engine, const std::string& tag, engine::GameObject* parent) {
+    if (!isKnownTag(tag)) engine::fatalError("pickups: no pickable is tagged '" + tag + "'");
+    const bool isCoin = tag == "Coin";
+    engine::GameObject* root = engine.createObject(tag, parent);
     root->setTag(tag);
     auto* trigger = root->addComponent<engine::SphereCollider>();
     trigger->isTrigger = true;
-    trigger->radius = tag == "Coin" ? 0.8 : 1.0;
-    trigger->center = engine::Vec3(0.0, 1.0, 0.0);
+    trigger->radius = isCoin ? kCoinTriggerRadius : kPickupTriggerRadius;
+    trigger->center = engine::Vec3(0.0, kPickupTriggerHeight, 0.0);
     engine::GameObject* visual = engine.createObject("Visual", root);
-    visual->transform().setLocalPosition(engine::Vec3(0.0, 1.0, 0.0));
-    const float size = tag == "Coin" ? 0.5f : 0.7f;
-    auto mesh = std::make_shared<engine::Mesh>(engine::MeshBuilder::sphere(size, 10, 6, color));
-    visual->addComponent<engine::MeshRenderer>(mesh, pickupMaterial());
-    if (tag == "Coin") {
-        auto clip = std::make_shared<engine::AnimationClip>();
-        clip->name = kCoinSpinClip;
-        clip->length = 1.0;
-        clip->wrapMode = engine::WrapMode::Loop;
-        auto& track = clip->track("Visual");
-        for (int i = 0; i <= 4; ++i)
-            track.rotation.push_back({i * 0.25, engine::quatFromEuler(engine::Vec3(0.0, 90.0 * i, 0.0))});
-        auto* player = root->addComponent<engine::AnimationPlayer>();
-        player->addClip(clip);
+    visual->transform().setLocalPosition(engine::Vec3(0.0, isCoin ? kCoinVisualHeight : kOtherVisualHeight, 0.0));
+    const engine::MeshPtr mesh = pickupMesh(tag);
+    if (!isCoin) {
+        Vec3f lo, hi;
+        mesh->bounds(lo, hi);
+        const Vec3f size = hi - lo;
+        visual->transform().setLocalScale(engine::Vec3(kOtherVisualSize / std::max({size.x, size.y, size.z})));
+    }
+    visual->addComponent<engine::MeshRenderer>(mesh, streetMaterial());
+    auto* player = root->addComponent<engine::AnimationPlayer>();
+    if (isCoin) {
+        player->addClip(coinSpinClip());
         player->defaultClip = kCoinSpinClip;
         player->playOnStart = false;
+    } else {
+        player->addClip(hoverClip());
+        player->defaultClip = kPickupHoverClip;
+        player->playOnStart = true;
     }
     return root;
 }
 
-engine::GameObject* buildCoinPickupEffect(engine::Engine& engine) { return effect(engine, "CoinPickupEffect", palette::spark); }
-engine::GameObject* buildBootsPickupEffect(engine::Engine& engine) { return effect(engine, "BootsPickupEffect", colorOf("Bots")); }
-engine::GameObject* buildDoubleCoinsPickupEffect(engine::Engine& engine) { return effect(engine, "DoubleCoinsPickupEffect", colorOf("Star")); }
-engine::GameObject* buildMagnetPickupEffect(engine::Engine& engine) { return effect(engine, "MagnetPickupEffect", colorOf("Magnet")); }
+engine::GameObject* buildCoinPickupEffect(engine::Engine& engine) {
+    return effect(engine, "CoinPickupEffect", cachedMesh("CoinBurst", coinBurst), 0.3, 1.1, kCoinBurstOffset);
+}
+engine::GameObject* buildBootsPickupEffect(engine::Engine& engine) {
+    return effect(engine, "BootsPickupEffect", cachedMesh("BootsBurst", bootsBurst), 0.2, 1.4);
+}
+engine::GameObject* buildDoubleCoinsPickupEffect(engine::Engine& engine) {
+    return effect(engine, "DoubleCoinsPickupEffect", cachedMesh("DoubleCoinsBurst", doubleCoinsBurst), 0.2, 1.4);
+}
+engine::GameObject* buildMagnetPickupEffect(engine::Engine& engine) {
+    return effect(engine, "MagnetPickupEffect", cachedMesh("MagnetBurst", magnetBurst), 0.2, 1.4);
+}
 
 const engine::MaterialPtr& treasureEffectMaterial() {
-    static const engine::MaterialPtr material = std::make_shared<engine::Material>("TreasureEffect", engine::ShaderKind::Unlit);
+    static const engine::MaterialPtr material = [] {
+        auto m = std::make_shared<engine::Material>("TreasureEffect", engine::ShaderKind::Transparent);
+        m->renderQueue = 30;
+        m->doubleSided = true;
+        return m;
+    }();
     return material;
 }
 
 engine::GameObject* buildTreasureEffect(engine::Engine& engine) {
+    static const engine::MeshPtr mesh = [] {
+        auto m = std::make_shared<engine::Mesh>(MeshBuilder::plane(kTreasureCardSize, kTreasureCardSize, pal::white));
+        // Stood up, the plane's far edge becomes its top: the picture's top row (v = 0) goes there.
+        for (engine::Vec2f& uv : m->uvs) uv.y = 1.0f - uv.y;
+        m->name = "TreasureCard";
+        return m;
+    }();
     engine::GameObject* fx = engine.createObject("TreasureEffect");
-    auto mesh = std::make_shared<engine::Mesh>(engine::MeshBuilder::plane(2.0f, 2.0f, palette::srgb(0xffffff)));
     engine::GameObject* card = engine.createObject("Card", fx);
+    // Stands up facing the runner (and the camera behind it).
+    card->transform().setLocalPosition(kTreasureCardOffset);
     card->transform().setLocalEulerAngles(engine::Vec3(-90.0, 0.0, 0.0));
     card->addComponent<engine::MeshRenderer>(mesh, treasureEffectMaterial());
+    auto* pulse = card->addComponent<EffectsPulse>();
+    pulse->fromScale = 0.4;
+    pulse->toScale = 1.0;
+    pulse->duration = 0.35;
     return fx;
 }
 
@@ -113,27 +294,19 @@ engine::TexturePtr treasureIcon(const std::string& tag) {
     static std::map<std::string, engine::TexturePtr> icons;
     if (std::find(treasureTags().begin(), treasureTags().end(), tag) == treasureTags().end())
         engine::fatalError("pickups: no treasure is tagged '" + tag + "'");
-    auto& icon = icons[tag];
-    if (!icon) icon = flatTexture(tag + "Icon", colorOf(tag));
-    return icon;
+    return cachedPicture(icons, tag, paintTreasureIcon);
 }
 
 engine::TexturePtr powerUpPicture(const std::string& tag) {
     static std::map<std::string, engine::TexturePtr> pictures;
-    if (std::find(powerUpTags().begin(), powerUpTags().end(), tag) == powerUpTags().end())
-        engine::fatalError("pickups: no power-up is tagged '" + tag + "'");
-    auto& picture = pictures[tag];
-    if (!picture) picture = flatTexture(tag + "Picture", colorOf(tag));
-    return picture;
+    requirePowerUp(tag);
+    return cachedPicture(pictures, tag, paintPowerUpPicture);
 }
 
 engine::TexturePtr powerUpGauge(const std::string& tag) {
     static std::map<std::string, engine::TexturePtr> gauges;
-    if (std::find(powerUpTags().begin(), powerUpTags().end(), tag) == powerUpTags().end())
-        engine::fatalError("pickups: no power-up is tagged '" + tag + "'");
-    auto& gauge = gauges[tag];
-    if (!gauge) gauge = flatTexture(tag + "Gauge", palette::srgb(0xffffff));
-    return gauge;
+    requirePowerUp(tag);
+    return cachedPicture(gauges, tag, paintPowerUpGauge);
 }
 
 } // namespace game

@@ -4,7 +4,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/art/StreetBuildings.h"
 #include "game/art/StreetMaterials.h"
+#include "game/art/Pickups.h"
 #include "game/art/StreetObstacles.h"
+#include "game/art/StreetPickups.h"
 
 #include <string>
 
@@ -21,16 +23,35 @@ void addFloor(engine::Engine& engine, engine::GameObject* segment) {
     box->center = engine::Vec3(0.0, -0.5, kObstacleSegmentLength * 0.5);
 }
 
-// Empty, hidden holders for the pickups a segment offers.
-void addPickupContainers(engine::Engine& engine, engine::GameObject* segment) {
-    for (const char* name : {"CoinLines", "PowerUps", "AirCoins"}) {
-        engine::GameObject* holder = engine.createObject(name, segment);
-        holder->setActive(false);
+engine::GameObject* placePickup(engine::Engine& engine, const std::string& tag, engine::GameObject* parent,
+                                const PickupSpot& at) {
+    engine::GameObject* o = buildPickup(engine, tag, parent);
+    o->transform().setLocalPosition(engine::Vec3(at.x, at.y, at.z));
+    return o;
+}
+
+// The stretch's pickables, all switched off: "CoinLines/<i>" (one coin arrangement each),
+// "PowerUps/<i>" (one pickable each) and "AirCoins" (the coins at flight height).
+void addPickups(engine::Engine& engine, engine::GameObject* segment, const StretchPickupLayout& pickups) {
+    engine::GameObject* lines = engine.createObject("CoinLines", segment);
+    for (size_t i = 0; i < pickups.coinLines.size(); ++i) {
+        engine::GameObject* line = engine.createObject(std::to_string(i), lines);
+        line->setActive(false);
+        for (const PickupSpot& at : pickups.coinLines[i]) placePickup(engine, "Coin", line, at);
     }
+    engine::GameObject* slots = engine.createObject("PowerUps", segment);
+    for (size_t i = 0; i < pickups.powerUps.size(); ++i) {
+        engine::GameObject* slot = placePickup(engine, pickups.powerUps[i].tag, slots, pickups.powerUps[i].at);
+        slot->setName(std::to_string(i));
+        slot->setActive(false);
+    }
+    engine::GameObject* air = engine.createObject("AirCoins", segment);
+    air->setActive(false);
+    for (const PickupSpot& at : pickups.airCoins) placePickup(engine, "Coin", air, at);
 }
 
 engine::GameObject* buildObstacleSegment(engine::Engine& engine, int variant,
-                                         const std::vector<ObstaclePlacement>& layout) {
+                                         const std::vector<ObstaclePlacement>& layout, const StretchPickupLayout& pickups) {
     engine::GameObject* segment = engine.createObject("ObstacleSegment" + std::to_string(variant));
     addFloor(engine, segment);
     for (const ObstaclePlacement& p : layout) {
@@ -43,7 +64,7 @@ engine::GameObject* buildObstacleSegment(engine::Engine& engine, int variant,
         box->size = p.prop->colliderSize;
         box->center = p.prop->colliderCenter;
     }
-    addPickupContainers(engine, segment);
+    addPickups(engine, segment, pickups);
     return segment;
 }
 
@@ -61,7 +82,9 @@ StreetArt makeStreetArt() {
     }
     for (int i = 0; i < kObstacleVariants; ++i) {
         std::vector<ObstaclePlacement> layout = obstacleLayout(i);
-        art.obstacles.push_back([i, layout](engine::Engine& engine) { return buildObstacleSegment(engine, i, layout); });
+        StretchPickupLayout pickups = stretchPickupLayout(i);
+        art.obstacles.push_back(
+            [i, layout, pickups](engine::Engine& engine) { return buildObstacleSegment(engine, i, layout, pickups); });
     }
     streetFloorMesh();
     art.floor = [](engine::Engine& engine) {

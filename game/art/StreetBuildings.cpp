@@ -41,11 +41,11 @@ struct RowExtras {
     float skylineZ;
 };
 
-// One building segment: the rows on both sides, garlands across the street.
+// One building segment: the rows on both sides, garlands along the house fronts.
 struct SegmentDesc {
     std::array<std::vector<House>, 2> rows; // 0: left (x < 0), 1: right
     std::array<RowExtras, 2> extras;
-    std::vector<float> garlandZ;  // bunting strung across the street at these z
+    std::vector<float> garlandZ;  // bunting along both rows starting at these z
 };
 
 constexpr float kFloorHeight = 3.6f;
@@ -205,22 +205,28 @@ void addBigDome(engine::Mesh& m, float side, float z) {
     kit::add(m, kit::plain(MeshBuilder::sphere(0.35f, 6, 4, pal::gold)), base + Vec3f(0, 24.8f, 0));
 }
 
-// Bunting across the street: a sagging rope with little pennants and a lantern in the middle.
+// Bunting along one side's house fronts, from z to z + kGarlandLength: a sagging rope with
+// little pennants facing the street and a lantern in the middle. It stays beside the street:
+// the run's camera rises over every lane (on a jump, on the carpet), so nothing is strung
+// across it.
+constexpr float kGarlandLength = 12.0f;
 void addGarland(engine::Mesh& m, float z) {
-    const float y = 14.0f;
-    const std::vector<Vec3f> rope = kit::sagLine(Vec3f(-kHouseFrontX, y, z), Vec3f(kHouseFrontX, y, z), 1.6f, 12);
-    m.append(kit::plain(MeshBuilder::ribbon(rope, 0.08f, Vec3f(0, 0, 1), pal::rope)));
-    const Vec4f colors[4] = {pal::crimson, pal::gold, pal::turquoise, pal::whitewash};
-    for (size_t i = 1; i + 1 < rope.size(); ++i) {
-        const Vec3f a = rope[i] + Vec3f(-0.35f, 0, 0), b = rope[i] + Vec3f(0.35f, 0, 0);
-        const Vec3f tip = rope[i] + Vec3f(0, -0.9f, 0);
-        // A pennant: a triangle, both faces.
-        engine::Mesh tri = kit::quad(a, b, tip, tip, AtlasCell::White, colors[i % 4], true);
-        m.append(tri);
+    const float y = 9.0f;
+    for (float side : {-1.0f, 1.0f}) {
+        const float x = side * (kHouseFrontX - 0.35f);
+        const std::vector<Vec3f> rope = kit::sagLine(Vec3f(x, y, z), Vec3f(x, y, z + kGarlandLength), 1.2f, 10);
+        m.append(kit::plain(MeshBuilder::ribbon(rope, 0.08f, Vec3f(-side, 0, 0), pal::rope)));
+        const Vec4f colors[4] = {pal::crimson, pal::gold, pal::turquoise, pal::whitewash};
+        for (size_t i = 1; i + 1 < rope.size(); ++i) {
+            const Vec3f a = rope[i] + Vec3f(0, 0, -0.35f), b = rope[i] + Vec3f(0, 0, 0.35f);
+            const Vec3f tip = rope[i] + Vec3f(0, -0.9f, 0);
+            // A pennant: a triangle, both faces.
+            m.append(kit::quad(a, b, tip, tip, AtlasCell::White, colors[(i + (side > 0 ? 1 : 0)) % 4], true));
+        }
+        const Vec3f mid = rope[rope.size() / 2];
+        kit::add(m, kit::plain(MeshBuilder::cylinder(0.3f, 0.7f, 6, pal::lanternGlow)), mid + Vec3f(0, -1.4f, 0));
+        kit::add(m, kit::plain(MeshBuilder::cone(0.38f, 0.45f, 6, pal::goldDeep)), mid + Vec3f(0, -0.7f, 0));
     }
-    const Vec3f mid = rope[rope.size() / 2];
-    kit::add(m, kit::plain(MeshBuilder::cylinder(0.3f, 0.7f, 6, pal::lanternGlow)), mid + Vec3f(0, -1.4f, 0));
-    kit::add(m, kit::plain(MeshBuilder::cone(0.38f, 0.45f, 6, pal::goldDeep)), mid + Vec3f(0, -0.7f, 0));
 }
 
 void addPavement(engine::Mesh& m, float side) {
@@ -289,14 +295,14 @@ std::vector<SegmentDesc> segmentDescs() {
                     {12.0f, 2, sandstone, Roof::TurquoiseDome, true, AtlasCell::StripesRed, false, AtlasCell::CarpetRed, false},
                     {13.0f, 3, sandstoneLight, Roof::Flat, false, AtlasCell::StripesRed, true, AtlasCell::CarpetBlue, true}};
     d[2].extras = {RowExtras{Skyline::None, 0}, RowExtras{Skyline::Minaret, 8.0f}};
-    d[2].garlandZ = {30.0f};
+    d[2].garlandZ = {18.0f};
 
     d[3].rows[0] = {{13.0f, 3, sandstoneLight, Roof::Battlements, true, AtlasCell::StripesRed, false, AtlasCell::CarpetRed, true},
                     {24.0f, 2, whitewash, Roof::GoldDome, true, AtlasCell::StripesBlue, true, AtlasCell::CarpetRed, true}};
     d[3].rows[1] = {{16.0f, 3, rose, Roof::TurquoiseDome, false, AtlasCell::StripesRed, true, AtlasCell::CarpetPurple, true},
                     {21.0f, 2, sandstone, Roof::Battlements, true, AtlasCell::StripesGreen, false, AtlasCell::CarpetRed, false}};
     d[3].extras = {RowExtras{Skyline::BigDome, 12.0f}, RowExtras{Skyline::Minaret, 28.0f}};
-    d[3].garlandZ = {10.0f, 28.0f};
+    d[3].garlandZ = {4.0f, 23.0f};
     return d;
 }
 

@@ -16,9 +16,13 @@ using engine::Vec3f;
 using engine::Vec4f;
 namespace pal = palette;
 
-// Height of the hung cloth's lower edge volume and the top of the roll-under volume.
+// The roll-under volume: from the hung cloth's lower edge to the rod it hangs from. The run's
+// camera rides 7 above the hero's feet and looks down 18 degrees, so the lowest point of its
+// near plane is 4.36 above the street: the rod and everything over the lanes stays under it,
+// and the camera glides over the cloth instead of through it.
 constexpr double kRollBottom = 1.2;
-constexpr double kRollTop = 9.8;
+constexpr double kRollTop = 4.25;
+constexpr float kRodY = 4.18f;
 constexpr double kRollWidth = 7.8;
 constexpr double kLaneTop = 10.5;
 
@@ -87,14 +91,16 @@ void addFruitHeap(engine::Mesh& m, float width, float depth, float y, float z0) 
         }
 }
 
-// The two poles and the beam a roll-under cloth hangs from.
+// The two posts at the street's edges and the rod between them the cloth hangs from; only
+// the posts' finials stand higher, outside the lanes.
 void addHangingFrame(engine::Mesh& m, float z) {
     for (float sx : {-1.0f, 1.0f}) {
-        kit::add(m, kit::plain(MeshBuilder::cylinder(0.18f, 10.6f, 6, pal::pole)), Vec3f(sx * 4.45f, 0, z));
+        kit::add(m, kit::plain(MeshBuilder::cylinder(0.18f, kRodY + 0.3f, 6, pal::pole)), Vec3f(sx * 4.45f, 0, z));
         kit::add(m, kit::plain(MeshBuilder::cylinder(0.32f, 0.5f, 4, pal::sandstoneDark)), Vec3f(sx * 4.45f, 0, z));
-        kit::add(m, kit::plain(MeshBuilder::sphere(0.3f, 5, 3, pal::gold)), Vec3f(sx * 4.45f, 10.75f, z));
+        kit::add(m, kit::plain(MeshBuilder::cylinder(0.26f, 0.16f, 6, pal::goldDeep)), Vec3f(sx * 4.45f, kRodY + 0.3f, z));
+        kit::add(m, kit::plain(MeshBuilder::onionDome(0.2f, 0.3f, 0.75f, 6, pal::gold)), Vec3f(sx * 4.45f, kRodY + 0.46f, z));
     }
-    kit::add(m, kit::plain(MeshBuilder::box(Vec3f(9.2f, 0.25f, 0.25f), pal::pole)), Vec3f(0, 10.15f, z));
+    kit::add(m, axleCylinder(0.07f, 8.9f, 6, pal::goldDeep), Vec3f(0, kRodY, z));
 }
 
 } // namespace
@@ -190,10 +196,10 @@ ObstaclePropPtr hangingCarpetProp(int pattern) {
     engine::Mesh m;
     const float z = 0.5f, hw = float(kRollWidth) * 0.5f;
     addHangingFrame(m, z);
-    m.append(kit::quad(Vec3f(hw, 1.45f, z), Vec3f(-hw, 1.45f, z), Vec3f(-hw, 9.7f, z), Vec3f(hw, 9.7f, z), cell, pal::white,
-                       true));
-    // The end folded over the beam, and a gold fringe along the lower edge.
-    kit::add(m, kit::texturedBox(Vec3f(float(kRollWidth), 0.6f, 0.35f), cell, pal::white), Vec3f(0, 9.85f, z));
+    m.append(kit::quad(Vec3f(hw, 1.45f, z), Vec3f(-hw, 1.45f, z), Vec3f(-hw, kRodY - 0.05f, z), Vec3f(hw, kRodY - 0.05f, z),
+                       cell, pal::white, true, 3, 1));
+    // The end folded over the rod, and a gold fringe along the lower edge.
+    kit::add(m, kit::texturedBox(Vec3f(float(kRollWidth), 0.3f, 0.2f), cell, pal::white), Vec3f(0, kRodY - 0.2f, z));
     kit::add(m, kit::plain(MeshBuilder::box(Vec3f(float(kRollWidth), 0.16f, 0.12f), pal::gold)), Vec3f(0, 1.4f, z));
     for (int i = 0; i < 9; ++i) {
         const float x = -hw + 0.3f + (2 * hw - 0.6f) * i / 8;
@@ -211,13 +217,13 @@ ObstaclePropPtr bannersProp() {
     const AtlasCell cells[3] = {AtlasCell::StripesBlue, AtlasCell::StripesRed, AtlasCell::StripesGreen};
     for (int i = 0; i < 3; ++i) {
         const float cx = -2.5f + 2.5f * i, hw = 1.22f;
-        m.append(kit::quad(Vec3f(cx + hw, 1.9f, z), Vec3f(cx - hw, 1.9f, z), Vec3f(cx - hw, 10.0f, z), Vec3f(cx + hw, 10.0f, z),
-                           cells[i], pal::white, true, 1, 2));
+        m.append(kit::quad(Vec3f(cx + hw, 1.9f, z), Vec3f(cx - hw, 1.9f, z), Vec3f(cx - hw, kRodY - 0.05f, z),
+                           Vec3f(cx + hw, kRodY - 0.05f, z), cells[i], pal::white, true, 1, 1));
         // The pointed lower end with a tassel.
         m.append(kit::quad(Vec3f(cx + hw, 1.9f, z), Vec3f(cx, 1.35f, z), Vec3f(cx, 1.35f, z), Vec3f(cx - hw, 1.9f, z),
                            AtlasCell::White, pal::crimson, true));
         kit::add(m, kit::plain(MeshBuilder::sphere(0.14f, 6, 3, pal::gold)), Vec3f(cx, 1.38f, z));
-        kit::add(m, kit::plain(MeshBuilder::box(Vec3f(2 * hw, 0.18f, 0.14f), pal::gold)), Vec3f(cx, 9.9f, z));
+        kit::add(m, kit::plain(MeshBuilder::box(Vec3f(2 * hw, 0.16f, 0.14f), pal::gold)), Vec3f(cx, kRodY - 0.12f, z));
     }
     return store("Banners", ObstacleKind::Roll, std::move(m), {kRollWidth, kRollTop - kRollBottom, 1.0},
                  {0, (kRollTop + kRollBottom) * 0.5, z});

@@ -13,7 +13,7 @@ namespace game {
 // How the hero gets past an obstacle.
 enum class ObstacleKind {
     Jump, // low (up to 2.0-2.4): jump over it
-    Roll, // hung across the street from 1.2 up: roll under it
+    Roll, // hung across the street from 1.2 to 4.25: roll under it (or jump it)
     Lane  // tall (from the ground to 9 and more): change lane
 };
 

@@ -12,6 +12,8 @@
 #include "game/run/AnimationManager.h"
 #include "game/run/Controller.h"
 #include "game/run/GameControll.h"
+#include "game/run/Generation.h"
+#include "game/run/ObRandom.h"
 
 #include <nlohmann/json.hpp>
 
@@ -67,6 +69,28 @@ constexpr double kSeamLate = 1.4;
 constexpr double kPlanAhead = 1.7;
 // Time a lane change needs before the hero's rays are clear of the lane it left.
 constexpr double kLaneClear = 0.22;
+// Pickables are looked for this far ahead, and count for a lane within this far of its middle.
+constexpr double kCollectAhead = 60.0;
+constexpr double kLaneHalfWidth = 1.0;
+// A lane must offer this much more than the hero's own before the bot moves over for it.
+constexpr double kCollectMargin = 2.0;
+// Spare time the moves of the lane must keep for the bot to go there for a pickup.
+constexpr double kCollectSlack = 0.08;
+// A lane the bot moves into for a pickup has no wall closer than this many seconds ahead
+// (plus a margin of length), so that there is time to change out of it again.
+constexpr double kCollectRoomTime = 0.8;
+// When a wall makes the bot change lanes anyway, what a lane offers weighs this much per
+// coin, up to a cap (less than the other reasons to prefer a lane).
+constexpr double kOfferPerCoin = 0.4;
+constexpr double kOfferCap = 3.0;
+
+bool isPickable(const std::string& tag) {
+    static const char* const tags[] = {"Coin", "Magnet", "Kover", "Bots", "Star", "Book", "Pipe", "Emerald",
+                                       "Gold", "Kalyan", "Lamp", "Rubin", "Urna", "Vaza"};
+    for (const char* t : tags)
+        if (tag == t) return true;
+    return false;
+}
 
 const char* kindName(Autopilot::Kind k) {
     switch (k) {
@@ -84,6 +108,144 @@ char kindLetter(Autopilot::Kind k) { return kindName(k)[0]; }
 
 void Autopilot::onStart() {
     if (engine::GameObject* h = engine().findWithTag("Player")) hero_ = h->getComponent<Controller>();
+    const auto tracks = engine().componentsOfType<Generation>();
+    if (!tracks.empty()) track_ = tracks.front();
+}
+
+ObRandom* Autopilot::chooserOf(engine::GameObject* stretch) {
+    auto it = choosers_.find(stretch->id());
+    if (it == choosers_.end()) {
+        // Forget the stretches that are gone, then look this one up once.
+        if (choosers_.size() > 16) choosers_.clear();
+        it = choosers_.emplace(stretch->id(), stretch->getComponentInChildren<ObRandom>()).first;
+    }
+    return it->second;
+}
+
+double Autopilot::airCoinsAhead(int lane, double from, double to) {
+    if (!hero_ || !track_) return 0.0;
+    const engine::Vec3 p = hero_->transform().position();
+    const double x = laneX(lane);
+    double count = 0.0;
+    std::vector<engine::GameObject*> stack;
+    for (engine::GameObject* stretch : track_->obstracles) {
+        ObRandom* chooser = chooserOf(stretch);
+        engine::GameObject* air = chooser && chooser->airCoinId ? engine().findById(chooser->airCoinId) : nullptr;
+        if (!air || !air->activeSelf()) continue;
+        stack.push_back(air);
+        while (!stack.empty()) {
+            engine::GameObject* o = stack.back();
+            stack.pop_back();
+            if (!o->activeSelf() || o->pendingRemoval()) continue;
+            if (o->compareTag("Coin")) {
+                const engine::Vec3 at = o->transform().position();
+                if (at.z - p.z >= from && at.z - p.z <= to && std::abs(at.x - x) < kLaneHalfWidth) count += 1.0;
+                continue;
+            }
+            for (engine::Transform* child : o->transform().children()) stack.push_back(&child->gameObject());
+        }
+    }
+    return count;
+}
+
+void Autopilot::flyForCoins() {
+    // In the air nothing stands in the way: one lane at a time towards the most air coins
+    // ahead, once the last change is done.
+    if (currentLane() != laneAtX() || Controller::iMagnet) return;
+    const int cur = currentLane();
+    const double v = std::max(1.0, static_cast<double>(Controller::speed) * 2.0 * hero_->speedBonus);
+    int best = cur;
+    double bestCount = airCoinsAhead(cur, 0.5, kCollectAhead) + 1.0;
+    for (int l = 0; l < 3; ++l) {
+        if (l == cur) continue;
+        const double n = airCoinsAhead(l, std::abs(l - cur) * v * kLaneClear + 1.0, kCollectAhead);
+        if (n > bestCount) {
+            best = l;
+            bestCount = n;
+        }
+    }
+    if (best == cur) return;
+    ++collectMoves_;
+    beginDrag(best < cur ? Gesture::Left : Gesture::Right);
+}
+
+double Autopilot::pickupWorth(int lane, double from, double to) {
+    if (!hero_ || !track_) return 0.0;
+    const engine::Vec3 p = hero_->transform().position();
+    const double x = laneX(lane);
+    double worth = 0.0;
+    // Walks what a stretch shows: the pickables in it, at any depth.
+    std::vector<engine::GameObject*> stack;
+    auto visit = [&](engine::GameObject* root) {
+        if (!root || !root->activeSelf()) return;
+        stack.push_back(root);
+        while (!stack.empty()) {
+            engine::GameObject* o = stack.back();
+            stack.pop_back();
+            if (!o->activeSelf() || o->pendingRemoval()) continue;
+            if (isPickable(o->tag())) {
+                const engine::Vec3 at = o->transform().position();
+                const double ahead = at.z - p.z;
+                // Only what stands on the street in reach of the hero's volume (not air coins).
+                if (ahead >= from && ahead <= to && std::abs(at.x - x) < kLaneHalfWidth && at.y < 3.0) {
+                    const bool coin = o->compareTag("Coin");
+                    if (!(coin && Controller::iMagnet)) worth += coin ? 1.0 : kPrizeWorth;
+                }
+                continue;
+            }
+            for (engine::Transform* child : o->transform().children()) stack.push_back(&child->gameObject());
+        }
+    };
+    for (engine::GameObject* stretch : track_->obstracles) {
+        ObRandom* chooser = chooserOf(stretch);
+        if (!chooser) continue;
+        visit(chooser->shownLine());
+        visit(chooser->shownPowerUp());
+    }
+    return worth;
+}
+
+bool Autopilot::collect(const LaneView* views, const Situation& s, const Plan& current) {
+    // Only from a steady run on the ground, with the hero's own moves comfortably in hand.
+    if (!s.grounded || hero_->iRoll || !current.fits || current.slack < kCollectSlack) return false;
+    if (currentLane() != laneAtX()) return false;
+    const int cur = currentLane();
+    const double v = s.v;
+    // Up to the lane's next wall.
+    auto reachable = [&](int l) { return std::min(kCollectAhead, views[l].wallDistance - 2.0); };
+    const double here = pickupWorth(cur, 0.5, reachable(cur));
+    int best = cur;
+    double bestWorth = here + kCollectMargin;
+    // A lane the hero may cross into now and stay in for a while.
+    auto open = [&](int l) {
+        if (views[l].blockedBeside || views[l].wallDistance < v * kCollectRoomTime + 8.0) return false;
+        for (const Obstacle& o : views[l].obstacles)
+            if (o.distance < v * kLaneClear + 1.0 && o.back > -0.8 && !sharedWith(views[cur], o)) return false;
+        return true;
+    };
+    for (int l = 0; l < 3; ++l) {
+        if (l == cur) continue;
+        // Every lane on the way must be open; a lane two away is reached one change at a time.
+        bool ok = true;
+        for (int m = std::min(l, cur); m <= std::max(l, cur); ++m)
+            if (m != cur && !open(m)) ok = false;
+        if (!ok) continue;
+        // Past what the changes take to get there.
+        const double w = pickupWorth(l, std::abs(l - cur) * v * kLaneClear + 1.0, reachable(l));
+        if (w <= bestWorth) continue;
+        const int next = l < cur ? cur - 1 : cur + 1;
+        Situation later = s;
+        later.ready = std::max(s.ready, 2.0 * kFrame);
+        later.readyRoll = std::max(s.readyRoll, 2.0 * kFrame);
+        const Plan p = planRow(rowFor(views, next, v), later);
+        if (!p.fits || p.slack < kCollectSlack) continue;
+        best = l;
+        bestWorth = w;
+    }
+    if (best == cur) return false;
+    ++collectMoves_;
+    beginDrag(best < cur ? Gesture::Left : Gesture::Right);
+    return true;
 }
 
 double Autopilot::laneX(int lane) const { return (lane - 1) * static_cast<double>(hero_->swipeDistance); }
@@ -294,7 +456,7 @@ void Autopilot::beginDrag(Gesture g) {
     }
     gesture_ = g;
     dragStep_ = 1;
-    in.pointerDown(dragFrom_);
+    in.syntheticPointerDown(dragFrom_);
     ++swipes_;
     // What the bot saw when it decided, for the report of a death.
     const engine::Vec3 p = hero_->transform().position();
@@ -474,8 +636,10 @@ bool Autopilot::steer(const LaneView* views, const Situation& s, const Plan& cur
         return true;
     };
     // Worth of a lane: room before its wall, that its jumps and rolls fit, and their spare time.
+    // Between lanes otherwise alike, what they offer to collect before their walls tips it.
     auto worth = [&](int l, const Plan& p) {
-        return std::min(room(l), horizon + 20.0) + (p.fits ? 100.0 : 0.0) + 20.0 * std::clamp(p.slack, 0.0, 0.3);
+        const double offer = std::min(kOfferCap, kOfferPerCoin * pickupWorth(l, 0.5, std::min(kCollectAhead, room(l) - 2.0)));
+        return std::min(room(l), horizon + 20.0) + (p.fits ? 100.0 : 0.0) + 20.0 * std::clamp(p.slack, 0.0, 0.3) + offer;
     };
     const double stay = worth(cur, current);
     int best = cur;
@@ -513,7 +677,11 @@ bool Autopilot::steer(const LaneView* views, const Situation& s, const Plan& cur
 }
 
 void Autopilot::decide() {
-    if (GameControll::pause || Controller::iFly) return;
+    if (GameControll::pause) return;
+    if (Controller::iFly) {
+        flyForCoins();
+        return;
+    }
     Situation s;
     s.v = std::max(1.0, static_cast<double>(Controller::speed) * 2.0 * hero_->speedBonus);
     s.grounded = hero_->controller && hero_->controller->isGrounded();
@@ -631,6 +799,7 @@ void Autopilot::decide() {
     // that leaves the move still possible in the new lane.
     const bool wallNear = views[cur].wallDistance < s.v * 1.1 + 12.0;
     if ((!moveDue || wallNear) && steer(views, s, current, moveDue, lowNeeded, lowUntil)) return;
+    if (!moveDue && !lowNeeded && !rollClip && collect(views, s, current)) return;
     if (current.moves.empty()) return;
     const Move& m = current.moves[0];
     // Read in the next frame: press now when that frame is the planned one.
@@ -644,6 +813,7 @@ void Autopilot::decide() {
 
 void Autopilot::describe(nlohmann::json& out) const {
     out["swipes"] = swipes_;
+    out["collectMoves"] = collectMoves_;
     if (!hero_) return;
     nlohmann::json lanes = nlohmann::json::array();
     for (int l = 0; l < 3; ++l) {

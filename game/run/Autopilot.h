@@ -6,12 +6,16 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+#include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace game {
 
 class Controller;
+class Generation;
+class ObRandom;
 
 class Autopilot : public engine::Component {
 public:
@@ -62,6 +66,14 @@ public:
 
     // Reads one lane (index 0 left, 1 middle, 2 right) as seen from the hero.
     LaneView readLane(int lane) const;
+    // What the pickables shown ahead in a lane are worth to the bot (a coin 1, a power-up or
+    // treasure kPrizeWorth), counting those from `from` to `to` units ahead. Coins count
+    // nothing while the magnet is on: it brings them in anyway.
+    double pickupWorth(int lane, double from, double to);
+    // Air coins shown ahead in a lane, from `from` to `to` units ahead.
+    double airCoinsAhead(int lane, double from, double to);
+    // A power-up or treasure counts this many coins.
+    static constexpr double kPrizeWorth = 10.0;
     // Plans the jumps and rolls for a row of obstacles (kinds and front distances, nearest
     // first) at forward speed v: no move read before `ready` seconds from now, no roll before
     // `readyRoll`, and hanging obstacles arriving before `rollCovers` are under a running roll.
@@ -92,6 +104,12 @@ private:
     // Whether a lane holds the same obstacle (one across both lanes).
     static bool sharedWith(const LaneView& lane, const Obstacle& o);
     void decide();
+    // Changes to a lane with more to collect when that is safe; true when it began a change.
+    bool collect(const LaneView* views, const Situation& s, const Plan& current);
+    // In flight: changes lanes towards the air coins.
+    void flyForCoins();
+    // The stretch chooser of a live obstacle stretch, or null.
+    ObRandom* chooserOf(engine::GameObject* stretch);
     std::vector<Obstacle> rowFor(const LaneView* views, int lane, double v) const;
     Plan planRow(const std::vector<Obstacle>& row, const Situation& s) const;
     bool steer(const LaneView* views, const Situation& s, const Plan& current, bool moveDue, bool lowNeeded,
@@ -111,6 +129,11 @@ private:
     void noteDeath();
 
     Controller* hero_ = nullptr;
+    Generation* track_ = nullptr;
+    // Stretch chooser by stretch object id (null: the stretch has none).
+    std::unordered_map<uint64_t, ObRandom*> choosers_;
+    // Lane changes made to collect something.
+    int collectMoves_ = 0;
     Gesture gesture_ = Gesture::None;
     int dragStep_ = 0;
     engine::Vec2 dragFrom_{0.0};

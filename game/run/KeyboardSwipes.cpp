@@ -1,6 +1,7 @@
 #include "game/run/KeyboardSwipes.h"
 
 #include "engine/input/Input.h"
+#include "engine/ui/Ui.h"
 
 namespace game {
 
@@ -15,8 +16,12 @@ void KeyboardSwipes::onUpdate() {
         {engine::Key::D, Gesture::Right},   {engine::Key::Up, Gesture::Up},   {engine::Key::W, Gesture::Up},
         {engine::Key::Space, Gesture::Up},  {engine::Key::Down, Gesture::Down}, {engine::Key::S, Gesture::Down},
     };
+    // While a panel's buttons take the keyboard, the arrows and Space are the UI's.
+    bool anyKey = false;
+    for (const Binding& b : kBindings) anyKey = anyKey || in.keyPressed(b.key);
+    const bool uiKeys = anyKey && engine::Ui::keyboardNavigating(engine());
     for (const Binding& b : kBindings)
-        if (in.keyPressed(b.key) && queued_.size() < maxQueued) queued_.push_back(b.gesture);
+        if (!uiKeys && in.keyPressed(b.key) && queued_.size() < maxQueued) queued_.push_back(b.gesture);
 
     if (dragging_) {
         // The whole drag in the frame after the press: it is read this frame, and the pointer
@@ -36,7 +41,7 @@ void KeyboardSwipes::onUpdate() {
     case Gesture::Down: to_ = from_ + engine::Vec2(0.0, -length); break;
     }
     queued_.pop_front();
-    in.pointerDown(from_);
+    in.syntheticPointerDown(from_);
     dragging_ = true;
 }
 

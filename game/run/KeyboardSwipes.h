@@ -4,7 +4,9 @@
 // keeps its rules: a roll only on the ground, a fast drop in the air). Presses that come while
 // a drag is still under way wait their turn, so two quick presses are two quick swipes. Its
 // object must be made before the hero's, so that a drag reaches the input before the hero
-// reads it. A real finger or mouse button held down keeps the keys waiting.
+// reads it. A real finger or mouse button held down keeps the keys waiting. The drags are
+// synthetic presses: the UI never takes them for a press on a button, and while a panel's
+// buttons have the keyboard (Ui::keyboardNavigating) the keys are left to them.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 

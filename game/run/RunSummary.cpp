@@ -7,8 +7,10 @@
 #include "game/run/Controller.h"
 #include "game/run/GameControll.h"
 #include "game/run/Generation.h"
-#include "game/run/RunRestart.h"
+#include "game/run/RunTally.h"
 #include "game/run/itemAbsorb.h"
+#include "game/services/SavedKeys.h"
+#include "game/services/ZarvinAds.h"
 
 #include <nlohmann/json.hpp>
 
@@ -58,9 +60,42 @@ void writeRunSummary(engine::Engine& engine, nlohmann::json& out) {
     if (!generators.empty())
         r["segments"] = {{"buildings", generators.front()->buildings.size()},
                          {"obstracles", generators.front()->obstracles.size()}};
-    r["deaths"] = RunRestart::deaths;
-    r["firstDeathTime"] = RunRestart::firstDeathTime;
-    r["longestRun"] = RunRestart::longestRun;
+    // What the run collected: coins of the run, pickups by tag, power-ups picked, and the saved
+    // treasure counters and lamps in hand.
+    {
+        nlohmann::json pickups;
+        pickups["coin"] = GameControll::coin;
+        nlohmann::json picked = nlohmann::json::object();
+        int powerUps = 0;
+        if (const auto absorbers = engine.componentsOfType<itemAbsorb>(); !absorbers.empty())
+            for (const auto& [tag, n] : absorbers.front()->pickedCounts()) {
+                picked[tag] = n;
+                if (tag == "Magnet" || tag == "Kover" || tag == "Bots" || tag == "Star") powerUps += n;
+            }
+        pickups["picked"] = std::move(picked);
+        pickups["powerUps"] = powerUps;
+        nlohmann::json treasures;
+        for (const SavedKey* key : {&keys::mBook, &keys::mPipe, &keys::mEmerald, &keys::mGold, &keys::mKalyan, &keys::mRubin,
+                                    &keys::mUrna, &keys::mVaza})
+            treasures[key->name] = keys::getInt(*key);
+        pickups["treasures"] = std::move(treasures);
+        pickups["lamps"] = keys::getInt(keys::mLamp);
+        r["pickups"] = std::move(pickups);
+    }
+    r["deaths"] = RunTally::deaths;
+    r["firstDeathTime"] = RunTally::firstDeathTime;
+    r["longestRun"] = RunTally::longestRun;
+
+    // ---- The run's lifecycle and advertisements: best score (saved), runs started, revives,
+    // game overs and the advertising events the wrapper handled, by handler.
+    r["bestScore"] = keys::getFloat(keys::HighScore);
+    r["runs"] = RunTally::runs;
+    r["revivesByLamp"] = RunTally::revivesByLamp;
+    r["revivesByVideo"] = RunTally::revivesByVideo;
+    r["gameOvers"] = RunTally::gameOvers;
+    nlohmann::json ads = nlohmann::json::object();
+    for (const auto& [handler, n] : ZarvinAds::eventCounts()) ads[handler] = n;
+    r["adEvents"] = std::move(ads);
     out["run"] = std::move(r);
 }
 

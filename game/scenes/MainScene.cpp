@@ -6,27 +6,42 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/physics/CharacterMover.h"
+#include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/art/Effects.h"
 #include "game/art/HeroClips.h"
+#include "game/art/HeroOutfit.h"
 #include "game/art/HeroRig.h"
 #include "game/art/Music.h"
+#include "game/art/Pickups.h"
 #include "game/art/Sounds.h"
 #include "game/art/Props.h"
 #include "game/art/StreetArt.h"
+#include "game/menu/characterCustomization.h"
 #include "game/run/AnimationManager.h"
 #include "game/run/Autopilot.h"
+#include "game/run/AutopilotPanels.h"
 #include "game/run/KeyboardSwipes.h"
 #include "game/run/CameraPos.h"
+#include "game/run/CoinRotation.h"
 #include "game/run/Controller.h"
 #include "game/run/DestroyEffect.h"
 #include "game/run/FX_Die.h"
 #include "game/run/Generation.h"
-#include "game/run/RunRestart.h"
+#include "game/run/Magnet.h"
+#include "game/run/ignoreColl.h"
+#include "game/run/itemAbsorb.h"
 #include "game/run/ShaderSeting.h"
 #include "game/scenes/PowerUpColumn.h"
 #include "game/scenes/RunHud.h"
+#include "game/scenes/StretchPickups.h"
 #include "game/services/AudiosManager.h"
+#include "game/services/ZarvinAds.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 namespace game {
 namespace {
@@ -53,8 +68,22 @@ const engine::Vec4f kSkyHorizon(1.0f, 0.80f, 0.56f, 1.0f);
 // The start effect lives this long; the death stars circle at this rate.
 constexpr float kStartEffectSeconds = 1.5f;
 const engine::Vec3f kDieEffectSpin(0.0f, 240.0f, 0.0f);
-// Pause between a death and the reload of the run.
-constexpr float kRestartPause = 2.0f;
+
+// ---- The hero's pickup volumes (sizes and centres relative to the hero's feet).
+// What the hero touches: a capsule a little wider than its body, short of the next lane.
+constexpr double kPickupRadius = 1.0;
+constexpr double kPickupHeight = 4.4;
+const engine::Vec3 kPickupCenter(0.0, 2.0, 0.0);
+// Coins start spinning as they come into this box ahead of the hero.
+const engine::Vec3 kSpinVolumeSize(10.0, 12.0, 40.0);
+const engine::Vec3 kSpinVolumeCenter(0.0, 2.0, 40.0);
+// Under the revive shield, obstacles in this box around the hero are cleared.
+const engine::Vec3 kClearVolumeSize(9.0, 9.0, 14.0);
+const engine::Vec3 kClearVolumeCenter(0.0, 3.0, 5.0);
+// The magnet reaches coins in this box, and pulls them to this point on the hero.
+const engine::Vec3 kMagnetVolumeSize(10.0, 9.0, 36.0);
+const engine::Vec3 kMagnetVolumeCenter(0.0, 2.5, 14.0);
+const engine::Vec3 kMagnetAbsorbPoint(0.0, 1.5, 2.0);
 
 // Keeps a copy of the floor segment just behind the oldest obstacle segment, so that the
 // camera, which looks down from behind the hero, never sees past the end of the street.
@@ -73,6 +102,93 @@ engine::GameObject* buildStartEffectCopy(engine::Engine& engine) {
     engine::GameObject* fx = buildStartEffect(engine);
     fx->addComponent<DestroyEffect>()->time = kStartEffectSeconds;
     return fx;
+}
+
+// A pickup effect's template: the effect, removed after its lifetime.
+engine::Template passingEffect(engine::GameObject* (*build)(engine::Engine&)) {
+    return [build](engine::Engine& engine) {
+        engine::GameObject* fx = build(engine);
+        fx->addComponent<DestroyEffect>()->time = kPickupEffectSeconds;
+        return fx;
+    };
+}
+
+// A trigger box under the hero that travels with it.
+engine::GameObject* heroVolume(engine::Engine& engine, engine::GameObject* hero, const char* name, const engine::Vec3& size,
+                               const engine::Vec3& center) {
+    engine::GameObject* volume = engine.createObject(name, hero);
+    auto* box = volume->addComponent<engine::BoxCollider>();
+    box->isTrigger = true;
+    box->size = size;
+    box->center = center;
+    return volume;
+}
+
+// The materials the pickables are drawn with, read off one throwaway copy of each, so that
+// coins and power-ups far ahead bend with the street they lie on.
+std::vector<engine::MaterialPtr> pickupMaterials(engine::Engine& engine) {
+    std::vector<std::string> tags = {"Coin"};
+    tags.insert(tags.end(), powerUpTags().begin(), powerUpTags().end());
+    tags.insert(tags.end(), treasureTags().begin(), treasureTags().end());
+    std::vector<engine::MaterialPtr> out;
+    std::vector<engine::GameObject*> stack;
+    for (const std::string& tag : tags) {
+        engine::GameObject* copy = buildPickup(engine, tag);
+        copy->setActive(false);
+        stack.push_back(copy);
+        while (!stack.empty()) {
+            engine::GameObject* o = stack.back();
+            stack.pop_back();
+            for (const auto& c : o->components())
+                if (auto* r = dynamic_cast<engine::MeshRenderer*>(c.get()))
+                    if (r->material && std::find(out.begin(), out.end(), r->material) == out.end()) out.push_back(r->material);
+            for (engine::Transform* child : o->transform().children()) stack.push_back(&child->gameObject());
+        }
+        engine.destroy(copy);
+    }
+    return out;
+}
+
+// What the hero picks up, the volumes that spin coins, clear obstacles and pull coins, and
+// the power-up indicators of the HUD.
+itemAbsorb* addPickups(engine::Engine& engine, engine::GameObject* hero) {
+    auto* touch = hero->addComponent<engine::CapsuleCollider>();
+    touch->isTrigger = true;
+    touch->radius = kPickupRadius;
+    touch->height = kPickupHeight;
+    touch->center = kPickupCenter;
+    auto* pickup = hero->addComponent<itemAbsorb>();
+    pickup->prefCoinDie = passingEffect(buildCoinPickupEffect);
+    pickup->preftapDie = passingEffect(buildBootsPickupEffect);
+    pickup->prefdoubleDie = passingEffect(buildDoubleCoinsPickupEffect);
+    pickup->prefmagnetDie = passingEffect(buildMagnetPickupEffect);
+    pickup->itemEffectObject = passingEffect(buildTreasureEffect);
+    pickup->itemEffectMaterial = treasureEffectMaterial();
+    pickup->bookEffectIco = treasureIcon("Book");
+    pickup->pipeEffectIco = treasureIcon("Pipe");
+    pickup->emeraldEffectIco = treasureIcon("Emerald");
+    pickup->kalyanEffectIco = treasureIcon("Kalyan");
+    pickup->lampEffectIco = treasureIcon("Lamp");
+    pickup->urnEffectIco = treasureIcon("Urna");
+    pickup->vazeEffectIco = treasureIcon("Vaza");
+    pickup->goldEffectIco = treasureIcon("Gold");
+    pickup->rubinEffectIco = treasureIcon("Rubin");
+    pickup->pwEntry = buildPowerUpEntry;
+    pickup->magnetIco = powerUpPicture("Magnet");
+    pickup->koverIco = powerUpPicture("Kover");
+    pickup->botIco = powerUpPicture("Bots");
+    pickup->starIco = powerUpPicture("Star");
+    pickup->mLoad = powerUpGauge("Magnet");
+    pickup->kvLoad = powerUpGauge("Kover");
+    pickup->bLoad = powerUpGauge("Bots");
+    pickup->sLoad = powerUpGauge("Star");
+
+    heroVolume(engine, hero, "CoinRotation", kSpinVolumeSize, kSpinVolumeCenter)->addComponent<CoinRotation>();
+    heroVolume(engine, hero, "ignoreColl", kClearVolumeSize, kClearVolumeCenter)->addComponent<ignoreColl>();
+    engine::GameObject* absorbPoint = engine.createObject("MagnetAbsorbPos", hero);
+    absorbPoint->transform().setLocalPosition(kMagnetAbsorbPoint);
+    heroVolume(engine, hero, "Magnet", kMagnetVolumeSize, kMagnetVolumeCenter)->addComponent<Magnet>()->magnetAbsorbPos = absorbPoint;
+    return pickup;
 }
 
 // Puts a prop under the hero at the local placement its builder gave it.
@@ -130,6 +246,9 @@ engine::GameObject* buildHero(engine::Engine& engine) {
     controller->dieEffect = die;
     controller->shieldEffect = attach(hero, buildShieldEffect(engine), true);
     controller->startEffect = buildStartEffectCopy;
+    addPickups(engine, hero);
+    // The hero wears what the player chose in the shop.
+    hero->addComponent<characterCustomization>()->setRig(findHeroOutfit(hero));
     return hero;
 }
 
@@ -161,8 +280,10 @@ void buildEnvironment(engine::Engine& engine) {
 
 void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
     // The bot's and the keys' drags must reach the input before the hero reads it: they come first.
-    if (settings.autopilot) engine.createObject("Autopilot")->addComponent<Autopilot>();
-    else engine.createObject("KeyboardSwipes")->addComponent<KeyboardSwipes>();
+    if (settings.autopilot) {
+        engine.createObject("Autopilot")->addComponent<Autopilot>();
+        engine.createObject("AutopilotPanels")->addComponent<AutopilotPanels>();
+    } else engine.createObject("KeyboardSwipes")->addComponent<KeyboardSwipes>();
     buildEnvironment(engine);
     buildHero(engine);
     buildCamera(engine);
@@ -170,7 +291,7 @@ void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
     const StreetArt art = makeStreetArt();
     auto* track = engine.createObject("Generation")->addComponent<Generation>();
     track->buildPrefs = art.buildings;
-    track->obstraclePrefs = art.obstacles;
+    track->obstraclePrefs = withStretchPickups(art.obstacles);
     track->floorPref = art.floor;
     engine::GameObject* trailing = engine.instantiate(art.floor, engine::Vec3(0.0, 0.0, -99000.0 - kObstacleSegmentLength),
                                                       engine::identityQuat());
@@ -184,16 +305,19 @@ void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
     bend->moveY = kSwayY;
     bend->distance = kBendDistance;
     bend->fogColor = kHaze;
+    for (const engine::MaterialPtr& m : pickupMaterials(engine))
+        if (std::find(bend->blocksMaterialList.begin(), bend->blocksMaterialList.end(), m) == bend->blocksMaterialList.end())
+            bend->blocksMaterialList.push_back(m);
 
-    const RunHud hud = buildRunHud(engine);
-    buildPowerUpColumn(engine, hud.canvas);
+    RunHud hud = buildRunHud(engine);
+    engine::GameObject* powerColumn = buildPowerUpColumn(engine, hud.canvas);
+    for (itemAbsorb* pickup : engine.componentsOfType<itemAbsorb>()) pickup->pwList = powerColumn;
+    buildRunPanels(engine, hud, powerColumn);
+    ZarvinAds::ensure(engine);
 
     auto* sound = engine.createObject("AudiosManager")->addComponent<AudiosManager>();
     sound->backgroundClip = Music::background();
     sound->musicClips = makeRunSounds();
-
-    // Stand-in for the game-over flow: a death reloads the run after a pause.
-    engine.createObject("RunRestart")->addComponent<RunRestart>()->pauseSeconds = kRestartPause;
 }
 
 } // namespace game

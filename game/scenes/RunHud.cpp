@@ -2,15 +2,100 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Ui.h"
+#include "game/art/Pickups.h"
+#include "game/run/GameControll.h"
+#include "game/run/RunKeys.h"
+#include "game/scenes/HudWidgets.h"
 
 namespace game {
+namespace {
+
+using engine::Vec2;
+
+// ---- Layout of the top bar on the 720x1280 canvas (positions of each element's corner at
+// its anchor). The power-up column keeps the right edge from 230 to 760 below the top.
+const Vec2 kTopLeft(0.0, 1.0);
+const Vec2 kTopRight(1.0, 1.0);
+// The pause button, top left; the lamps plate under it.
+const Vec2 kPausePosition(22.0, -22.0);
+const Vec2 kPauseSize(100.0, 100.0);
+const Vec2 kLampsPosition(22.0, -136.0);
+const Vec2 kLampsSize(170.0, 78.0);
+// The distance score, top right; the coins plate under it.
+const Vec2 kScorePosition(-22.0, -22.0);
+const Vec2 kScoreSize(340.0, 92.0);
+const Vec2 kCoinsPosition(-22.0, -124.0);
+const Vec2 kCoinsSize(240.0, 80.0);
+// Plate corner radius, icon size inside a plate, and the text sizes.
+constexpr int kPlateRadius = 30;
+constexpr double kIconSize = 60.0;
+constexpr double kScoreFont = 56.0;
+constexpr double kCountFont = 46.0;
+
+// A smoked plate with an icon at its left and a number filling the rest; returns the text.
+engine::Text* counterPlate(engine::Engine& e, const std::string& name, engine::GameObject* parent, const Vec2& anchor,
+                           const Vec2& position, const Vec2& size, const engine::TexturePtr& icon) {
+    engine::GameObject* p = hud::plate(e, name, parent, anchor, position, size, PlateStyle::Smoke, kPlateRadius);
+    p->getComponent<engine::Image>()->raycastTarget = false;
+    hud::picture(hud::element(e, name + "Icon", p, Vec2(0.0, 0.5), Vec2(12.0, 0.0), Vec2(kIconSize, kIconSize)), icon);
+    engine::GameObject* area = hud::element(e, name + "Value", p, Vec2(1.0, 0.5), Vec2(-18.0, 0.0),
+                                            Vec2(size.x - kIconSize - 36.0, size.y));
+    engine::Text* t = hud::label(e, name + "Text", area, "0", kCountFont, hud::kCream);
+    t->alignment = engine::TextAlign::Right;
+    return t;
+}
+
+} // namespace
 
 RunHud buildRunHud(engine::Engine& engine) {
-    RunHud hud;
-    hud.canvas = engine.createObject("HUD");
-    hud.canvas->addComponent<engine::Canvas>()->referenceResolution = engine::Vec2(720.0, 1280.0);
-    return hud;
+    RunHud h;
+    h.canvas = engine.createObject("HUD");
+    h.canvas->addComponent<engine::Canvas>()->referenceResolution = engine::Vec2(720.0, 1280.0);
+    engine.createObject("EventSystem")->addComponent<engine::EventSystem>();
+    h.control = engine.createObject("GameControll")->addComponent<GameControll>();
+    GameControll& gc = *h.control;
+
+    // The score: big rounded digits on a smoked plate.
+    engine::GameObject* score = hud::plate(engine, "ScorePlate", h.canvas, kTopRight, kScorePosition, kScoreSize,
+                                           PlateStyle::Smoke, kPlateRadius);
+    score->getComponent<engine::Image>()->raycastTarget = false;
+    gc.distance = hud::label(engine, "DistanceText", score, "000000000", kScoreFont, GameControll::kWhite);
+    gc.coine = counterPlate(engine, "CoinsPlate", h.canvas, kTopRight, kCoinsPosition, kCoinsSize, hudCoinIcon());
+    gc.lamlCount = counterPlate(engine, "LampsPlate", h.canvas, kTopLeft, kLampsPosition, kLampsSize, treasureIcon("Lamp"));
+
+    // The control panel: shown while the hero is alive; it holds the pause button.
+    gc.MainMenuPanel = hud::stretched(engine, "MainMenuPanel", h.canvas);
+    engine::GameObject* pause = hud::element(engine, runButton::pause, gc.MainMenuPanel, kTopLeft, kPausePosition, kPauseSize);
+    hud::picture(pause, hudRoundButton())->raycastTarget = true;
+    hud::picture(hud::element(engine, "PauseIcon", pause, Vec2(0.5, 0.5), Vec2(0.0), Vec2(56.0, 56.0)), hudPauseIcon());
+    h.pauseButton = pause->addComponent<engine::Button>();
+    // P and Escape pause the run; the arrows stay the hero's.
+    h.pauseButton->focusable = false;
+    return h;
+}
+
+void buildRunPanels(engine::Engine& engine, RunHud& h, engine::GameObject* powerColumn) {
+    GameControll& gc = *h.control;
+    gc.powerPanel = powerColumn;
+    // Later siblings lie above: the revive offer over the game-over panel (a life won there
+    // opens the offer on top of it), the pause panel over both.
+    gc.GameOverPanel = buildGameOverPanel(engine, h.canvas, gc);
+    gc.SaveLifePanel = buildReviveOffer(engine, h.canvas, gc);
+    h.pausePanel = buildPausePanel(engine, h.canvas, gc);
+    engine::GameObject* panel = h.pausePanel;
+    GameControll* control = h.control;
+    h.pauseButton->onClick = [panel, control] {
+        panel->setActive(true);
+        control->isPause();
+    };
+    auto* keys = engine.createObject("RunKeys")->addComponent<RunKeys>();
+    keys->control = control;
+    keys->pauseButton = h.pauseButton;
+    keys->pausePanel = panel;
+    if (engine::GameObject* resume = panel->findChild(std::string("PauseCard/") + runButton::resume))
+        keys->continueButton = resume->getComponent<engine::Button>();
 }
 
 } // namespace game

@@ -60,6 +60,7 @@ void AudiosManager::PlayingSound(const std::string& name) {
 }
 
 void AudiosManager::onUpdate() {
+    if (!followHero) return;
     engine::AudioSource* music = musicSource();
     if (!music) return;
     if (Controller::iDie)

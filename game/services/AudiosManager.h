@@ -26,6 +26,9 @@ public:
     engine::AudioClipPtr backgroundClip;
     // The named sound effects (filled in the scene).
     std::vector<SoundGroup> musicClips;
+    // The run's music falls silent while the hero is dead and comes back with a revive. The
+    // menu's music does not follow the hero (who may still count as dead after a game over).
+    bool followHero = true;
 
     // Plays the named sound once at the main camera, unless the music is muted. An unknown
     // name plays nothing (warned once per name); before the music exists the call is dropped.

@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #if !defined(BR_PREFS_SECRET_KEY) || !defined(BR_PREFS_DES_KEY) || !defined(BR_PREFS_DES_IV)
 #error "BR_PREFS_SECRET_KEY, BR_PREFS_DES_KEY and BR_PREFS_DES_IV must be set by the build"
@@ -327,12 +328,38 @@ const char ProtectedPrefs::secretKey[13] = BR_PREFS_SECRET_KEY;
 const char ProtectedPrefs::key[9] = BR_PREFS_DES_KEY;
 const char ProtectedPrefs::iv[9] = BR_PREFS_DES_IV;
 
+namespace {
+// Constants put in place of the build's by a test; empty in the game.
+std::optional<ProtectedPrefs::Secrets>& overridden() {
+    static std::optional<ProtectedPrefs::Secrets> s;
+    return s;
+}
+} // namespace
+
+bool ProtectedPrefs::wellFormed(const Secrets& s) {
+    if (s.secretKey.size() != 12) return false;
+    for (char c : s.secretKey)
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
+    if (s.key.size() != DES_KEY_SIZE || s.iv.size() != DES_BLOCK_SIZE) return false;
+    des_ctx ctx;
+    return des_set_key(&ctx, reinterpret_cast<const uint8_t*>(s.key.data())) != 0;
+}
+
+void ProtectedPrefs::overrideSecrets(const Secrets* s) {
+    if (s && !wellFormed(*s)) engine::fatalError("ProtectedPrefs::overrideSecrets: constants of the wrong form");
+    if (s)
+        overridden() = *s;
+    else
+        overridden().reset();
+}
+
 std::string ProtectedPrefs::md5(std::string_view keyName) {
     const std::string& device = engine::DeviceId::get();
     md5_ctx ctx;
     md5_init(&ctx);
     md5_update(&ctx, keyName.size(), reinterpret_cast<const uint8_t*>(keyName.data()));
-    md5_update(&ctx, sizeof(secretKey) - 1, reinterpret_cast<const uint8_t*>(secretKey));
+    const std::string_view salt = overridden() ? std::string_view(overridden()->secretKey) : std::string_view(secretKey);
+    md5_update(&ctx, salt.size(), reinterpret_cast<const uint8_t*>(salt.data()));
     md5_update(&ctx, device.size(), reinterpret_cast<const uint8_t*>(device.data()));
     uint8_t digest[MD5_DIGEST_SIZE];
     md5_digest(&ctx, MD5_DIGEST_SIZE, digest);
@@ -351,9 +378,9 @@ std::string ProtectedPrefs::encrypt(std::string_view text) {
     const size_t pad = DES_BLOCK_SIZE - plain.size() % DES_BLOCK_SIZE;
     plain.append(pad, static_cast<char>(pad));
     des_ctx ctx;
-    makeCipher(ctx, key);
+    makeCipher(ctx, overridden() ? overridden()->key.data() : key);
     uint8_t chain[DES_BLOCK_SIZE];
-    std::memcpy(chain, iv, DES_BLOCK_SIZE);
+    std::memcpy(chain, overridden() ? overridden()->iv.data() : iv, DES_BLOCK_SIZE);
     std::string cipher(plain.size(), '\0');
     cbc_encrypt(&ctx, desEncryptBlocks, DES_BLOCK_SIZE, chain, plain.size(), reinterpret_cast<uint8_t*>(cipher.data()),
                 reinterpret_cast<const uint8_t*>(plain.data()));
@@ -373,9 +400,9 @@ bool ProtectedPrefs::decrypt(std::string_view stored, std::string& text) {
     if (!base64_decode_final(&b64)) return false;
     if (length == 0 || length % DES_BLOCK_SIZE != 0) return false;
     des_ctx ctx;
-    makeCipher(ctx, key);
+    makeCipher(ctx, overridden() ? overridden()->key.data() : key);
     uint8_t chain[DES_BLOCK_SIZE];
-    std::memcpy(chain, iv, DES_BLOCK_SIZE);
+    std::memcpy(chain, overridden() ? overridden()->iv.data() : iv, DES_BLOCK_SIZE);
     std::string plain(length, '\0');
     uint8_t* p = reinterpret_cast<uint8_t*>(plain.data());
     cbc_decrypt(&ctx, desDecryptBlocks, DES_BLOCK_SIZE, chain, length, p, reinterpret_cast<const uint8_t*>(cipher.data()));

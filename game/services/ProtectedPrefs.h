@@ -38,6 +38,19 @@ public:
     // Writes all pending changes to persistent storage now.
     static void Save();
 
+    // The three constants of the stored format as one set. The build's own never change; tests
+    // swap in known ones to check the format through this same code whatever the build uses.
+    struct Secrets {
+        std::string secretKey; // 12 lowercase letters or digits
+        std::string key;       // 8 bytes, not a weak DES key
+        std::string iv;        // 8 bytes
+    };
+    // Whether a set of constants has the forms above.
+    static bool wellFormed(const Secrets& secrets);
+    // Tests only: every call uses these constants instead of the build's, until called with null.
+    // A set that is not well formed is a programming error.
+    static void overrideSecrets(const Secrets* secrets);
+
 private:
     // Salt mixed into every stored key name: 12 lowercase letters or digits (build setting
     // BR_PREFS_SECRET_KEY). These three constants never change: a change orphans all saved data.

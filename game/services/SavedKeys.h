@@ -124,6 +124,11 @@ inline constexpr SavedKey Helmet = intKey("Helmet");
 // Selected knife, 1 to 5.
 inline constexpr SavedKey Whinger = intKey("Whinger");
 
+// ---- Leader board ----
+// This device's ten best scores with their dates, as written by LeaderBoard; absent means
+// no score yet.
+inline constexpr SavedKey LeaderBoard = textKey("LeaderBoard");
+
 // ---- Plain entry of the platform store ----
 // The reward the rewarded video now being shown pays: "COINS", "LIVES" or "REVIVE".
 inline constexpr SavedKey REWARD_TYPE = {"REWARD_TYPE", SavedType::Text, 0, 0.0f, "", true};
@@ -161,6 +166,7 @@ inline constexpr const SavedKey* all[] = {
     &Clock1, &Ak471, &Oculus1,
     &ClockStart, &AkStart, &SpectatesStart,
     &Player, &Helmet, &Whinger,
+    &LeaderBoard,
     &REWARD_TYPE,
 };
 

@@ -160,25 +160,57 @@ TEST_F(AnimationPlayerTest, WrapModesAtAndPastTheEnd) {
     }
 }
 
-TEST_F(AnimationPlayerTest, FinishedOnceClipHoldsWhenPlayedAgainUntilRewound) {
-    player->addClip(slide("die", 0.5, WrapMode::Once));
+TEST_F(AnimationPlayerTest, AFinishedOnceClipStartsOverWhenPlayedAgain) {
+    player->addClip(slide("jump", 0.5, WrapMode::Once));
+    AnimationState* s = player->state("jump");
+    player->play("jump");
+    frames(4); // 0.5 s: exactly at its end
+    EXPECT_FALSE(s->playing);
+    EXPECT_DOUBLE_EQ(s->normalizedTime(), 1.0);
+    EXPECT_NEAR(jointX(), 1.0, 1e-9);
+    // Left alone it holds its last pose and stays the current clip.
+    frames(3);
+    EXPECT_NEAR(jointX(), 1.0, 1e-9);
+    ASSERT_NE(player->current(), nullptr);
+    EXPECT_EQ(player->current()->name(), "jump");
+    // Asked for again, it plays from its beginning.
+    player->play("jump");
+    EXPECT_TRUE(s->playing);
+    EXPECT_DOUBLE_EQ(s->normalizedTime(), 0.0);
+    frames(1);
+    EXPECT_NEAR(s->normalizedTime(), kFrame / 0.5, 1e-9);
+    EXPECT_NEAR(jointX(), kFrame / 0.5, 1e-9);
+    // Asked for every frame, it runs through again and again.
+    int restarts = 0;
+    double last = s->normalizedTime();
+    for (int i = 0; i < 12; ++i) {
+        player->play("jump");
+        frames(1);
+        if (s->normalizedTime() < last) ++restarts;
+        last = s->normalizedTime();
+    }
+    EXPECT_EQ(restarts, 3);
+
+    // rewind() of a clip at its end also starts it over.
+    frames(4);
+    ASSERT_FALSE(s->playing);
+    player->rewind("jump");
+    frames(1);
+    EXPECT_TRUE(s->playing);
+    EXPECT_NEAR(s->normalizedTime(), kFrame / 0.5, 1e-9);
+}
+
+TEST_F(AnimationPlayerTest, AClampClipAskedForEveryFrameHoldsItsEnd) {
+    player->addClip(slide("die", 0.5, WrapMode::Clamp));
     AnimationState* s = player->state("die");
     for (int i = 0; i < 8; ++i) {
         player->play("die");
         frames(1);
     }
-    // Replayed every frame past its end: still finished at its last pose, not restarted.
-    EXPECT_FALSE(s->playing);
-    EXPECT_GE(s->normalizedTime(), 1.0);
-    EXPECT_NEAR(jointX(), 1.0, 1e-9);
-    ASSERT_NE(player->current(), nullptr);
-    EXPECT_EQ(player->current()->name(), "die");
-
-    player->rewind("die");
-    frames(1);
+    // Played every frame past its end: still playing, held at the last pose, never restarted.
     EXPECT_TRUE(s->playing);
-    EXPECT_NEAR(s->normalizedTime(), kFrame / 0.5, 1e-9);
-    EXPECT_NEAR(jointX(), kFrame / 0.5, 1e-9);
+    EXPECT_DOUBLE_EQ(s->normalizedTime(), 2.0);
+    EXPECT_NEAR(jointX(), 1.0, 1e-9);
 }
 
 TEST_F(AnimationPlayerTest, DisabledPlayerHoldsThePose) {

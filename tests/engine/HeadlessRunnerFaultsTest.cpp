@@ -79,7 +79,7 @@ TEST_F(HeadlessRunnerFaultsTest, TouchesSwipeLikeThePointer) {
     pointer += "0.91 up 270 600\n2.0 down 400 480\n2.1 move 100 480\n2.11 up 100 480\n";
     touch += "0.91 touch-ended 0 270 600\n2.0 touch-began 2 400 480\n2.1 touch-moved 2 100 480\n2.11 touch-ended 2 100 480\n";
     auto run = [&](const std::string& name, const std::string& script) {
-        std::string args = common() + " --seconds 3 --seed 3";
+        std::string args = common() + " --scene main --seconds 3 --seed 3";
         if (!script.empty()) {
             preftest::spit(dir.file(name + ".txt"), script);
             args += " --input " + dir.file(name + ".txt");

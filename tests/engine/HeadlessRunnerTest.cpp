@@ -55,9 +55,13 @@ protected:
 TEST_F(HeadlessRunnerTest, SameSeedAndInputGiveIdenticalSummaryAndDump) {
     const fs::path input = dir / "input.txt";
     std::ofstream(input) << "# a swipe up and one to the left\n0.5 swipe 270 300 270 600 0.1\n1.5 swipe 400 480 100 480\n";
-    auto run = [&](const std::string& tag) {
+    const fs::path other = dir / "other.txt";
+    std::ofstream(other) << "0.5 swipe 270 300 270 600 0.1\n1.5 swipe 100 480 400 480\n";
+    auto run = [&](const std::string& tag, int seed = 7, const fs::path& script = fs::path()) {
+        const fs::path in = script.empty() ? input : script;
         const std::string s = (dir / ("s" + tag + ".json")).string(), d = (dir / ("d" + tag + ".json")).string();
-        RunResult r = runBinary(common() + " --seconds 4 --seed 7 --input " + input.string() + " --summary " + s + " --dump " + d);
+        RunResult r = runBinary(common() + " --scene main --seconds 4 --seed " + std::to_string(seed) + " --input " +
+                                in.string() + " --summary " + s + " --dump " + d);
         EXPECT_EQ(r.exitCode, 0) << r.output;
         nlohmann::json summary = nlohmann::json::parse(readFile(s));
         EXPECT_EQ(summary["frames"], 240);
@@ -68,6 +72,22 @@ TEST_F(HeadlessRunnerTest, SameSeedAndInputGiveIdenticalSummaryAndDump) {
     EXPECT_EQ(a.first, b.first);
     EXPECT_EQ(a.second, b.second);
     EXPECT_NE(a.second.find("\"objects\""), std::string::npos);
+    // Both the seed and the input reach the run: changing either changes what happens.
+    const auto seeded = run("c", 8);
+    EXPECT_NE(seeded.second, a.second);
+    const auto swiped = run("d", 7, other);
+    EXPECT_NE(swiped.second, a.second);
+    nlohmann::json left = nlohmann::json::parse(a.second), right = nlohmann::json::parse(swiped.second);
+    // The hero went left with the first script, right with the other.
+    auto laneOf = [](const nlohmann::json& dump) {
+        for (const auto& o : dump["objects"])
+            if (o.value("tag", "") == "Player")
+                for (const auto& c : o["components"])
+                    if (c.value("type", "") == "Controller") return c["curPosition"].get<double>();
+        return 0.0;
+    };
+    EXPECT_LT(laneOf(left), 0.0);
+    EXPECT_GT(laneOf(right), 0.0);
 }
 
 TEST_F(HeadlessRunnerTest, SummaryGoesToStdoutAsOneJsonLine) {
@@ -94,6 +114,9 @@ TEST_F(HeadlessRunnerTest, BadFlagsAndUnreadableInputExitWithCode2) {
         {"--size 12", "flag --size needs WIDTHxHEIGHT"},
         {"--input /nonexistent/input.txt", "cannot read the input file /nonexistent/input.txt"},
         {"--scene nowhere", "no scene is named 'nowhere'"},
+        {"--today 2026-02-30", "flag --today needs a date"},
+        {"--today tomorrow", "flag --today needs a date"},
+        {"--online-time 127.0.0.1:8086", "flag --online-time needs an http:// or https:// address"},
     };
     for (const auto& c : cases) {
         RunResult r = runBinary(common() + " " + c.args);
@@ -107,12 +130,35 @@ TEST_F(HeadlessRunnerTest, BadFlagsAndUnreadableInputExitWithCode2) {
     EXPECT_NE(r.output.find("bad.txt:2: unknown event 'wiggle'"), std::string::npos) << r.output;
 }
 
+TEST_F(HeadlessRunnerTest, TheFixedDateComesFromTheFlagOrTheEnvironment) {
+    // The menu opens first and pays the day's gift on the fixed date; the flag wins.
+    const std::string dump = (dir / "tree.json").string();
+    auto giftText = [&](const std::string& env, const std::string& flags) {
+        const std::string cmd = env + " " + std::string(BR_RUNNER_EXE) + " " + common() + " --seconds 0.2 --dump " + dump + " " + flags + " 2>&1";
+        FILE* p = ::popen(cmd.c_str(), "r");
+        char buf[4096];
+        std::string out;
+        while (p && std::fgets(buf, sizeof buf, p)) out += buf;
+        const int rc = p ? ::pclose(p) : -1;
+        return std::make_pair(WEXITSTATUS(rc), out);
+    };
+    const auto badEnv = giftText("BAZAAR_RUNNER_TODAY=2026-02-30", "");
+    EXPECT_EQ(badEnv.first, 2);
+    EXPECT_NE(badEnv.second.find("BAZAAR_RUNNER_TODAY needs a date"), std::string::npos) << badEnv.second;
+    // Day 1 by the environment, then the next day by the flag over a stale environment.
+    EXPECT_EQ(giftText("BAZAAR_RUNNER_TODAY=2026-12-31", "").first, 0);
+    EXPECT_NE(readFile(dump).find("DAY 1: Your bonus + 300 Coin"), std::string::npos);
+    EXPECT_EQ(giftText("BAZAAR_RUNNER_TODAY=2026-12-31", "--today 2027-01-01T00:01").first, 0);
+    EXPECT_NE(readFile(dump).find("DAY 2: Your bonus + 900 Coin"), std::string::npos);
+}
+
 TEST_F(HeadlessRunnerTest, HelpListsEveryFlag) {
     RunResult r = runBinary("--help");
     EXPECT_EQ(r.exitCode, 0);
     for (const char* flag : {"--headless", "--seconds", "--seed", "--input", "--fps", "--summary", "--dump", "--data-dir",
                              "--autopilot", "--fullscreen", "--windowed", "--size", "--screenshot", "--at", "--quit-after",
-                             "--bench-frames", "--version", "--scene", "--vsync", "--realtime"})
+                             "--bench-frames", "--version", "--scene", "--vsync", "--today", "--online-time",
+                             "--realtime"})
         EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
     RunResult v = runBinary("--version");
     EXPECT_EQ(v.exitCode, 0);

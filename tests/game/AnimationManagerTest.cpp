@@ -2,8 +2,12 @@
 // A small rig with one-second clips shows the timing; the real hero shows the chains.
 #include "RunSceneFixture.h"
 #include "engine/anim/AnimationPlayer.h"
+#include "game/art/HeroClips.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -36,13 +40,17 @@ protected:
             auto clip = std::make_shared<engine::AnimationClip>();
             clip->name = "clip" + std::to_string(n++);
             clip->length = 1.0;
-            clip->wrapMode = engine::WrapMode::Once;
+            // As the hero's clips: loops loop, the landing plays once, the others hold their end.
+            const bool loops = s == &manager->idleAnimation || s == &manager->runAnimation ||
+                               s == &manager->jumpLoopAnimation || s == &manager->flyAnimation;
+            clip->wrapMode = loops ? engine::WrapMode::Loop
+                                   : (s == &manager->jumpEndAnimation ? engine::WrapMode::Once : engine::WrapMode::Clamp);
             player->addClip(clip);
             s->animation = clip;
         }
     }
-    void frames(int n) {
-        for (int i = 0; i < n; ++i) eng.runFrame(1.0 / 60.0);
+    void frames(int n, double dt = 1.0 / 60.0) {
+        for (int i = 0; i < n; ++i) eng.runFrame(dt);
     }
     std::string state() const { return manager->stateName(); }
     const engine::AnimationState* stateOf(const game::AnimationSet& s) { return player->state(s.animation->name); }
@@ -80,32 +88,49 @@ TEST_F(AnimationTable, TheMenuCharacterGoesFromIdle2ToIdleAndBackAfterSelect) {
 struct Chain {
     game::AnimationHandle from;
     const char* fromName;
+    bool iJump, doubleJump;
+    double threshold; // the state hands over once its clip's nt is past this
     const char* next;
-    int staysFor; // frames during which the state holds
 };
 
 TEST_F(AnimationTable, StatesHandOverWhenTheirClipIsNearlyDone) {
     build(false);
     frames(1);
+    using M = AnimationManager;
     const Chain chains[] = {
-        {&AnimationManager::TurnLeft, "TurnLeft", "Run", 55},
-        {&AnimationManager::TurnRight, "TurnRight", "Run", 55},
-        {&AnimationManager::Roll, "Roll", "Run", 58},
-        {&AnimationManager::JumpLoop, "JumpLoop", "JumpEnd", 55},
-        {&AnimationManager::FlyUp, "FlyUp", "Fly", 55},
-        {&AnimationManager::FlyLeft, "FlyLeft", "Fly", 55},
-        {&AnimationManager::FlyRight, "FlyRight", "Fly", 55},
-        {&AnimationManager::JumpStart, "JumpStart", "JumpEnd", 55},
-        {&AnimationManager::JumpStart2, "JumpStart2", "JumpEnd", 55},
+        {&M::Idle2, "Idle2", false, false, 0.95, "Idle"},
+        {&M::TurnLeft, "TurnLeft", false, false, 0.95, "Run"},
+        {&M::TurnRight, "TurnRight", false, false, 0.95, "Run"},
+        {&M::JumpLoop, "JumpLoop", false, false, 0.95, "JumpEnd"},
+        {&M::JumpEnd, "JumpEnd", false, false, 0.9, "Run"},
+        {&M::FlyUp, "FlyUp", false, false, 0.95, "Fly"},
+        {&M::FlyLeft, "FlyLeft", false, false, 0.95, "Fly"},
+        {&M::FlyRight, "FlyRight", false, false, 0.95, "Fly"},
+        {&M::Select, "Select", false, false, 0.99, "Idle"},
+        // The jump clips go on to the loop only when the jump is closed (and, for the first
+        // clip, the boots are on); otherwise to the landing, later.
+        {&M::JumpStart, "JumpStart", false, false, 0.95, "JumpEnd"},
+        {&M::JumpStart, "JumpStart", true, false, 0.95, "JumpEnd"},
+        {&M::JumpStart, "JumpStart", false, true, 0.95, "JumpEnd"},
+        {&M::JumpStart, "JumpStart", true, true, 0.9, "JumpLoop"},
+        {&M::JumpStart2, "JumpStart2", false, false, 0.95, "JumpEnd"},
+        {&M::JumpStart2, "JumpStart2", false, true, 0.95, "JumpEnd"},
+        {&M::JumpStart2, "JumpStart2", true, false, 0.9, "JumpLoop"},
     };
     for (const Chain& c : chains) {
+        // Start from another clip, so that each state begins its own clip at time 0.
+        manager->animationState = &M::Die;
+        frames(1);
+        Controller::iJump = c.iJump;
+        Controller::doubleJump = c.doubleJump;
         manager->animationState = c.from;
-        frames(c.staysFor);
-        EXPECT_EQ(state(), c.fromName);
-        frames(66 - c.staysFor);
-        // JumpEnd goes on to Run by itself (its clip is nearly done or the mover is absent).
-        const std::string s = state();
-        EXPECT_TRUE(s == c.next || (std::string(c.next) == "JumpEnd" && s == "Run")) << c.fromName << " -> " << s;
+        // After n frames the state has last read nt = (n - 1) / 60 of its one-second clip: a
+        // frame below the threshold, then a frame above it.
+        const int lastBelow = static_cast<int>(std::lround(c.threshold * 60.0));
+        frames(lastBelow);
+        EXPECT_EQ(state(), c.fromName) << c.fromName << " iJump " << c.iJump << " boots " << c.doubleJump;
+        frames(2);
+        EXPECT_EQ(state(), c.next) << c.fromName << " iJump " << c.iJump << " boots " << c.doubleJump;
     }
 }
 
@@ -113,17 +138,52 @@ TEST_F(AnimationTable, TheRollHandsOverExactlyAtTheEndOfItsClip) {
     build(false);
     frames(1);
     manager->animationState = &AnimationManager::Roll;
-    // The clip's time reaches its length exactly and holds there; the state read before that
-    // last step was still below 1.
-    int n = 0;
-    while (stateOf(manager->rollAnimation)->normalizedTime() < 1.0 && n < 70) {
-        frames(1);
-        ++n;
-    }
+    // Quarter-second frames add up exactly: the fifth run of Roll reads nt = 1.
+    frames(4, 0.25);
     EXPECT_DOUBLE_EQ(stateOf(manager->rollAnimation)->normalizedTime(), 1.0);
     EXPECT_EQ(state(), "Roll");
-    frames(1);
+    frames(1, 0.25);
     EXPECT_EQ(state(), "Run");
+}
+
+TEST_F(AnimationTable, EachStateGivesItsClipItsOwnSpeedExceptTheJumpStartAndTheLanding) {
+    build(false);
+    frames(1);
+    Controller::speed = 12.0f;
+    struct Case {
+        game::AnimationHandle state;
+        game::AnimationSet* set;
+        bool keepsPlayerSpeed;
+    };
+    using M = AnimationManager;
+    AnimationManager& m = *manager;
+    const Case cases[] = {
+        {&M::Idle, &m.idleAnimation, false},           {&M::Idle2, &m.idleAnimation2, false},
+        {&M::Select, &m.selectAnimation, false},       {&M::TurnLeft, &m.turnLeftAnimation, false},
+        {&M::TurnRight, &m.turnRightAnimation, false}, {&M::Roll, &m.rollAnimation, false},
+        {&M::JumpStart, &m.jumpStartAnimation, true},  {&M::JumpStart2, &m.jumpStartAnimation2, false},
+        {&M::JumpLoop, &m.jumpLoopAnimation, false},   {&M::JumpEnd, &m.jumpEndAnimation, true},
+        {&M::Die, &m.dieAnimation, false},             {&M::Die2, &m.die2Animation, false},
+        {&M::FlyUp, &m.flyUpAnimation, false},         {&M::Fly, &m.flyAnimation, false},
+        {&M::FlyLeft, &m.flyLeftAnimation, false},     {&M::FlyRight, &m.flyRightAnimation, false},
+    };
+    float own = 0.3f;
+    for (const Case& c : cases) {
+        own += 0.05f;
+        c.set->speedAnimation = own;
+        engine::AnimationState* st = player->state(c.set->animation->name);
+        st->speed = 2.5;
+        manager->animationState = c.state;
+        frames(1);
+        EXPECT_FLOAT_EQ(static_cast<float>(st->speed), c.keepsPlayerSpeed ? 2.5f : own) << manager->stateName(c.state);
+    }
+    EXPECT_FLOAT_EQ(manager->speedFly, m.flyAnimation.speedAnimation);
+    // The run clip: the hero's speed times its own factor.
+    m.runAnimation.speedAnimation = 0.1f;
+    manager->animationState = &M::Run;
+    frames(1);
+    EXPECT_FLOAT_EQ(static_cast<float>(stateOf(m.runAnimation)->speed), 1.2f);
+    EXPECT_FLOAT_EQ(manager->speed_Run, 1.2f);
 }
 
 TEST_F(AnimationTable, JumpsChainToTheLoopWhenTheBootsJumpIsClosed) {
@@ -187,6 +247,87 @@ TEST_F(AnimationTable, PausedTheStateRunsButThePoseHolds) {
     EXPECT_EQ(state(), "Run");
 }
 
+// The same chains with the hero's own clips, lengths, speeds and wrap modes.
+TEST(AnimationHeroClips, EveryChainHandsOverWithinItsClip) {
+    engine::Log::setStderr(false);
+    runtest::resetSharedRunState();
+    engine::Engine eng;
+    engine::GameObject* o = eng.createObject("Character");
+    auto* player = o->addComponent<engine::AnimationPlayer>();
+    for (const engine::AnimationClipPtr& c : game::heroClips()) player->addClip(c);
+    auto* m = o->addComponent<AnimationManager>();
+    auto set = [](const char* clip) { return game::AnimationSet{game::findHeroClip(clip), game::heroClipSpeed(clip)}; };
+    namespace hc = game::heroClip;
+    m->idleAnimation = set(hc::idle);
+    m->idleAnimation2 = set(hc::idle2);
+    m->selectAnimation = set(hc::select);
+    m->runAnimation = set(hc::run);
+    m->turnLeftAnimation = set(hc::turnLeft);
+    m->turnRightAnimation = set(hc::turnRight);
+    m->rollAnimation = set(hc::roll);
+    m->jumpStartAnimation = set(hc::jumpStart);
+    m->jumpStartAnimation2 = set(hc::jumpStart2);
+    m->jumpLoopAnimation = set(hc::jumpLoop);
+    m->jumpEndAnimation = set(hc::jumpEnd);
+    m->flyAnimation = set(hc::fly);
+    m->flyUpAnimation = set(hc::flyUp);
+    m->flyLeftAnimation = set(hc::flyLeft);
+    m->flyRightAnimation = set(hc::flyRight);
+    m->die2Animation = set(hc::die2);
+    m->dieAnimation = set(hc::die);
+    Controller::speed = 10.0f;
+    eng.runFrame(1.0 / 60.0);
+    using M = AnimationManager;
+    struct Case {
+        game::AnimationHandle from;
+        const game::AnimationSet* set;
+        const char* next;
+    };
+    const Case cases[] = {
+        {&M::Idle2, &m->idleAnimation2, "Idle"},       {&M::Select, &m->selectAnimation, "Idle"},
+        {&M::TurnLeft, &m->turnLeftAnimation, "Run"},  {&M::TurnRight, &m->turnRightAnimation, "Run"},
+        {&M::Roll, &m->rollAnimation, "Run"},          {&M::JumpStart, &m->jumpStartAnimation, "JumpEnd"},
+        {&M::JumpStart2, &m->jumpStartAnimation2, "JumpEnd"}, {&M::JumpLoop, &m->jumpLoopAnimation, "JumpEnd"},
+        {&M::JumpEnd, &m->jumpEndAnimation, "Run"},    {&M::FlyUp, &m->flyUpAnimation, "Fly"},
+        {&M::FlyLeft, &m->flyLeftAnimation, "Fly"},    {&M::FlyRight, &m->flyRightAnimation, "Fly"},
+    };
+    // At 60 and at 20 frames a second (a slow machine): no hand-over may be skipped.
+    for (const double dt : {1.0 / 60.0, 1.0 / 20.0}) {
+        for (const Case& c : cases) {
+            // The landing plays once, so that it starts over through a long fall; at 20 frames a
+            // second its last tenth can fall between two frames. It needs no clip end to hand
+            // over: on the ground it does so at once.
+            if (c.from == &M::JumpEnd && dt > 1.0 / 30.0) continue;
+            m->animationState = &M::Die;
+            eng.runFrame(dt);
+            m->animationState = c.from;
+            // The jump clip keeps the player's speed (1 here); the others their own.
+            const double speed = c.from == &M::JumpStart || c.from == &M::JumpEnd ? 1.0 : c.set->speedAnimation;
+            const double lasts = c.set->animation->length / speed;
+            int n = 0;
+            while (m->stateName() == std::string(M::stateName(c.from)) && n < 600) {
+                eng.runFrame(dt);
+                ++n;
+            }
+            EXPECT_EQ(m->stateName(), std::string(c.next)) << M::stateName(c.from) << " at dt " << dt;
+            EXPECT_LE(n * dt, lasts + 2.5 * dt) << M::stateName(c.from) << " at dt " << dt;
+            EXPECT_GE(n * dt, 0.85 * lasts) << M::stateName(c.from) << " at dt " << dt;
+        }
+        // The death holds its last pose: asked for every frame, its clip never starts over.
+        m->animationState = &M::Die;
+        double last = -1.0;
+        for (int i = 0; i < 3.0 / dt; ++i) {
+            eng.runFrame(dt);
+            const double nt = player->state(hc::die)->normalizedTime();
+            EXPECT_GE(nt, last) << "dt " << dt;
+            last = nt;
+        }
+        EXPECT_EQ(m->stateName(), std::string("Die"));
+        EXPECT_GT(last, 1.0);
+    }
+    engine::Log::setStderr(true);
+}
+
 // ---- On the real hero.
 
 class AnimationManagerScene : public runtest::RunScene {};
@@ -218,6 +359,81 @@ TEST_F(AnimationManagerScene, TheHerosClipsAllExistAndAJumpPlaysThroughToRun) {
     swipeUp();
     ASSERT_TRUE(until([&] { return state() == "Run"; }, 2.0));
     EXPECT_TRUE(mover()->isGrounded());
+}
+
+// While the hero is in the air without a jump the controller asks for the landing every frame:
+// the landing clip must keep playing, starting over each time it has run through, instead of
+// freezing on its last pose. Returns how often it started over before the hero touched ground.
+class LandingClipScene : public runtest::RunScene {
+protected:
+    struct Fall {
+        int airFrames = 0;
+        int restarts = 0;
+        int longestHold = 0; // most frames in a row with the same pose
+    };
+    // The local rotations of every joint the landing clip moves.
+    std::vector<engine::Quat> landingPose() {
+        std::vector<engine::Quat> pose;
+        for (const engine::AnimationTrack& t : anim()->jumpEndAnimation.animation->tracks) {
+            const engine::Transform* j = t.path.empty() ? &hero()->transform() : hero()->transform().find(t.path);
+            if (j && !t.rotation.empty()) pose.push_back(j->localRotation());
+        }
+        return pose;
+    }
+    Fall watchFallUntilGrounded(double maxSeconds) {
+        auto* player = hero()->gameObject().getComponent<engine::AnimationPlayer>();
+        const engine::AnimationState* landing = player->state(anim()->jumpEndAnimation.animation->name);
+        Fall f;
+        double lastNt = landing->normalizedTime();
+        std::vector<engine::Quat> lastPose = landingPose();
+        EXPECT_FALSE(lastPose.empty());
+        int hold = 0;
+        for (int i = 0; i < maxSeconds * 60 && !mover()->isGrounded(); ++i) {
+            frame();
+            if (mover()->isGrounded()) break;
+            ++f.airFrames;
+            // Asked for the landing every frame: JumpEnd, or Run in a frame its clip passed 0.9.
+            EXPECT_TRUE(state() == "JumpEnd" || state() == "Run") << state() << " in frame " << i << " of the fall";
+            if (landing->normalizedTime() < lastNt) ++f.restarts;
+            lastNt = landing->normalizedTime();
+            const std::vector<engine::Quat> pose = landingPose();
+            hold = pose == lastPose ? hold + 1 : 0;
+            f.longestHold = std::max(f.longestHold, hold);
+            lastPose = pose;
+        }
+        return f;
+    }
+};
+
+TEST_F(LandingClipScene, TheLandingClipKeepsPlayingThroughTheFallAfterAFlight) {
+    load(true);
+    frames(10);
+    Controller::iFly = true;
+    frame();
+    Controller::flyTime = 0.5f;
+    ASSERT_TRUE(until([] { return !Controller::iFly; }, 6.0));
+    const double clip = anim()->jumpEndAnimation.animation->length / anim()->jumpEndAnimation.speedAnimation;
+    const Fall f = watchFallUntilGrounded(4.0);
+    // From the ceiling the fall lasts about a second: more than twice the landing clip.
+    ASSERT_GT(f.airFrames / 60.0, 2.0 * clip);
+    EXPECT_GE(f.restarts, 2);
+    EXPECT_LE(f.longestHold, 1);
+    frames(2);
+    EXPECT_EQ(state(), "Run");
+}
+
+TEST_F(LandingClipScene, TheLandingClipKeepsPlayingThroughAFirstBootsJump) {
+    load(true);
+    ASSERT_TRUE(until([&] { return mover()->isGrounded(); }, 2.0));
+    frames(2);
+    Controller::doubleJump = true;
+    swipeUp();
+    ASSERT_FALSE(Controller::iJump);
+    const Fall f = watchFallUntilGrounded(2.0);
+    // About 0.66 s in the air for a landing clip of 0.4 s.
+    EXPECT_GE(f.restarts, 1);
+    EXPECT_LE(f.longestHold, 1);
+    EXPECT_GT(f.airFrames, 30);
 }
 
 } // namespace

@@ -20,8 +20,10 @@ TEST_F(ControllerDeathTest, RunningIntoAWallKillsAndStopsTheHero) {
     load(true);
     frames(30);
     wallAhead(8.0);
+    ASSERT_EQ(played("Hit"), 0);
     ASSERT_TRUE(until([] { return Controller::iDie; }, 2.0));
-    const std::string s = state();
+    // The crash is heard once, though the frontal ray keeps touching the wall.
+    EXPECT_EQ(played("Hit"), 1);
     frame();
     EXPECT_TRUE(state() == "Die" || state() == "Die2") << state();
     EXPECT_EQ(state() == "Die2", Controller::kd == 2);
@@ -35,6 +37,35 @@ TEST_F(ControllerDeathTest, RunningIntoAWallKillsAndStopsTheHero) {
     EXPECT_EQ(Controller::Distance, d);
     EXPECT_FLOAT_EQ(hero()->curPosition, 0.0f);
     EXPECT_FALSE(hero()->ShadowPlane->activeSelf());
+    EXPECT_EQ(played("Hit"), 1);
+    EXPECT_EQ(played("Swipe"), 0);
+}
+
+TEST_F(ControllerDeathTest, TheDrawPicksTheDeathAndOnlyTheSecondOneShowsTheEffect) {
+    struct Case {
+        int draw;
+        const char* state;
+        bool effect;
+    };
+    for (const Case c : {Case{0, "Die", false}, Case{1, "Die", false}, Case{2, "Die2", true}}) {
+        load(true);
+        frames(30);
+        ASSERT_FALSE(hero()->dieEffect->activeSelf());
+        forceDraws({c.draw});
+        hero()->startRoutine(hero()->Dead());
+        EXPECT_EQ(eng.random().forcedLeft(), 0u) << c.draw;
+        EXPECT_TRUE(Controller::iDie);
+        EXPECT_EQ(Controller::kd, c.draw);
+        frame();
+        EXPECT_EQ(state(), c.state) << c.draw;
+        EXPECT_EQ(hero()->dieEffect->activeSelf(), c.effect) << c.draw;
+        // A second hit does nothing more: no new draw.
+        forceDraws({(c.draw + 1) % 3});
+        hero()->startRoutine(hero()->Dead());
+        EXPECT_EQ(Controller::kd, c.draw);
+        EXPECT_EQ(eng.random().forcedLeft(), 1u);
+        eng.random().clearForced();
+    }
 }
 
 TEST_F(ControllerDeathTest, AHeroThatDiesInTheAirStaysThere) {
@@ -52,11 +83,20 @@ TEST_F(ControllerDeathTest, AHeroThatDiesInTheAirStaysThere) {
 TEST_F(ControllerDeathTest, TheReviveShieldLetsTheHeroRunThroughForFourSeconds) {
     load(true);
     frames(30);
+    // A revive comes after a death: the hero lies in its death pose.
+    anim()->animationState = &game::AnimationManager::Die;
+    frame();
+    ASSERT_EQ(state(), "Die");
     // What a revive does.
     GameControll::SaveMe = true;
     frame();
     EXPECT_TRUE(hero()->shieldEffect->activeSelf());
     EXPECT_EQ(state(), "Run");
+    EXPECT_TRUE(hero()->animPlaySaving);
+    // Only once per shield: a turn during the shield is not forced back to running.
+    anim()->animationState = &game::AnimationManager::TurnLeft;
+    frame();
+    EXPECT_EQ(state(), "TurnLeft");
     const double wallZ = heroPos().z + 6.0;
     wallAhead(6.0);
     seconds(1.0);
@@ -67,7 +107,8 @@ TEST_F(ControllerDeathTest, TheReviveShieldLetsTheHeroRunThroughForFourSeconds) 
     EXPECT_NEAR(hero()->savingTime, 0.0f, 1e-6);
     EXPECT_FALSE(hero()->shieldEffect->activeSelf());
     EXPECT_FALSE(hero()->animPlaySaving);
-    // Unshielded, the wall kills.
+    // Unshielded, a wall kills (the one met under the shield was cleared out of the way).
+    wallAhead(6.0);
     EXPECT_TRUE(until([] { return Controller::iDie; }, 2.0));
 }
 

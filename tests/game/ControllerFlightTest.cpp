@@ -35,9 +35,22 @@ TEST_F(ControllerFlightTest, AFlightClimbsToThirtyHoldsThereAndEndsOnTime) {
     EXPECT_NEAR(eng.time().time - start, 13.1, 1.5 * kFrame);
     EXPECT_FALSE(Controller::coinIsVisible);
     EXPECT_FLOAT_EQ(Controller::cF, 0.0f);
-    EXPECT_TRUE(hero()->setGrav);
-    EXPECT_FLOAT_EQ(hero()->gravity, 140.0f);
-    ASSERT_TRUE(until([&] { return mover()->isGrounded(); }, 3.0));
+    // The stronger pull holds through the whole fall, every frame, until the landing.
+    int airFrames = 0;
+    float vy = hero()->moveDirection.y;
+    while (!mover()->isGrounded() && airFrames < 180) {
+        ASSERT_TRUE(hero()->setGrav) << "frame " << airFrames << " of the fall";
+        ASSERT_FLOAT_EQ(hero()->gravity, 140.0f) << "frame " << airFrames << " of the fall";
+        frame();
+        ++airFrames;
+        if (!mover()->isGrounded()) {
+            // Each frame of the fall takes 140 x dt off the vertical speed.
+            ASSERT_NEAR(hero()->moveDirection.y - vy, -140.0 * kFrame, 1e-3) << "frame " << airFrames;
+        }
+        vy = hero()->moveDirection.y;
+    }
+    ASSERT_TRUE(mover()->isGrounded());
+    EXPECT_GT(airFrames, 30);
     frame();
     EXPECT_FLOAT_EQ(hero()->gravity, 130.0f);
     EXPECT_FALSE(hero()->setGrav);
@@ -69,9 +82,66 @@ TEST_F(ControllerFlightTest, LaneChangesInTheAirShowTheFlyingTurnsWithoutBumps) 
     EXPECT_FLOAT_EQ(hero()->curPosition, -2.5f);
     EXPECT_EQ(state(), "FlyLeft");
     ASSERT_TRUE(until([&] { return state() == "Fly"; }, 3.0));
+    const int hits = played("Hit");
     swipeLeft();
     EXPECT_EQ(state(), "Fly");
     EXPECT_FLOAT_EQ(hero()->curPosition, -2.5f);
+    // No bump in the air.
+    EXPECT_EQ(played("Hit"), hits);
+}
+
+TEST_F(ControllerFlightTest, TheShadowFollowsTheJumpAndHidesInTheAirWithoutOne) {
+    load(true);
+    ASSERT_TRUE(until([&] { return mover()->isGrounded(); }, 2.0));
+    frames(2);
+    swipeRight();
+    seconds(0.5);
+    engine::GameObject* s = hero()->ShadowPlane;
+    ASSERT_NE(s, nullptr);
+    const double depth = 43.0 / 7.0;
+    // Jumping: shown, below the hero by the jump velocity over 7, wherever the hero is.
+    swipeUp();
+    frames(4);
+    ASSERT_FALSE(mover()->isGrounded());
+    ASSERT_TRUE(Controller::iJump);
+    hero()->setShadow();
+    EXPECT_TRUE(s->activeSelf());
+    EXPECT_NEAR(s->transform().position().y, heroPos().y - depth, 1e-4);
+    EXPECT_NEAR(s->transform().position().x, heroPos().x, 1e-9);
+    EXPECT_NEAR(s->transform().position().z, heroPos().z, 1e-9);
+    ASSERT_TRUE(until([&] { return mover()->isGrounded() && !Controller::iJump; }, 2.0));
+    frames(2);
+    // On the ground: shown at 0.1 under the hero.
+    hero()->setShadow();
+    EXPECT_TRUE(s->activeSelf());
+    EXPECT_NEAR(s->transform().position().y, 0.1, 1e-9);
+    EXPECT_NEAR(s->transform().position().x, heroPos().x, 1e-9);
+    // In the air without a jump (lifted, nothing counted): hidden.
+    engine::Vec3 p = heroPos();
+    p.y = 5.0;
+    hero()->transform().setPosition(p);
+    frame();
+    ASSERT_FALSE(mover()->isGrounded());
+    ASSERT_EQ(hero()->jumpUsed, 0);
+    hero()->setShadow();
+    EXPECT_FALSE(s->activeSelf());
+    // A boots jump counts a jump without closing it: in the air, hidden as well.
+    ASSERT_TRUE(until([&] { return mover()->isGrounded(); }, 2.0));
+    frames(2);
+    Controller::doubleJump = true;
+    swipeUp();
+    frames(3);
+    ASSERT_EQ(hero()->jumpUsed, 1);
+    ASSERT_FALSE(Controller::iJump);
+    hero()->setShadow();
+    EXPECT_FALSE(s->activeSelf());
+    // The second boots jump closes it: shown again, under the hero.
+    swipeUp();
+    frames(2);
+    ASSERT_TRUE(Controller::iJump);
+    hero()->setShadow();
+    EXPECT_TRUE(s->activeSelf());
+    EXPECT_NEAR(s->transform().position().y, heroPos().y - depth, 1e-4);
 }
 
 TEST_F(ControllerFlightTest, TheShadowHidesInTheAirAndShowsOnTheGround) {

@@ -52,6 +52,65 @@ TEST_F(ControllerJumpTest, AJumpRisesAboutSevenUnitsAndLastsTwoThirdsOfASecond) 
     EXPECT_EQ(hero()->jumpUsed, 0);
 }
 
+TEST_F(ControllerJumpTest, TheDrawPicksTheSecondJumpClipOneTimeInThree) {
+    struct Case {
+        int draw;
+        const char* state;
+    };
+    for (const Case c : {Case{0, "JumpStart"}, Case{1, "JumpStart2"}, Case{2, "JumpStart"}}) {
+        load(true);
+        settle();
+        frames(10); // the sounds are heard from 0.1 s on
+        const int swipes = played("Swipe");
+        forceDraws({c.draw});
+        hero()->startRoutine(hero()->Jump());
+        EXPECT_EQ(eng.random().forcedLeft(), 0u) << c.draw;
+        EXPECT_TRUE(Controller::iJump);
+        EXPECT_FLOAT_EQ(hero()->moveDirection.y, 43.0f);
+        frame();
+        EXPECT_EQ(state(), c.state) << c.draw;
+        EXPECT_EQ(played("Swipe"), swipes + 1);
+    }
+    // With the boots there is no draw: always the first clip.
+    load(true);
+    settle();
+    Controller::doubleJump = true;
+    forceDraws({1});
+    hero()->startRoutine(hero()->Jump());
+    EXPECT_EQ(eng.random().forcedLeft(), 1u);
+    EXPECT_EQ(anim()->animationState, &game::AnimationManager::JumpStart);
+    eng.random().clearForced();
+}
+
+TEST_F(ControllerJumpTest, TheLandingGraceIsUsedOnceAndLaterJumpsLandAtOnce) {
+    load(true);
+    settle();
+    // A jump cut short by a fast drop lands well before 0.3 s; returns the frames spent on the
+    // ground while the jump still counted.
+    auto shortJump = [&] {
+        const double start = eng.time().time;
+        swipeUp();
+        swipeDown();
+        EXPECT_EQ(hero()->gPower, 5);
+        EXPECT_TRUE(until([&] { return mover()->isGrounded(); }, 1.0));
+        EXPECT_LT(eng.time().time - start, 0.27);
+        int grounded = 0;
+        while (Controller::iJump && grounded < 60) {
+            ++grounded;
+            frame();
+        }
+        seconds(0.8); // the drop's Down run ends
+        return grounded;
+    };
+    // The first jump of the hero waits for its 0.3 s of grace; the grace is not given again.
+    const int first = shortJump();
+    EXPECT_GE(first, 2);
+    EXPECT_LT(hero()->timeJumping, 0.0f);
+    const int second = shortJump();
+    EXPECT_EQ(second, 0);
+    EXPECT_EQ(hero()->jumpUsed, 0);
+}
+
 TEST_F(ControllerJumpTest, WithoutBootsAJumpInTheAirOnlyResetsTheGravityFactor) {
     load(true);
     settle();
@@ -59,10 +118,12 @@ TEST_F(ControllerJumpTest, WithoutBootsAJumpInTheAirOnlyResetsTheGravityFactor) 
     frames(5);
     hero()->gPower = 5;
     const float vy = hero()->moveDirection.y;
+    const int swipes = played("Swipe");
     swipeUp();
     EXPECT_EQ(hero()->gPower, 1);
     EXPECT_EQ(hero()->jumpUsed, 1);
     EXPECT_LT(hero()->moveDirection.y, vy);
+    EXPECT_EQ(played("Swipe"), swipes);
 }
 
 TEST_F(ControllerJumpTest, BootsGiveASecondJumpInTheAir) {
@@ -120,10 +181,12 @@ TEST_F(ControllerJumpTest, AJumpWhileFlyingIsRefusedButResetsTheGravityFactor) {
     Controller::iFly = true;
     frames(10);
     hero()->gPower = 5;
+    const size_t heard = sounds().started().size();
     swipeUp();
     EXPECT_EQ(hero()->gPower, 1);
     EXPECT_EQ(hero()->jumpUsed, 0);
     EXPECT_FALSE(Controller::iJump);
+    EXPECT_EQ(sounds().started().size(), heard);
 }
 
 TEST_F(ControllerJumpTest, LeavingTheGroundWithoutAJumpShowsTheFallingClip) {

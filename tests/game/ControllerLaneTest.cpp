@@ -17,6 +17,9 @@ TEST_F(ControllerLaneTest, SwipesMoveAmongTheThreeLanesAndTheHeroFollows) {
     swipeLeft();
     EXPECT_FLOAT_EQ(hero()->curPosition, -2.5f);
     EXPECT_EQ(state(), "TurnLeft");
+    // A lane change whooshes, once.
+    EXPECT_EQ(played("Swipe"), 1);
+    EXPECT_EQ(played("Hit"), 0);
     // The approach closes a share 6 x dt of the gap every frame: close after a second.
     seconds(1.0);
     EXPECT_NEAR(heroPos().x, -2.5, 0.01);
@@ -46,18 +49,36 @@ TEST_F(ControllerLaneTest, ASwipeAgainstTheEdgeBumpsOnTheGroundOnly) {
     seconds(1.0);
     anim()->animationState = &game::AnimationManager::Run;
     frame();
+    const int swipes = played("Swipe");
     swipeLeft();
     EXPECT_FLOAT_EQ(hero()->curPosition, -2.5f);
     EXPECT_EQ(state(), "TurnRight");
+    // The bump against the edge is a hit, not a whoosh.
+    EXPECT_EQ(played("Hit"), 1);
+    EXPECT_EQ(played("Swipe"), swipes);
+    // The mirror image on the right edge.
+    seconds(1.0);
+    swipeRight();
+    swipeRight();
+    ASSERT_FLOAT_EQ(hero()->curPosition, 2.5f);
+    seconds(1.0);
+    anim()->animationState = &game::AnimationManager::Run;
+    frame();
+    swipeRight();
+    EXPECT_FLOAT_EQ(hero()->curPosition, 2.5f);
+    EXPECT_EQ(state(), "TurnLeft");
+    EXPECT_EQ(played("Hit"), 2);
 
-    // While jumping the same swipe changes nothing.
+    // While jumping the same swipe changes nothing and makes no sound.
     seconds(1.0);
     swipeUp();
     ASSERT_TRUE(game::Controller::iJump);
     const std::string before = state();
-    swipeLeft();
-    EXPECT_FLOAT_EQ(hero()->curPosition, -2.5f);
+    const size_t heard = sounds().started().size();
+    swipeRight();
+    EXPECT_FLOAT_EQ(hero()->curPosition, 2.5f);
     EXPECT_EQ(state(), before);
+    EXPECT_EQ(sounds().started().size(), heard);
 }
 
 TEST_F(ControllerLaneTest, TwoQuickSwipesCrossTheStreet) {

@@ -10,7 +10,7 @@ class ControllerRollTest : public RunScene {
 protected:
     void settle() {
         ASSERT_TRUE(until([&] { return mover()->isGrounded() && !Controller::iJump; }, 3.0));
-        frames(2);
+        frames(10); // the sounds are heard from 0.1 s on
     }
     engine::GameObject* shadow() { return hero()->ShadowPlane; }
 };
@@ -22,9 +22,11 @@ TEST_F(ControllerRollTest, ARollShrinksTheCapsuleForThreeQuartersOfASecond) {
     EXPECT_DOUBLE_EQ(mover()->height(), 4.0);
     const engine::Vec2 c(270, 480);
     frame([&](engine::Input& in) { in.pointerDown(c); });
+    const int swipes = played("Swipe");
     frame([&](engine::Input& in) { in.pointerMove(c + engine::Vec2(0, -150)); });
     const double started = eng.time().time;
     EXPECT_TRUE(hero()->iRoll);
+    EXPECT_EQ(played("Swipe"), swipes + 1);
     EXPECT_DOUBLE_EQ(mover()->height(), 1.0);
     EXPECT_DOUBLE_EQ(mover()->center().y, 0.5);
     EXPECT_DOUBLE_EQ(shadow()->transform().localScale().x, 2.3);
@@ -32,6 +34,8 @@ TEST_F(ControllerRollTest, ARollShrinksTheCapsuleForThreeQuartersOfASecond) {
     EXPECT_EQ(state(), "Roll");
     ASSERT_TRUE(until([&] { return !hero()->iRoll; }, 2.0));
     EXPECT_NEAR(eng.time().time - started, 0.75, 1.5 * kFrame);
+    // The roll clip lasts as long as the roll, and hands over to running at its end.
+    EXPECT_TRUE(until([&] { return state() == "Run"; }, 3 * kFrame)) << state();
     EXPECT_DOUBLE_EQ(mover()->height(), 4.0);
     EXPECT_DOUBLE_EQ(mover()->center().y, 2.0);
     EXPECT_DOUBLE_EQ(shadow()->transform().localScale().x, 2.0);
@@ -53,7 +57,10 @@ TEST_F(ControllerRollTest, ASecondRollSwipeWhileRollingIsIgnored) {
     swipeDown();
     ASSERT_TRUE(hero()->iRoll);
     frames(10);
+    const size_t heard = sounds().started().size();
     swipeDown();
+    // Ignored without a sound.
+    EXPECT_EQ(sounds().started().size(), heard);
     const double t = eng.time().time;
     // The first roll still ends on its own schedule.
     ASSERT_TRUE(until([&] { return !hero()->iRoll; }, 2.0));
@@ -72,8 +79,10 @@ TEST_F(ControllerRollTest, ADownSwipeInTheAirDropsFastAndDoesNotRoll) {
     swipeUp();
     frames(6);
     const double t1 = eng.time().time;
+    const int swipes = played("Swipe");
     swipeDown();
     EXPECT_EQ(hero()->gPower, 5);
+    EXPECT_EQ(played("Swipe"), swipes + 1);
     EXPECT_FALSE(hero()->iRoll);
     EXPECT_DOUBLE_EQ(mover()->height(), 4.0);
     ASSERT_TRUE(until([&] { return mover()->isGrounded(); }, 2.0));
@@ -104,9 +113,12 @@ TEST_F(ControllerRollTest, ADownSwipeWhileFlyingDoesNothing) {
     settle();
     Controller::iFly = true;
     frames(10);
+    const int swipes = played("Swipe");
     swipeDown();
     EXPECT_FALSE(hero()->iRoll);
     EXPECT_EQ(hero()->gPower, 1);
+    // Only its sound.
+    EXPECT_EQ(played("Swipe"), swipes + 1);
 }
 
 } // namespace

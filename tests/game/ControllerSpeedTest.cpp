@@ -121,8 +121,11 @@ TEST_F(ControllerSpeedTest, DurationsComeFromTheSavedUpgradeLevels) {
 TEST_F(ControllerSpeedTest, PowerUpTimersRunOutAndHideTheirObjects) {
     load(true);
     frames(5);
+    // Each power-up with its own duration (and the carpet's and double coins' apart again).
     Controller::magnetTime = 0.5f;
-    Controller::doubleJumpTime = 0.5f;
+    Controller::doubleJumpTime = 1.2f;
+    Controller::flyTime = 7.0f;
+    Controller::doubleCoinTime = 9.0f;
     Controller::iMagnet = true;
     Controller::doubleJump = true;
     frame();
@@ -134,13 +137,20 @@ TEST_F(ControllerSpeedTest, PowerUpTimersRunOutAndHideTheirObjects) {
     game::GameControll::pause = true;
     seconds(1.0);
     EXPECT_TRUE(Controller::iMagnet);
+    EXPECT_NEAR(Controller::cM, kFrame, 1e-6);
+    EXPECT_NEAR(Controller::cJ, kFrame, 1e-6);
     game::GameControll::pause = false;
-    seconds(0.6);
-    EXPECT_FALSE(Controller::iMagnet);
-    EXPECT_FALSE(Controller::doubleJump);
+    // The magnet goes in the frame its counter reaches its 0.5 s, the boots run on.
+    ASSERT_TRUE(until([] { return !Controller::iMagnet; }, 1.0));
+    EXPECT_NEAR(Controller::cJ, 0.5f, 1.5 * kFrame);
     EXPECT_FLOAT_EQ(Controller::cM, 0.0f);
-    EXPECT_FLOAT_EQ(Controller::cJ, 0.0f);
     EXPECT_FALSE(hero()->magnetObject->activeSelf());
+    EXPECT_TRUE(Controller::doubleJump);
+    EXPECT_TRUE(hero()->lTap->activeSelf() && hero()->rTap->activeSelf());
+    const double magnetEnded = eng.time().time;
+    ASSERT_TRUE(until([] { return !Controller::doubleJump; }, 1.0));
+    EXPECT_NEAR(eng.time().time - magnetEnded, 1.2 - 0.5, 1.5 * kFrame);
+    EXPECT_FLOAT_EQ(Controller::cJ, 0.0f);
     EXPECT_FALSE(hero()->lTap->activeSelf() || hero()->rTap->activeSelf());
 }
 

@@ -116,6 +116,21 @@ TEST_F(GenerationTrackTest, NothingIsReplacedBeforeTheHeroIsFarEnough) {
     EXPECT_GT(d, 49.65);
     EXPECT_LT(d, 49.65 + Controller::speed * 2.0 * kFrame + 1e-6);
     EXPECT_EQ(g->buildings.front(), firstB);
+    // The buildings go at twice their length: in the first frame past 74, not before.
+    double lastBefore = 0.0;
+    ASSERT_TRUE(until(
+        [&] {
+            if (g->buildings.front() != firstB) return true;
+            lastBefore = heroPos().z - (-99000.0);
+            return false;
+        },
+        8.0));
+    const double db = heroPos().z - (-99000.0);
+    EXPECT_GT(db, 74.0);
+    EXPECT_LE(lastBefore, 74.0);
+    EXPECT_LT(db - lastBefore, Controller::speed * 2.0 * kFrame + 1e-6);
+    // And nothing but the oldest went.
+    EXPECT_NEAR(g->buildings.front()->transform().position().z, -99000.0 + 37.0, 1e-6);
 }
 
 TEST_F(GenerationTrackTest, WhileFlyingTheDistanceIsMeasuredInThreeDimensions) {
@@ -124,6 +139,15 @@ TEST_F(GenerationTrackTest, WhileFlyingTheDistanceIsMeasuredInThreeDimensions) {
     Controller::iFly = true;
     game::Generation* g = generation();
     ASSERT_TRUE(until([] { return Controller::coinIsVisible; }, 3.0));
+    // The first building segment, at -99000, goes when about 67.65 behind along z at height 30.
+    engine::GameObject* oldestB = g->buildings.front();
+    ASSERT_DOUBLE_EQ(oldestB->transform().position().z, -99000.0);
+    ASSERT_LT(heroPos().z + 99000.0, 60.0);
+    ASSERT_TRUE(until([&] { return g->buildings.front() != oldestB; }, 5.0));
+    ASSERT_DOUBLE_EQ(heroPos().y, 30.0);
+    const double behindB = heroPos().z + 99000.0;
+    EXPECT_GT(behindB, std::sqrt(74.0 * 74.0 - 30.0 * 30.0));
+    EXPECT_LT(behindB, 67.65 + Controller::speed * 4.0 * kFrame + 0.01);
     engine::GameObject* oldest = g->obstracles.front();
     ASSERT_TRUE(until([&] { return g->obstracles.front() != oldest; }, 5.0));
     // At height 30 the oldest origin goes when about 39.56 behind along z.

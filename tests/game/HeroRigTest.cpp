@@ -146,7 +146,9 @@ TEST_F(HeroRigTest, SeventeenClipsWithSaneNamesLengthsAndWrapModes) {
         EXPECT_NE(player->state(c->name), nullptr) << c->name;
         const bool loops = c->name == heroClip::run || c->name == heroClip::jumpLoop || c->name == heroClip::fly ||
                            c->name == heroClip::idle;
-        EXPECT_EQ(c->wrapMode, loops ? WrapMode::Loop : WrapMode::Once) << c->name;
+        // The landing clip replays while a fall lasts; the others hold their end while asked for.
+        const WrapMode ends = c->name == heroClip::jumpEnd ? WrapMode::Once : WrapMode::Clamp;
+        EXPECT_EQ(c->wrapMode, loops ? WrapMode::Loop : ends) << c->name;
     }
     EXPECT_EQ(names.size(), 17u);
     // The run is one stride of ~0.6 s at the hero's starting speed of 10.
@@ -220,7 +222,7 @@ TEST_F(HeroRigTest, RollLowersTheRayPointForTheWholeRoll) {
     // Small steps so that every stretch of the clip is seen.
     const double step = 1.0 / 240.0;
     double highestInside = 0.0;
-    while (s->playing) {
+    while (s->normalizedTime() < 1.0) {
         engine.runFrame(step);
         if (s->time >= 0.08 - 1e-9 && s->time <= 0.65 + 1e-9) highestInside = std::max(highestInside, ray->position().y);
     }

@@ -20,11 +20,16 @@ class ProtectedPrefsTest : public preftest::ProtectedPrefsFixture {
 protected:
     void SetUp() override {
         ProtectedPrefsFixture::SetUp();
-        if (!preftest::vectorsMatchBuild())
-            GTEST_SKIP() << "tests/vectors/prefs-vectors.json was made with other build settings; "
-                            "regenerate it with tools/prefs-vectors --secret ... --des-key ... --des-iv ...";
+        // The format is checked with the vectors' own constants, whatever the build was given.
+        const game::ProtectedPrefs::Secrets secrets = preftest::vectorSecrets();
+        ASSERT_TRUE(game::ProtectedPrefs::wellFormed(secrets)) << "tests/vectors/prefs-vectors.json is missing or bad";
+        game::ProtectedPrefs::overrideSecrets(&secrets);
         coins = vectorName("Coins", device);
         ASSERT_EQ(coins.size(), 32u);
+    }
+    void TearDown() override {
+        game::ProtectedPrefs::overrideSecrets(nullptr);
+        ProtectedPrefsFixture::TearDown();
     }
     // The stored value of Coins after writing text through the store directly.
     std::string coins;
@@ -260,6 +265,50 @@ TEST_F(ProtectedPrefsTest, SetsWaitForSaveOrTheStoreSchedule) {
     store.close();
     store.open(dir.path());
     EXPECT_EQ(ProtectedPrefs::GetInt("Coins"), 42);
+}
+
+// The build's own constants: of the right forms, and the store works with them.
+class ProtectedPrefsBuildSettings : public preftest::ProtectedPrefsFixture {};
+
+TEST_F(ProtectedPrefsBuildSettings, TheConfiguredConstantsAreWellFormedAndInUse) {
+    const game::ProtectedPrefs::Secrets build{BR_PREFS_SECRET_KEY, BR_PREFS_DES_KEY, BR_PREFS_DES_IV};
+    EXPECT_TRUE(game::ProtectedPrefs::wellFormed(build));
+    ProtectedPrefs::SetString("Coins", "abc");
+    ASSERT_EQ(store.size(), 1u);
+    const std::string name = store.keys().front();
+    EXPECT_EQ(name.size(), 32u);
+    EXPECT_EQ(name.find_first_not_of("0123456789abcdef"), std::string::npos);
+    EXPECT_EQ(store.read(name).size(), 12u);
+    EXPECT_EQ(ProtectedPrefs::GetString("Coins"), "abc");
+    // The build's constants, not the vectors' test ones, are the ones in use.
+    const game::ProtectedPrefs::Secrets test = preftest::vectorSecrets();
+    if (test.secretKey != build.secretKey) {
+        EXPECT_NE(name, vectorName("Coins", device));
+    }
+    if (test.key != build.key || test.iv != build.iv) {
+        EXPECT_NE(store.read(name), vectorValue("abc"));
+    }
+}
+
+TEST_F(ProtectedPrefsBuildSettings, ConstantsOfTheWrongFormAreRecognised) {
+    const game::ProtectedPrefs::Secrets good{"abc123def456", "K3y#Prfs", "Iv#Prfs1"};
+    ASSERT_TRUE(game::ProtectedPrefs::wellFormed(good));
+    struct Case {
+        const char* what;
+        game::ProtectedPrefs::Secrets secrets;
+    };
+    const Case cases[] = {
+        {"salt of 11", {"abc123def45", good.key, good.iv}},
+        {"salt of 13", {"abc123def4567", good.key, good.iv}},
+        {"salt with a capital", {"Abc123def456", good.key, good.iv}},
+        {"salt with a dash", {"abc123-ef456", good.key, good.iv}},
+        {"key of 7", {good.secretKey, "K3y#Prf", good.iv}},
+        {"key of 9", {good.secretKey, "K3y#Prfs9", good.iv}},
+        {"weak DES key", {good.secretKey, std::string(8, '\x01'), good.iv}},
+        {"iv of 7", {good.secretKey, good.key, "Iv#Prfs"}},
+        {"iv of 9", {good.secretKey, good.key, "Iv#Prfs12"}},
+    };
+    for (const Case& c : cases) EXPECT_FALSE(game::ProtectedPrefs::wellFormed(c.secrets)) << c.what;
 }
 
 } // namespace

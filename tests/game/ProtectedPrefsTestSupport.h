@@ -1,9 +1,11 @@
 #pragma once
 // Shared set-up of the saved-data tests: a known device id, an empty memory-only store, and
-// the checked-in vectors made by tools/prefs-vectors with md5sum and openssl.
+// the checked-in vectors made by tools/prefs-vectors with md5sum and openssl for fixed test
+// constants (the format tests put those in place of the build's).
 #include "engine/core/Log.h"
 #include "engine/prefs/DeviceId.h"
 #include "engine/prefs/PreferenceStore.h"
+#include "game/services/ProtectedPrefs.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -21,6 +23,13 @@ inline const nlohmann::json& vectors() {
         return nlohmann::json::parse(in, nullptr, false);
     }();
     return doc;
+}
+
+// The constants the vectors were made with (fixed test values, not the build's).
+inline game::ProtectedPrefs::Secrets vectorSecrets() {
+    const nlohmann::json& v = vectors();
+    if (v.is_discarded()) return {};
+    return {v.value("secretKey", ""), v.value("desKey", ""), v.value("desIv", "")};
 }
 
 // True when the vectors were made with this build's settings.

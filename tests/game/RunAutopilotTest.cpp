@@ -37,7 +37,7 @@ TEST_F(RunAutopilotTest, EveryDragIsReadAsOneSwipeAndTheBotDodgesForAWhile) {
         int dispatched = 0;
         std::set<float> lanes;
         bool jumped = false, rolled = false;
-        for (int f = 0; f < 60 * 10; ++f) {
+        for (int f = 0; f < 60 * 20; ++f) {
             eng.input().beginFrame();
             eng.runFrame(1.0 / 60.0);
             Controller* hero = eng.componentsOfType<Controller>().at(0);

@@ -1,6 +1,7 @@
 #pragma once
 // The real "main" scene, headless, pumped frame by frame at 60 frames per second, with small
 // helpers to drag the pointer like a finger and to read the hero.
+#include "engine/audio/AudioBackend.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -20,7 +21,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <initializer_list>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace runtest {
 
@@ -51,6 +55,8 @@ protected:
         engine::Log::setStderr(false);
         engine::PreferenceStore::instance().deleteAll();
         resetSharedRunState();
+        // A fresh recording of the sounds for every test.
+        engine::Audio::setBackend(std::make_unique<engine::RecordingAudioBackend>());
         game::GameSettings settings;
         game::registerGame(eng, settings);
     }
@@ -110,6 +116,20 @@ protected:
     game::ShaderSeting* shader() { return eng.componentsOfType<game::ShaderSeting>().at(0); }
     engine::Vec3 heroPos() { return hero()->transform().position(); }
     std::string state() { return anim()->stateName(); }
+
+    // The sounds started so far in this test, and how often a clip ("Swipe", "Hit", ...) started.
+    engine::RecordingAudioBackend& sounds() { return *engine::Audio::recording(); }
+    int played(const std::string& clip) { return sounds().count(clip); }
+    // Runs one frame and returns the clips started in it, in order.
+    std::vector<std::string> soundsOfFrame(const std::function<void(engine::Input&)>& feed = {}) {
+        const size_t before = sounds().started().size();
+        frame(feed);
+        std::vector<std::string> out;
+        for (size_t i = before; i < sounds().started().size(); ++i) out.push_back(sounds().started()[i].clip);
+        return out;
+    }
+    // The next random draws return these values (each within the range asked for).
+    void forceDraws(std::initializer_list<int> values) { eng.random().forceNext(values); }
 
     // A solid obstacle tagged "Blocks" standing on the street: centre x, front z, size.
     engine::GameObject* addBlock(double x, double frontZ, const engine::Vec3& size, double bottom = 0.0) {

@@ -52,6 +52,36 @@ TEST_F(ShaderDriftTest, EachFrameClosesAShareOfTheGapAndWritesTheMaterials) {
     EXPECT_FLOAT_EQ(material->getColor("_Color").y, 0.7f);
 }
 
+TEST_F(ShaderDriftTest, EachDirectionClosesItsOwnShareOfTheGap) {
+    build(10.0f, 5.0f, 3.0f);
+    frames(1);
+    const float dt = 1.0f / 60.0f;
+    struct Case {
+        bool ok, ok2;
+        float x, y;           // offsets before the frame
+        float xTarget, xDivisor;
+        float yTarget, yDivisor;
+    };
+    const Case cases[] = {
+        {true, true, 1.0f, 0.5f, 5.0f, 85.0f, 3.0f, 35.0f},
+        {false, false, 1.5f, 0.25f, -5.0f, 100.0f, -1.0f, 45.0f},
+        {true, false, -2.0f, 2.0f, 5.0f, 85.0f, -1.0f, 45.0f},
+        {false, true, 2.5f, -0.5f, -5.0f, 100.0f, 3.0f, 35.0f},
+    };
+    for (const Case& c : cases) {
+        driver->ok = c.ok;
+        driver->ok2 = c.ok2;
+        driver->xPos = c.x;
+        driver->yPos = c.y;
+        frames(1);
+        EXPECT_NEAR(driver->xPos, c.x + (c.xTarget - c.x) * (dt * 10.0f / c.xDivisor), 1e-6) << c.ok;
+        EXPECT_NEAR(driver->yPos, c.y + (c.yTarget - c.y) * (dt * 10.0f / c.yDivisor), 1e-6) << c.ok2;
+        // Far from the limits: no flip.
+        EXPECT_EQ(driver->ok, c.ok);
+        EXPECT_EQ(driver->ok2, c.ok2);
+    }
+}
+
 TEST_F(ShaderDriftTest, TheSwingsTakeTheirTimeAndFlipAtTheLimits) {
     build(10.0f, 5.0f, 3.0f);
     // First swing from 0 towards -5: about 62 s at 60 frames per second.

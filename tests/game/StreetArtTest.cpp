@@ -36,10 +36,15 @@ struct Volume {
     Vec3 max;
 };
 
-void collectRenderers(GameObject* o, std::vector<MeshRenderer*>& out) {
+// The holders of a stretch's pickables.
+bool isPickupHolder(const GameObject* o) { return o->name() == "CoinLines" || o->name() == "PowerUps" || o->name() == "AirCoins"; }
+
+// The renderers of an object tree; of the scenery alone when withPickups is false.
+void collectRenderers(GameObject* o, std::vector<MeshRenderer*>& out, bool withPickups = true) {
     for (const auto& c : o->components())
         if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) out.push_back(r);
-    for (Transform* child : o->transform().children()) collectRenderers(&child->gameObject(), out);
+    for (Transform* child : o->transform().children())
+        if (withPickups || !isPickupHolder(&child->gameObject())) collectRenderers(&child->gameObject(), out, withPickups);
 }
 
 void collectVolumes(GameObject* root, GameObject* o, std::vector<Volume>& out) {
@@ -57,8 +62,9 @@ Kind classify(const Volume& v) {
     const double depth = v.max.z - v.min.z, width = v.max.x - v.min.x;
     const bool onGround = std::fabs(v.min.y) < 0.05;
     if (onGround && v.max.y >= 2.0 && v.max.y <= 2.4 && depth <= 2.5 && width >= 2.1) return Kind::Jump;
-    // A rolling hero's capsule is 1 high and its ray at most 0.6; standing, the ray is at 1.6.
-    if (v.min.y > 1.0 && v.min.y <= 1.3 && v.max.y >= 5.0 && depth <= 1.5) return Kind::Roll;
+    // A rolling hero's capsule is 1 high and its ray at most 0.6; standing, the ray is at 1.6
+    // and the capsule reaches 4.
+    if (v.min.y > 1.0 && v.min.y <= 1.3 && v.max.y >= 4.0 && depth <= 1.5) return Kind::Roll;
     if (onGround && v.max.y >= 9.0) return Kind::Lane;
     return Kind::Unfair;
 }
@@ -184,13 +190,40 @@ TEST_F(StreetArtTest, TallObstaclesAlwaysLeaveALaneFreeAndDecisionsAreSpaced) {
 
 TEST_F(StreetArtTest, JumpsAndRollsAreFarEnoughApartAtTopSpeedWhateverFollows) {
     // Least distance from the front of a low or hanging obstacle to the front of the next one
-    // the hero meets in the same lane.
+    // the hero meets in the same lane, from the hero's timing at the top speed (38: 76 units a
+    // second on the ground; a frame is 1.27 units):
+    const double run = 2.0 * 38.0;
+    // - a jump (43 up, gravity 130) lasts 2 x 43 / 130 = 0.66 s: 50 units;
+    const double jumpLength = run * 2.0 * 43.0 / 130.0;
+    // - its feet are above a 2.4-high obstacle from 0.06 s after take-off: the latest take-off
+    //   is 0.06 s (4.7 units) plus the capsule's radius (0.5) before the front, 5.2;
+    // - a swipe is read two frames after it is made possible (cleared, or touched down): 2.5;
+    // - a roll lasts 0.75 s (57 units) and the next can begin 0.80 s (61 units) after it; it is
+    //   read from 0.69 s (52 units) to 0.08 s (6.1 units) before its cloth.
     struct Gap {
         Kind from, to;
         double least;
+        const char* why;
     };
-    const Gap gaps[] = {{Kind::Jump, Kind::Jump, 30.0}, {Kind::Jump, Kind::Roll, 50.0}, {Kind::Roll, Kind::Jump, 15.0},
-                        {Kind::Roll, Kind::Roll, 43.0}};
+    const Gap gaps[] = {
+        // Jump, clear of a 2.5-deep obstacle 3 past its front; the down swipe (gravity x 5) is
+        // read two frames later and brings the hero down some 18 past that front; it jumps again
+        // two frames after touching down and takes off 5.2 before the next front: 26, and 4
+        // (three frames) to spare.
+        {Kind::Jump, Kind::Jump, 30.0, "jump, fast drop, jump"},
+        // No fast drop before a roll (a roll begun within 0.75 s of the drop's down swipe ends
+        // with that swipe's run): the whole jump lands 50 past its take-off, which is before
+        // the front; the roll is read by then.
+        {Kind::Jump, Kind::Roll, std::round(jumpLength), "a whole jump, then the roll"},
+        // Rolling past a 1.5-deep cloth (2 with the capsule), a jump read two frames later and
+        // taking off 5.2 before the next front: 9.7, and 5 to spare for the roll's end.
+        {Kind::Roll, Kind::Jump, 15.0, "past the cloth, then jump"},
+        // The next roll begins 61 after the last: read as late as 0.08 s (6.1) before its cloth
+        // when the last was read as early as its lead allows (0.69 s, 52 before that cloth):
+        // 61 - 52 + 6.1 = 15 at least. The street keeps 43: hanging obstacles stand 38 to 44
+        // into their 49.65-long stretch, so those of two stretches in a row are 43.65 apart.
+        {Kind::Roll, Kind::Roll, 43.0, "roll, then roll again"},
+    };
     std::vector<std::vector<Volume>> stretches;
     for (const Template& t : art.obstacles) {
         stretches.push_back(blocksOf(copy(t)));
@@ -230,7 +263,7 @@ TEST_F(StreetArtTest, JumpsAndRollsAreFarEnoughApartAtTopSpeedWhateverFollows) {
                     for (const Gap& g : gaps) {
                         if (g.from != met[i - 1].second || g.to != met[i].second) continue;
                         EXPECT_GE(met[i].first - met[i - 1].first, g.least)
-                            << "stretch " << a << " then " << b << ", lane at x " << lane << ", fronts at "
+                            << g.why << ": stretch " << a << " then " << b << ", lane at x " << lane << ", fronts at "
                             << met[i - 1].first << " and " << met[i].first;
                     }
             }
@@ -255,8 +288,9 @@ TEST_F(StreetArtTest, RaysFindObstaclesAtTheHeightsThatMatter) {
                 EXPECT_TRUE(hitsAt(1.6)) << i << " " << v.name << " lane " << lane;
                 // Rolling (ray at 0.6) only the hung cloth lets the hero through.
                 EXPECT_EQ(hitsAt(0.6), kind != Kind::Roll) << i << " " << v.name << " lane " << lane;
-                // At the top of a jump (feet at 7.1, ray at 8.7) only low obstacles are cleared.
-                EXPECT_EQ(hitsAt(8.7), kind != Kind::Jump) << i << " " << v.name << " lane " << lane;
+                // At the top of a jump (feet at 7.1, ray at 8.7) only tall obstacles are still there:
+                // the hung cloth stays under the camera's path, so a jump clears it too.
+                EXPECT_EQ(hitsAt(8.7), kind == Kind::Lane) << i << " " << v.name << " lane " << lane;
             }
         }
         engine.destroy(seg);
@@ -264,14 +298,18 @@ TEST_F(StreetArtTest, RaysFindObstaclesAtTheHeightsThatMatter) {
     }
 }
 
-TEST_F(StreetArtTest, ObstacleSegmentsHoldHiddenEmptyPickupContainers) {
+TEST_F(StreetArtTest, ObstacleSegmentsHoldTheirPickupsSwitchedOff) {
     for (size_t i = 0; i < art.obstacles.size(); ++i) {
         GameObject* seg = copy(art.obstacles[i]);
         for (const char* name : {"CoinLines", "PowerUps", "AirCoins"}) {
             GameObject* holder = seg->findChild(name);
             ASSERT_NE(holder, nullptr) << i << " " << name;
-            EXPECT_FALSE(holder->activeSelf()) << i << " " << name;
-            EXPECT_TRUE(holder->transform().children().empty()) << i << " " << name;
+            ASSERT_FALSE(holder->transform().children().empty()) << i << " " << name;
+            // Nothing to collect shows until the run switches it on.
+            std::vector<MeshRenderer*> renderers;
+            collectRenderers(holder, renderers);
+            ASSERT_FALSE(renderers.empty()) << i << " " << name;
+            for (MeshRenderer* r : renderers) EXPECT_FALSE(r->gameObject().activeInHierarchy()) << i << " " << name;
         }
     }
 }
@@ -280,10 +318,19 @@ TEST_F(StreetArtTest, CopiesShareMeshesAndUseOnlyBentMaterials) {
     std::vector<Template> all = art.buildings;
     all.insert(all.end(), art.obstacles.begin(), art.obstacles.end());
     all.push_back(art.floor);
+    std::set<std::pair<Mesh*, Material*>> pickupDraws;
     for (size_t i = 0; i < all.size(); ++i) {
-        std::vector<MeshRenderer*> a, b;
-        collectRenderers(copy(all[i]), a);
-        collectRenderers(copy(all[i], Vec3(0, 0, 100)), b);
+        std::vector<MeshRenderer*> a, b, pickups;
+        GameObject* first = copy(all[i]);
+        collectRenderers(first, a, false);
+        collectRenderers(copy(all[i], Vec3(0, 0, 100)), b, false);
+        for (const char* holder : {"CoinLines", "PowerUps", "AirCoins"})
+            if (GameObject* h = first->findChild(holder)) collectRenderers(h, pickups);
+        // The pickables bend with the street, and share one mesh and material per kind.
+        for (MeshRenderer* r : pickups) {
+            EXPECT_NE(std::find(art.bentMaterials.begin(), art.bentMaterials.end(), r->material), art.bentMaterials.end()) << i;
+            pickupDraws.insert({r->mesh.get(), r->material.get()});
+        }
         ASSERT_EQ(a.size(), b.size());
         ASSERT_FALSE(a.empty());
         size_t triangles = 0;
@@ -298,6 +345,8 @@ TEST_F(StreetArtTest, CopiesShareMeshesAndUseOnlyBentMaterials) {
         EXPECT_LE(a.size(), 6u) << i;
         EXPECT_LE(triangles, 4000u) << i;
     }
+    // Thousands of coins, a few kinds of power-ups and treasures: a handful of draws in all.
+    EXPECT_LE(pickupDraws.size(), 14u);
 }
 
 } // namespace

@@ -25,7 +25,7 @@ std::string HeadlessRunner::run(const HeadlessOptions& options, ScriptedInput& s
                                                           std::chrono::duration<double>(static_cast<double>(done) * step)));
         Input& in = engine_.input();
         in.beginFrame();
-        script.feed(engine_.time().time + step, in);
+        script.feed(engine_.time().unscaledTime + step, in);
         if (beforeFrame) beforeFrame(engine_.time().frameCount + 1);
         engine_.runFrame(step);
     }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/input/MouseInput.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/sdl/AppIcon.h"
 #include "engine/platform/sdl/GlRenderer.h"
@@ -50,6 +51,8 @@ Key keyFor(SDL_Keycode k) {
     case SDLK_F11: return Key::F11;
     case SDLK_SPACE: return Key::Space;
     case SDLK_RETURN: return Key::Enter;
+    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_TAB: return Key::Tab;
     default: return Key::Count;
     }
 }
@@ -227,14 +230,16 @@ void DesktopWindow::pollEvents() {
         case SDL_WINDOWEVENT: handleWindowEvent(e.window); break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                in.pointerDown(toPointer(e.button.x, e.button.y));
+                MouseInput::leftDown(in, toPointer(e.button.x, e.button.y));
             break;
         case SDL_MOUSEBUTTONUP:
             if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID)
-                in.pointerUp(toPointer(e.button.x, e.button.y));
+                MouseInput::leftUp(in, toPointer(e.button.x, e.button.y));
             break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which != SDL_TOUCH_MOUSEID && !hasPrimaryFinger_) in.pointerMove(toPointer(e.motion.x, e.motion.y));
+            if (e.motion.which != SDL_TOUCH_MOUSEID)
+                MouseInput::moved(in, toPointer(e.motion.x, e.motion.y), (e.motion.state & SDL_BUTTON_LMASK) != 0,
+                                  !hasPrimaryFinger_);
             break;
         case SDL_FINGERDOWN: {
             const int id = nextFinger_++;
@@ -357,7 +362,7 @@ int DesktopWindow::run() {
         in.setScreenSize(windowW_, windowH_);
         if (!running_) break;
         // Scripted events reach the frame whose time has come to theirs, as they do headless.
-        if (options_.script) options_.script->feed(engine_.time().time + frameSeconds, in);
+        if (options_.script) options_.script->feed(engine_.time().unscaledTime + frameSeconds, in);
 
         const Clock::time_point logicStart = Clock::now();
         engine_.runFrame(frameSeconds);
@@ -372,7 +377,7 @@ int DesktopWindow::run() {
         uiCalls = ui_.drawCalls();
         const double uiMs = secondsSince(uiStart) * 1000.0;
         const double drawMs = secondsSince(drawStart) * 1000.0;
-        if (!options_.screenshotFile.empty() && !screenshotDone_ && engine_.time().time >= options_.screenshotAt) {
+        if (!options_.screenshotFile.empty() && !screenshotDone_ && engine_.time().unscaledTime >= options_.screenshotAt) {
             screenshotDone_ = true;
             if (!takeScreenshot()) {
                 exitCode_ = 1;

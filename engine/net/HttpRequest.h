@@ -1,0 +1,43 @@
+#pragma once
+// One HTTP GET: started at once on a worker thread, polled through its done flag, with an
+// error text and the response text. Bounded: the whole request (name lookup, connection,
+// sending, the answer) gets at most a given number of seconds, after which it counts as
+// failed, and answers larger than a small limit are refused. The request never touches the
+// caller's state: a worker that outlives its request drops what it got.
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class HttpRequest {
+public:
+    // Longest answer kept, in bytes; a longer one fails the request.
+    static constexpr size_t kMaxResponseBytes = 64 * 1024;
+
+    // Starts a GET of an "http://host[:port]/path" (or https) address, bounded by
+    // timeoutSeconds in all. An address that cannot be read fails at once.
+    static std::unique_ptr<HttpRequest> get(const std::string& url, double timeoutSeconds);
+    ~HttpRequest();
+    HttpRequest(const HttpRequest&) = delete;
+    HttpRequest& operator=(const HttpRequest&) = delete;
+
+    // True once the request has finished, well or not (or its time has run out).
+    bool isDone() const;
+    // Waits until the request is done or its time has run out (then it fails with a time-out);
+    // returns true when it succeeded.
+    bool wait();
+    // Empty on success; otherwise what went wrong, for the developer log.
+    std::string error() const;
+    // The answer's body (when the request succeeded).
+    std::string text() const;
+    // The answer's HTTP status, 0 when none came.
+    int status() const;
+
+    struct State;
+
+private:
+    explicit HttpRequest(std::shared_ptr<State> state) : state_(std::move(state)) {}
+    std::shared_ptr<State> state_;
+};
+
+} // namespace engine

@@ -1,0 +1,16 @@
+#pragma once
+// "pickup-demo": the run with coin lines, power-up slots and air coins on every obstacle
+// stretch, and a magnet, double coins, boots, a treasure and a carpet laid across the street
+// near the start, for a look at the pickups, their effects and the HUD gauges.
+#include "game/Game.h"
+
+namespace engine {
+class Engine;
+}
+
+namespace game {
+
+// Builds the "main" scene with the demo's pickups.
+void buildPickupDemoScene(engine::Engine& engine, const GameSettings& settings);
+
+} // namespace game

@@ -1,0 +1,106 @@
+#include "game/scenes/ShopWindowDriver.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Ui.h"
+#include "game/menu/Shops.h"
+#include "game/menu/characterCustomization.h"
+#include "game/services/SavedKeys.h"
+
+#include <string>
+
+namespace game {
+
+void ShopWindowDriver::onEnabled() {
+    if (shops) shops->OpenStore();
+    if (engine::Camera* cam = engine::Camera::main(engine())) {
+        engine::Transform& t = cam->transform();
+        savedPosition_ = t.position();
+        savedRotation_ = t.rotation();
+        savedFieldOfView_ = cam->fieldOfView;
+        cameraSaved_ = true;
+        const engine::Vec3 stand = shops ? shops->transform().position() : engine::Vec3(0.0);
+        t.setPosition(stand + cameraOffset);
+        t.setEulerAngles(cameraEuler);
+        cam->fieldOfView = cameraFieldOfView;
+    }
+}
+
+void ShopWindowDriver::onDisabled() {
+    if (Shops::store && shops) shops->CloseStore();
+    if (cameraSaved_) {
+        if (engine::Camera* cam = engine::Camera::main(engine())) {
+            cam->transform().setPosition(savedPosition_);
+            cam->transform().setRotation(savedRotation_);
+            cam->fieldOfView = savedFieldOfView_;
+        }
+        cameraSaved_ = false;
+    }
+    // Outside the shop the stand wears what the player chose.
+    if (standOutfit && standOutfit->isLive()) standOutfit->Customize();
+}
+
+void ShopWindowDriver::onUpdate() {
+    if (!Shops::store) {
+        gameObject().setActive(false);
+        return;
+    }
+    const engine::Input& in = input();
+    if (shops) {
+        if (in.keyPressed(engine::Key::Left) || in.keyPressed(engine::Key::A)) shops->lArrow();
+        if (in.keyPressed(engine::Key::Right) || in.keyPressed(engine::Key::D)) shops->rArrow();
+        if (in.keyPressed(engine::Key::Up) || in.keyPressed(engine::Key::W)) stepCategory(-1);
+        if (in.keyPressed(engine::Key::Down) || in.keyPressed(engine::Key::S)) stepCategory(1);
+        if (in.keyPressed(engine::Key::Enter)) pressAction();
+    }
+    if (coins) coins->text = std::to_string(keys::getInt(keys::Coins));
+    if (lamps) lamps->text = std::to_string(keys::getInt(keys::mLamp));
+    if (priceCoin && shops && shops->Price) priceCoin->setActive(!shops->Price->text.empty());
+    if (wornBadge) wornBadge->setActive(previewIsWorn());
+    if (shops) {
+        const int open = static_cast<int>(shops->category()) - 1;
+        for (size_t i = 0; i < tabs.size(); ++i)
+            if (auto* img = tabs[i]->gameObject().getComponent<engine::Image>())
+                img->color = static_cast<int>(i) == open ? tabOpenColor : tabColor;
+    }
+}
+
+bool ShopWindowDriver::previewIsWorn() const {
+    if (!shops) return false;
+    const int item = shops->currentItem();
+    switch (shops->category()) {
+    case Shops::Category::Characters: {
+        // The run shows the first hero for any value but 2, 3 and 4; the first cap likewise.
+        const int player = keys::getInt(keys::Player);
+        return item == ((player >= 2 && player <= 4) ? player - 1 : 0);
+    }
+    case Shops::Category::Caps: {
+        const int cap = keys::getInt(keys::Helmet);
+        return item == ((cap >= 1 && cap <= 4) ? cap - 1 : 0);
+    }
+    case Shops::Category::Knives: return item == keys::getInt(keys::Whinger) - 1;
+    default: return false;
+    }
+}
+
+void ShopWindowDriver::pressAction() {
+    if (!shops) return;
+    for (engine::GameObject* b : {shops->buyBtn, shops->selectBtn})
+        if (b && b->activeInHierarchy())
+            if (auto* button = b->getComponent<engine::Button>()) {
+                button->press();
+                return;
+            }
+}
+
+void ShopWindowDriver::stepCategory(int step) {
+    if (tabs.empty()) return;
+    const int n = static_cast<int>(tabs.size());
+    const int open = static_cast<int>(shops->category()) - 1; // -1: none open
+    const int next = open < 0 ? (step > 0 ? 0 : n - 1) : ((open + step) % n + n) % n;
+    tabs[static_cast<size_t>(next)]->press();
+}
+
+} // namespace game

@@ -1,0 +1,256 @@
+// The built-in demo advertising network: its waits, its overlay and countdown, its modes, and
+// the world held still and silent while an advertisement shows.
+#include "engine/ads/Ads.h"
+#include "engine/audio/AudioBackend.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Ui.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::DemoAdMode;
+using engine::DemoAdNetwork;
+
+// Counts its per-frame calls.
+class Ticker : public engine::Component {
+public:
+    int updates = 0;
+    void onUpdate() override { ++updates; }
+};
+
+class DemoAdNetworkTest : public ::testing::Test, public engine::AdInitListener {
+protected:
+    void SetUp() override { engine::Log::setStderr(false); }
+    void TearDown() override { engine::Log::setStderr(true); }
+
+    void initSuccess() override { answers.push_back("success"); }
+    void initFail(const std::string& m) override { answers.push_back("fail " + m); }
+
+    // Installs a demo network in a mode and records its events.
+    void use(DemoAdMode mode) {
+        auto net = std::make_unique<DemoAdNetwork>(eng, mode);
+        demo = net.get();
+        eng.system<engine::Ads>().install(std::move(net));
+        auto note = [this](const char* what) { return [this, what](const std::string& id) { events.push_back(std::string(what) + " " + id); }; };
+        engine::RewardedEvents& r = demo->rewardedEvents();
+        r.loaded.subscribe(note("loaded"));
+        r.loadFailed.subscribe(note("loadFailed"));
+        r.videoStarted.subscribe(note("started"));
+        r.videoEnded.subscribe(note("ended"));
+        r.videoFailed.subscribe(note("failed"));
+        r.rewarded.subscribe(note("rewarded"));
+        r.closed.subscribe(note("closed"));
+        engine::InterstitialEvents& i = demo->interstitialEvents();
+        i.loaded.subscribe(note("i-loaded"));
+        i.shown.subscribe(note("i-shown"));
+        i.videoStarted.subscribe(note("i-started"));
+        i.videoEnded.subscribe(note("i-ended"));
+        i.closed.subscribe(note("i-closed"));
+        ticker = eng.createObject("Ticker")->addComponent<Ticker>();
+        eng.createObject("Ears")->addComponent<engine::AudioListener>();
+    }
+    void frame(engine::Key key = engine::Key::Count) {
+        eng.input().beginFrame();
+        if (key != engine::Key::Count) eng.input().keyDown(key);
+        eng.runFrame(1.0 / 60.0);
+        if (key != engine::Key::Count) eng.input().keyUp(key);
+    }
+    void seconds(double s) {
+        for (int i = 0; i < static_cast<int>(s * 60.0 + 0.5); ++i) frame();
+    }
+    // Initialised, with a rewarded video and an interstitial loaded.
+    void ready() {
+        demo->initialize("a1", "k1", this);
+        seconds(DemoAdNetwork::kInitSeconds + 0.05);
+        demo->loadRewarded("r1", {});
+        demo->loadInterstitial("i1", {});
+        seconds(DemoAdNetwork::kLoadSeconds + 0.05);
+        events.clear();
+    }
+    std::string countdown() { return engine::Ui::textOf(eng, DemoAdNetwork::kCountdownName); }
+
+    engine::Engine eng;
+    DemoAdNetwork* demo = nullptr;
+    Ticker* ticker = nullptr;
+    std::vector<std::string> answers;
+    std::vector<std::string> events;
+};
+
+TEST_F(DemoAdNetworkTest, InitialisesAndLoadsAfterItsWaits) {
+    use(DemoAdMode::Fill);
+    demo->initialize("a1", "k1", this);
+    EXPECT_TRUE(demo->initializeRequested());
+    seconds(DemoAdNetwork::kInitSeconds - 0.05);
+    EXPECT_TRUE(answers.empty());
+    seconds(0.1);
+    EXPECT_EQ(answers, std::vector<std::string>{"success"});
+    demo->loadRewarded("r1", {});
+    seconds(DemoAdNetwork::kLoadSeconds - 0.05);
+    EXPECT_FALSE(demo->isRewardedReady("r1"));
+    seconds(0.1);
+    EXPECT_TRUE(demo->isRewardedReady("r1"));
+    EXPECT_FALSE(demo->isRewardedReady("other"));
+    EXPECT_EQ(events, std::vector<std::string>{"loaded r1"});
+}
+
+TEST_F(DemoAdNetworkTest, ARewardedVideoHoldsTheWorldCountsDownPaysAndCloses) {
+    use(DemoAdMode::Fill);
+    ready();
+    engine::RecordingAudioBackend* audio = engine::Audio::recording();
+    ASSERT_NE(audio, nullptr);
+    ASSERT_TRUE(audio->masterEnabled());
+    demo->showRewarded("r1");
+    EXPECT_TRUE(demo->showingFullScreen());
+    EXPECT_FALSE(demo->isRewardedReady("r1")) << "a shown video is used up";
+    EXPECT_EQ(events, std::vector<std::string>{"started r1"});
+    const double gameTime = eng.time().time;
+    const int updates = ticker->updates;
+    frame();
+    EXPECT_EQ(countdown(), "Reward in 5");
+    EXPECT_EQ(engine::Ui::textOf(eng, "DemoAdCloseLabel"), "Skip");
+    EXPECT_FALSE(audio->masterEnabled()) << "silent under the advertisement";
+    seconds(4.0);
+    EXPECT_EQ(countdown(), "Reward in 1");
+    EXPECT_EQ(eng.time().time, gameTime) << "no game time passes";
+    EXPECT_EQ(ticker->updates, updates) << "no component runs";
+    seconds(1.1);
+    EXPECT_EQ(events, (std::vector<std::string>{"started r1", "ended r1", "rewarded r1"}));
+    EXPECT_EQ(countdown(), "Reward earned!");
+    EXPECT_EQ(engine::Ui::textOf(eng, "DemoAdCloseLabel"), "Close");
+    EXPECT_TRUE(demo->showingFullScreen()) << "it waits for the player";
+    ASSERT_TRUE(engine::Ui::pressButton(eng, DemoAdNetwork::kCloseButtonName));
+    frame();
+    EXPECT_FALSE(demo->showingFullScreen());
+    EXPECT_EQ(events.back(), "closed r1");
+    EXPECT_TRUE(audio->masterEnabled());
+    frame();
+    EXPECT_GT(eng.time().time, gameTime);
+    EXPECT_GT(ticker->updates, updates);
+    EXPECT_EQ(eng.find(DemoAdNetwork::kOverlayName), nullptr);
+}
+
+TEST_F(DemoAdNetworkTest, SkipOrEscapeCloseWithoutAReward) {
+    for (bool escape : {false, true}) {
+        events.clear();
+        use(DemoAdMode::Fill);
+        ready();
+        demo->showRewarded("r1");
+        seconds(2.0);
+        if (escape) frame(engine::Key::Escape);
+        else ASSERT_TRUE(engine::Ui::pressButton(eng, DemoAdNetwork::kCloseButtonName));
+        frame();
+        EXPECT_EQ(events, (std::vector<std::string>{"started r1", "closed r1"})) << escape;
+        EXPECT_FALSE(demo->showingFullScreen());
+    }
+}
+
+TEST_F(DemoAdNetworkTest, AnInterstitialIsShorterAndClosable) {
+    use(DemoAdMode::Fill);
+    ready();
+    demo->showInterstitial("i1");
+    EXPECT_TRUE(demo->showingFullScreen());
+    frame();
+    EXPECT_EQ(countdown(), "Ad ends in 3");
+    seconds(DemoAdNetwork::kInterstitialSeconds);
+    EXPECT_EQ(events, (std::vector<std::string>{"i-shown i1", "i-started i1", "i-ended i1"}));
+    ASSERT_TRUE(engine::Ui::pressButton(eng, DemoAdNetwork::kCloseButtonName));
+    frame();
+    EXPECT_EQ(events.back(), "i-closed i1");
+    // Not loaded again: a second show does nothing.
+    demo->showInterstitial("i1");
+    EXPECT_FALSE(demo->showingFullScreen());
+}
+
+TEST_F(DemoAdNetworkTest, ModesForTestsAndDemos) {
+    struct Case {
+        DemoAdMode mode;
+        const char* answer;
+        bool ready;
+        std::vector<std::string> afterShow; // events from the show on, over the whole video
+    };
+    const Case cases[] = {
+        {DemoAdMode::Fill, "success", true, {"started r1", "ended r1", "rewarded r1"}},
+        {DemoAdMode::NoFill, "success", false, {}},
+        {DemoAdMode::LoadFail, "success", false, {}},
+        {DemoAdMode::InitFail, "fail demo network: the app id was refused", false, {}},
+        {DemoAdMode::VideoFail, "success", true, {"started r1", "failed r1", "closed r1"}},
+        {DemoAdMode::ClosedEarly, "success", true, {"started r1", "closed r1"}},
+    };
+    for (const Case& c : cases) {
+        answers.clear();
+        events.clear();
+        use(c.mode);
+        demo->initialize("a1", "k1", this);
+        seconds(0.5);
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0], c.answer);
+        demo->loadRewarded("r1", {});
+        seconds(1.1);
+        EXPECT_EQ(demo->isRewardedReady("r1"), c.ready) << c.answer;
+        EXPECT_EQ(events, std::vector<std::string>{c.ready ? "loaded r1" : "loadFailed r1"}) << int(c.mode);
+        events.clear();
+        demo->showRewarded("r1");
+        seconds(DemoAdNetwork::kRewardedSeconds + 0.5);
+        EXPECT_EQ(events, c.afterShow) << int(c.mode);
+    }
+}
+
+TEST_F(DemoAdNetworkTest, ModeNames) {
+    struct Case {
+        const char* name;
+        std::optional<DemoAdMode> mode;
+    };
+    const Case cases[] = {{"fill", DemoAdMode::Fill},           {"no-fill", DemoAdMode::NoFill},
+                          {"init-fail", DemoAdMode::InitFail},  {"load-fail", DemoAdMode::LoadFail},
+                          {"video-fail", DemoAdMode::VideoFail}, {"closed-early", DemoAdMode::ClosedEarly},
+                          {"Fill", std::nullopt},               {"", std::nullopt}};
+    for (const Case& c : cases) EXPECT_EQ(engine::demoAdModeFromName(c.name), c.mode) << c.name;
+}
+
+TEST_F(DemoAdNetworkTest, ThePointerUnderAnAdNeverReachesTheGamesButtons) {
+    use(DemoAdMode::Fill);
+    ready();
+    engine::GameObject* canvas = eng.createObject("GameCanvas");
+    canvas->addComponent<engine::Canvas>();
+    engine::GameObject* b = eng.createObject("GameButton", canvas);
+    b->addComponent<engine::RectTransform>()->setStretched(engine::Vec2(0.0), engine::Vec2(1.0));
+    b->addComponent<engine::Image>();
+    int pressed = 0;
+    b->addComponent<engine::Button>()->onClick = [&] { ++pressed; };
+    demo->showRewarded("r1");
+    const engine::Vec2 centre(270, 480);
+    eng.input().beginFrame();
+    eng.input().pointerDown(centre);
+    eng.runFrame(1.0 / 60.0);
+    eng.input().beginFrame();
+    eng.input().pointerUp(centre);
+    eng.runFrame(1.0 / 60.0);
+    EXPECT_EQ(pressed, 0);
+    EXPECT_TRUE(demo->showingFullScreen());
+}
+
+TEST_F(DemoAdNetworkTest, ABannerIsAStripAtTheBottomThatGoesWhenRemoved) {
+    use(DemoAdMode::Fill);
+    demo->showBanner("b1", engine::BannerPosition::Bottom);
+    frame();
+    engine::GameObject* banner = eng.find(DemoAdNetwork::kBannerName);
+    ASSERT_NE(banner, nullptr);
+    EXPECT_FALSE(demo->showingFullScreen()) << "a banner holds nothing";
+    engine::Vec4 rect;
+    ASSERT_TRUE(engine::Ui::screenRectOf(eng, *banner->findChild("DemoAdBannerStrip"), rect));
+    EXPECT_DOUBLE_EQ(rect.y, 0.0);
+    EXPECT_NEAR(rect.z, eng.input().screenWidth(), 1e-6);
+    demo->removeBanner("b1");
+    frame();
+    EXPECT_EQ(eng.find(DemoAdNetwork::kBannerName), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,265 @@
+// The run's camera never passes through scenery. It rides startPos.y above the hero's feet
+// (never lower: the feet are at 0 or higher), follows the hero across the lanes and climbs
+// with its jumps and flights; whatever lies inside its near plane would be cut open on the
+// screen. So over every lane the hero can be in, from the lowest point of the near plane
+// upward, no stretch may hold any scenery. Tall obstacles stand in a lane the hero has left,
+// so beside them only the lanes still open count.
+#include "RunSceneFixture.h"
+#include "StretchGeometry.h"
+
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using namespace stretchtest;
+using engine::Vec3;
+
+// The game is played upright on a phone (and in a 540 x 960 window).
+constexpr double kAspect = 9.0 / 16.0;
+
+struct Clearance {
+    double lowest;   // lowest point of the near plane above the street, the hero on the ground
+    double sideways; // half the near plane's width
+};
+
+using Polygon = std::vector<Vec3>;
+
+// Keeps the part of a convex polygon where sign * (p[axis] - value) >= 0.
+Polygon clip(const Polygon& in, int axis, double value, double sign) {
+    Polygon out;
+    for (size_t i = 0; i < in.size(); ++i) {
+        const Vec3& a = in[i];
+        const Vec3& b = in[(i + 1) % in.size()];
+        const double da = sign * (a[axis] - value), db = sign * (b[axis] - value);
+        if (da >= 0) out.push_back(a);
+        if ((da >= 0) != (db >= 0)) out.push_back(a + (b - a) * (da / (da - db)));
+    }
+    return out;
+}
+
+// Whether a triangle reaches into the box x0..x1, y >= y0, z0..z1 (touching is not enough).
+bool reaches(const Polygon& tri, double x0, double x1, double y0, double z0, double z1) {
+    const double e = 1e-4;
+    Polygon p = clip(tri, 0, x0 + e, 1.0);
+    p = clip(p, 0, x1 - e, -1.0);
+    p = clip(p, 1, y0 + e, 1.0);
+    p = clip(p, 2, z0 + e, 1.0);
+    p = clip(p, 2, z1 - e, -1.0);
+    return p.size() >= 3;
+}
+
+void collectScenery(engine::GameObject* o, std::vector<engine::MeshRenderer*>& out) {
+    for (const auto& c : o->components())
+        if (auto* r = dynamic_cast<engine::MeshRenderer*>(c.get()); r && r->mesh) out.push_back(r);
+    for (engine::Transform* child : o->transform().children()) {
+        const std::string& n = child->gameObject().name();
+        // The pickables are not scenery: they are taken, or they spin by in a lane.
+        if (n == "CoinLines" || n == "PowerUps" || n == "AirCoins") continue;
+        collectScenery(&child->gameObject(), out);
+    }
+}
+
+class CameraClearanceTest : public runtest::RunScene {
+protected:
+    Clearance clearance() {
+        game::CameraPos* follow = camera();
+        auto* cam = follow->gameObject().getComponent<engine::Camera>();
+        const double pitch = glm::radians(double(follow->angle));
+        const double near = cam->nearClipPlane;
+        const double halfH = near * std::tan(glm::radians(cam->fieldOfView) * 0.5), halfW = halfH * kAspect;
+        // Forward and up of a camera pitched down about x.
+        const Vec3 forward(0.0, -std::sin(pitch), std::cos(pitch)), up(0.0, std::cos(pitch), std::sin(pitch));
+        double lowest = 1e9;
+        for (double s : {-1.0, 1.0}) lowest = std::min(lowest, (forward * near + up * (s * halfH)).y);
+        return {follow->startPos.y + lowest, halfW};
+    }
+
+    // Every stretch the run lays: its triangles that reach into the camera's path.
+    std::vector<std::string> intrusions(const std::vector<engine::Template>& stretches, const std::string& kind) {
+        const Clearance c = clearance();
+        std::vector<std::string> found;
+        for (size_t i = 0; i < stretches.size(); ++i) {
+            engine::GameObject* s = eng.instantiate(stretches[i], Vec3(0.0, 0.0, 5000.0 + 200.0 * i), engine::identityQuat());
+            const std::vector<Box> blocks = blocksOf(s);
+            // Cut the stretch where tall obstacles begin and end; in each piece, the lanes open.
+            // The hero has left a tall obstacle's lane before its capsule reaches the front, and
+            // the camera comes 10 behind: its eaves may stand a little beyond the volume.
+            const double eaves = 1.0;
+            std::vector<double> cuts = {-10.0, 60.0};
+            for (const Box& b : blocks)
+                if (b.pass == Pass::Lane) cuts.insert(cuts.end(), {b.min.z - eaves, b.max.z + eaves});
+            std::sort(cuts.begin(), cuts.end());
+            std::vector<engine::MeshRenderer*> renderers;
+            collectScenery(s, renderers);
+            // Every triangle of the scenery in the stretch's own coordinates.
+            std::vector<std::pair<std::string, Polygon>> triangles;
+            for (engine::MeshRenderer* r : renderers) {
+                const engine::Mesh& m = *r->mesh;
+                const engine::Transform& t = r->gameObject().transform();
+                for (size_t k = 0; k + 2 < m.indices.size(); k += 3) {
+                    Polygon tri;
+                    for (int v = 0; v < 3; ++v)
+                        tri.push_back(s->transform().inverseTransformPoint(t.transformPoint(Vec3(m.positions[m.indices[k + v]]))));
+                    triangles.push_back({r->gameObject().name(), tri});
+                }
+            }
+            for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+                const double z0 = cuts[k], z1 = cuts[k + 1], mid = (z0 + z1) * 0.5;
+                std::vector<int> open;
+                for (int l = 0; l < 3; ++l) {
+                    bool free = true;
+                    for (const Box& b : blocks)
+                        if (b.pass == Pass::Lane && b.covers(kLanes[l]) && mid > b.min.z - eaves && mid < b.max.z + eaves)
+                            free = false;
+                    if (free) open.push_back(l);
+                }
+                // The camera follows the hero anywhere between neighbouring open lanes.
+                std::vector<std::pair<double, double>> bands;
+                for (size_t a = 0; a < open.size();) {
+                    size_t b = a;
+                    while (b + 1 < open.size() && open[b + 1] == open[b] + 1) ++b;
+                    bands.push_back({kLanes[open[a]] - c.sideways, kLanes[open[b]] + c.sideways});
+                    a = b + 1;
+                }
+                for (const auto& [name, tri] : triangles)
+                    for (const auto& [x0, x1] : bands)
+                        if (reaches(tri, x0, x1, c.lowest, z0, z1)) {
+                            found.push_back(kind + " " + std::to_string(i) + " " + name + " near (" + std::to_string(tri[0].x) +
+                                            ", " + std::to_string(tri[0].y) + ", " + std::to_string(tri[0].z) + ")");
+                            break;
+                        }
+            }
+        }
+        return found;
+    }
+};
+
+TEST_F(CameraClearanceTest, TheNearPlaneRidesAboveTheHungClothAndBesideTheHouses) {
+    load();
+    frame();
+    const Clearance c = clearance();
+    // The camera's own numbers: 7 above the feet, 18 degrees down, near plane at 3.
+    EXPECT_NEAR(c.lowest, 4.36, 0.01);
+    EXPECT_NEAR(c.sideways, 1.01, 0.01);
+}
+
+TEST_F(CameraClearanceTest, NoStretchPutsSceneryInTheCamerasPath) {
+    load();
+    frame();
+    game::Generation* g = generation();
+    for (const auto& [kind, stretches] : {std::pair<std::string, std::vector<engine::Template>>{"obstacle stretch", g->obstraclePrefs},
+                                          {"building stretch", g->buildPrefs},
+                                          {"floor", {g->floorPref}}}) {
+        const std::vector<std::string> found = intrusions(stretches, kind);
+        EXPECT_TRUE(found.empty()) << found.size() << " triangles, first: " << (found.empty() ? "" : found.front());
+        for (size_t k = 0; k < found.size() && k < 5; ++k) ADD_FAILURE() << found[k];
+    }
+}
+
+// Distance along a ray to a box collider (in its object's space), or a negative value.
+double rayToBox(const Vec3& from, const Vec3& dir, const engine::BoxCollider& b) {
+    const engine::Transform& t = b.gameObject().transform();
+    const Vec3 o = t.inverseTransformPoint(from) - b.center;
+    const Vec3 d = glm::inverse(t.rotation()) * dir;
+    double lo = 0.0, hi = 1e9;
+    for (int k = 0; k < 3; ++k) {
+        const double h = b.size[k] * 0.5;
+        if (std::abs(d[k]) < 1e-12) {
+            if (std::abs(o[k]) > h) return -1.0;
+            continue;
+        }
+        double t0 = (-h - o[k]) / d[k], t1 = (h - o[k]) / d[k];
+        if (t0 > t1) std::swap(t0, t1);
+        lo = std::max(lo, t0);
+        hi = std::min(hi, t1);
+        if (lo > hi) return -1.0;
+    }
+    return lo;
+}
+
+TEST(CameraClearanceBotTest, TheFollowingCameraIsNeverSwallowedByAnObstacle) {
+    // The real camera, lag and all, while the bot plays. Never is a point between the camera
+    // and its near plane inside an obstacle the hero goes over or under (a tall one, in a lane
+    // the hero has just left, can still be grazed by the lagging camera); and never does such
+    // an obstacle between the camera and the hero fill the upper part of the picture.
+    for (uint64_t seed : {1u, 2u}) {
+        engine::Log::setStderr(false);
+        engine::PreferenceStore::instance().deleteAll();
+        runtest::resetSharedRunState();
+        engine::Engine eng;
+        eng.random().setSeed(seed);
+        game::GameSettings settings;
+        settings.autopilot = true;
+        game::registerGame(eng, settings);
+        eng.loadSceneNow("main");
+        int inside = 0, covered = 0;
+        std::string firstInside, firstCovered;
+        for (int f = 0; f < 60 * 60; ++f) {
+            eng.input().beginFrame();
+            eng.runFrame(1.0 / 60.0);
+            auto* cam = eng.componentsOfType<engine::Camera>().at(0);
+            const engine::Transform& t = cam->gameObject().transform();
+            const Vec3 eye = t.position(), fwd = t.forward(), up = t.up(), right = t.right();
+            const double n = cam->nearClipPlane, ty = std::tan(glm::radians(cam->fieldOfView) * 0.5), tx = ty * kAspect;
+            std::vector<engine::BoxCollider*> boxes;
+            for (engine::BoxCollider* b : eng.componentsOfType<engine::BoxCollider>())
+                if (b->gameObject().compareTag("Blocks") && b->gameObject().activeInHierarchy() && b->size.y < 9.0)
+                    boxes.push_back(b);
+            // Points between the camera and its near plane.
+            for (int a = 1; a <= 4; ++a)
+                for (int i = -2; i <= 2; ++i)
+                    for (int j = -2; j <= 2; ++j) {
+                        const double d = n * a / 4.0;
+                        const Vec3 p = eye + fwd * d + up * (ty * d * j / 2.0) + right * (tx * d * i / 2.0);
+                        for (engine::BoxCollider* b : boxes) {
+                            const Vec3 local = b->gameObject().transform().inverseTransformPoint(p) - b->center;
+                            if (std::abs(local.x) < b->size.x * 0.5 && std::abs(local.y) < b->size.y * 0.5 &&
+                                std::abs(local.z) < b->size.z * 0.5 && !inside++)
+                                firstInside = b->gameObject().name() + " at " + std::to_string(f / 60.0) + " s";
+                        }
+                    }
+            // Rays through the upper half of the picture, stopped at the hero's distance.
+            int hits = 0, rays = 0;
+            for (int i = -4; i <= 4; ++i)
+                for (int j = 0; j <= 8; ++j, ++rays) {
+                    const Vec3 dir = glm::normalize(fwd + up * (ty * j / 8.0) + right * (tx * i / 4.0));
+                    for (engine::BoxCollider* b : boxes) {
+                        const double d = rayToBox(eye, dir, *b);
+                        if (d >= n && d < 10.0) {
+                            ++hits;
+                            break;
+                        }
+                    }
+                }
+            if (hits * 4 > rays && !covered++)
+                firstCovered = std::to_string(hits) + " of " + std::to_string(rays) + " rays at " + std::to_string(f / 60.0) + " s";
+        }
+        EXPECT_EQ(inside, 0) << "seed " << seed << ", first: " << firstInside;
+        EXPECT_EQ(covered, 0) << "seed " << seed << ", first: " << firstCovered;
+        engine::PreferenceStore::instance().deleteAll();
+        engine::Log::setStderr(true);
+    }
+}
+
+TEST(CameraClearanceClipTest, ATriangleReachesTheBoxOnlyWhenItCrossesIntoIt) {
+    const Polygon low = {Vec3(-1, 0, 0), Vec3(1, 0, 0), Vec3(0, 4, 0)};
+    struct Case {
+        double x0, x1, y0, z0, z1;
+        bool expected;
+    };
+    const Case cases[] = {
+        {-5, 5, 3.9, -1, 1, true},   // its tip pokes above 3.9
+        {-5, 5, 4.0, -1, 1, false},  // its tip only touches 4
+        {-5, 5, 4.1, -1, 1, false},  // all below
+        {0.6, 5, 3.0, -1, 1, false}, // above 3 it is narrower than 0.5 each side
+        {0.2, 5, 3.0, -1, 1, true},
+        {-5, 5, 1.0, 0.5, 2, false}, // in front of it along the street
+    };
+    for (const Case& c : cases) EXPECT_EQ(reaches(low, c.x0, c.x1, c.y0, c.z0, c.z1), c.expected) << c.x0 << " " << c.y0;
+}
+
+} // namespace

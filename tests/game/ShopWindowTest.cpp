@@ -1,0 +1,191 @@
+// The shop window in the real "menu" scene: hidden at first, opened by showing it, driven by
+// its buttons and keys, closed by its close button and by Escape; and the run's hero dressed
+// as chosen.
+#include "OutfitTestSupport.h"
+
+#include "RunSceneFixture.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Ui.h"
+#include "game/Game.h"
+
+using namespace game;
+using outfittest::shownPieces;
+using Set = std::set<std::string>;
+
+namespace {
+
+engine::GameObject* findBelow(engine::GameObject* o, const std::string& name) {
+    if (o->name() == name) return o;
+    for (engine::Transform* c : o->transform().children())
+        if (engine::GameObject* f = findBelow(&c->gameObject(), name)) return f;
+    return nullptr;
+}
+
+class ShopWindowTest : public outfittest::EngineTest {
+protected:
+    void SetUp() override {
+        EngineTest::SetUp();
+        registerGame(eng, GameSettings{});
+        eng.loadSceneNow("menu");
+        for (engine::GameObject* root : eng.roots())
+            if (!window) window = findBelow(root, "ShopWindow");
+        ASSERT_NE(window, nullptr);
+        hiddenWhenBuilt = !window->activeSelf();
+        frame();
+        shops = eng.componentsOfType<Shops>().at(0);
+        standOutfit = findHeroOutfit(&shops->gameObject());
+    }
+    void open() {
+        window->setActive(true);
+        frame();
+    }
+    void press(const std::string& button) {
+        ASSERT_TRUE(engine::Ui::pressButton(eng, button)) << button;
+        frame();
+    }
+    void key(engine::Key k) {
+        frame([k](engine::Input& in) { in.keyDown(k); });
+        frame([k](engine::Input& in) { in.keyUp(k); });
+    }
+    std::string text(const std::string& name) { return engine::Ui::textOf(eng, name); }
+    engine::Vec3 cameraAt() { return engine::Camera::main(eng)->transform().position(); }
+
+    engine::GameObject* window = nullptr;
+    bool hiddenWhenBuilt = false;
+    Shops* shops = nullptr;
+    HeroOutfit standOutfit;
+};
+
+TEST_F(ShopWindowTest, StartsHiddenAndClosedAndOpensWhenShown) {
+    EXPECT_TRUE(hiddenWhenBuilt);
+    EXPECT_FALSE(window->activeSelf());
+    EXPECT_FALSE(Shops::store);
+    EXPECT_EQ(shops->gameObject().getComponent<AnimationManager>() != nullptr, true);
+    const engine::Vec3 menuCamera = cameraAt();
+    open();
+    EXPECT_TRUE(Shops::store);
+    EXPECT_NE(cameraAt(), menuCamera);
+    EXPECT_EQ(text("ShopNameText"), "Choose a category");
+    // Closing by the window's own button hides it and gives the menu its camera back.
+    press("ShopClose");
+    EXPECT_FALSE(Shops::store);
+    EXPECT_FALSE(window->activeSelf());
+    EXPECT_EQ(cameraAt(), menuCamera);
+}
+
+TEST_F(ShopWindowTest, TheShopCameraFramesTheStandWhereverItStands) {
+    const engine::Vec3 stand(4.0, 0.5, 2.0);
+    shops->transform().setPosition(stand);
+    open();
+    const engine::Vec3 at = cameraAt() - stand;
+    // Level with the hero's middle, in front of it, looking down a little towards it.
+    EXPECT_NEAR(at.x, 0.0, 1e-9);
+    EXPECT_GT(at.y, 1.0);
+    EXPECT_LT(at.y, 4.0);
+    EXPECT_LT(at.z, -5.0);
+    const engine::Vec3 look = engine::Camera::main(eng)->transform().forward();
+    EXPECT_GT(look.z, 0.9);
+    EXPECT_LT(look.y, 0.0);
+}
+
+TEST_F(ShopWindowTest, ButtonsAndKeysStepBuyAndSelect) {
+    setInt(keys::Coins, 50000);
+    setInt(keys::mLamp, 1);
+    open();
+    EXPECT_EQ(text("ShopCoinsText"), "50000");
+    EXPECT_EQ(text("ShopLampsText"), "1");
+    press("ShopKnives");
+    EXPECT_EQ(text("ShopNameText"), "Whinger 1");
+    EXPECT_EQ(text("ShopPriceText"), "15 000");
+    press("ShopRight");
+    EXPECT_EQ(text("ShopNameText"), "Whinger 2");
+    key(engine::Key::Right);
+    EXPECT_EQ(text("ShopNameText"), "Whinger 3");
+    key(engine::Key::Left);
+    key(engine::Key::Right);
+    EXPECT_EQ(shownPieces(standOutfit).count("knife2"), 1u);
+    EXPECT_TRUE(findBelow(window, "ShopBuy")->activeSelf());
+    EXPECT_FALSE(findBelow(window, "ShopSelect")->activeSelf());
+    // Enter buys what is shown; the balance and the lamps follow in the window.
+    key(engine::Key::Enter);
+    EXPECT_EQ(getInt(keys::Knife3), 1);
+    EXPECT_EQ(text("ShopCoinsText"), "5000");
+    EXPECT_EQ(text("ShopLampsText"), "6");
+    EXPECT_FALSE(findBelow(window, "ShopBuy")->activeSelf());
+    EXPECT_TRUE(findBelow(window, "ShopSelect")->activeSelf());
+    // Enter now selects it; the select button is the same as a press.
+    key(engine::Key::Enter);
+    EXPECT_EQ(getInt(keys::Whinger), 3);
+    press("ShopLeft");
+    // Not owned: the select button is hidden and cannot be pressed.
+    EXPECT_FALSE(engine::Ui::pressButton(eng, "ShopSelect"));
+    frame();
+    EXPECT_EQ(getInt(keys::Whinger), 3);
+    // Down and up step through the tabs.
+    key(engine::Key::Down);
+    EXPECT_EQ(text("ShopNameText"), "Gold clock");
+    key(engine::Key::Up);
+    key(engine::Key::Up);
+    EXPECT_EQ(text("ShopNameText"), "Helmet 1");
+    press("ShopHeroes");
+    EXPECT_EQ(text("ShopNameText"), "Kelso");
+}
+
+TEST_F(ShopWindowTest, AWornBadgeMarksThePreviewedHeroCapOrKnifeThePlayerWears) {
+    setInt(keys::Player, 3);
+    setInt(keys::Whinger, 2);
+    open();
+    const engine::GameObject* badge = findBelow(window, "ShopWorn");
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(badge->activeSelf()); // no category
+    const struct {
+        const char* tab;
+        int rights;
+        bool worn;
+    } cases[] = {{"ShopHeroes", 0, false}, {"ShopHeroes", 2, true}, {"ShopHeroes", 3, false},
+                 {"ShopCaps", 0, true},    {"ShopCaps", 1, false},  {"ShopKnives", 0, false},
+                 {"ShopKnives", 1, true},  {"ShopItems", 0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.tab) + " +" + std::to_string(c.rights));
+        press(c.tab);
+        for (int i = 0; i < c.rights; ++i) press("ShopRight");
+        EXPECT_EQ(badge->activeSelf(), c.worn);
+    }
+}
+
+TEST_F(ShopWindowTest, EscapeClosesTheWindowAndTheStandWearsTheChoiceAgain) {
+    setInt(keys::Player, 2);
+    setInt(keys::Whinger, 4);
+    open();
+    press("ShopHeroes");
+    press("ShopRight");
+    press("ShopRight");
+    EXPECT_EQ(shownPieces(standOutfit).count("hero2"), 1u);
+    frame([](engine::Input& in) { in.keyDown(engine::Key::Escape); });
+    frame([](engine::Input& in) { in.keyUp(engine::Key::Escape); });
+    EXPECT_FALSE(Shops::store);
+    EXPECT_FALSE(window->activeSelf());
+    EXPECT_EQ(shownPieces(standOutfit), Set({"hero1", "cap0", "bear", "jacket1", "belt0", "knife3"}));
+    // Shown again, it opens where it was.
+    open();
+    EXPECT_TRUE(Shops::store);
+    EXPECT_EQ(text("ShopNameText"), "Tovo");
+}
+
+class RunOutfitTest : public runtest::RunScene {};
+
+TEST_F(RunOutfitTest, TheRunsHeroWearsTheSavedChoice) {
+    keys::setInt(keys::Player, 4);
+    keys::setInt(keys::Helmet, 2);
+    keys::setInt(keys::Whinger, 5);
+    keys::setInt(keys::ClockStart, 1);
+    keys::setInt(keys::SpectatesStart, 1);
+    load();
+    frame();
+    engine::GameObject* player = eng.findWithTag("Player");
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(shownPieces(findHeroOutfit(player)),
+              Set({"hero3", "cap1", "jacket0", "belt2", "mask", "knife4", "clock"}));
+}
+
+} // namespace
