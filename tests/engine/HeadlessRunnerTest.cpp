@@ -132,7 +132,8 @@ TEST_F(HeadlessRunnerTest, HelpListsEveryFlag) {
     EXPECT_EQ(r.exitCode, 0);
     for (const char* flag : {"--headless", "--seconds", "--seed", "--input", "--fps", "--summary", "--dump", "--data-dir",
                              "--autopilot", "--fullscreen", "--windowed", "--size", "--screenshot", "--at", "--quit-after",
-                             "--bench-frames", "--version", "--scene", "--vsync"})
+                             "--bench-frames", "--version", "--scene", "--vsync", "--today", "--online-time",
+                             "--realtime", "--ads"})
         EXPECT_NE(r.output.find(flag), std::string::npos) << flag;
     RunResult v = runBinary("--version");
     EXPECT_EQ(v.exitCode, 0);
