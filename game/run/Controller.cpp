@@ -22,13 +22,13 @@ namespace {
 // Capsule of the standing and the rolling hero.
 constexpr double kStandHeight = 4.0;
 const engine::Vec3 kStandCenter(0.0, 2.0, 0.0);
-constexpr double kRollHeight = 1.0;
+constexpr double kRollHeight = Controller::kRollCapsuleHeight;
 const engine::Vec3 kRollCenter(0.0, 0.5, 0.0);
 // Shadow scale standing and rolling.
 const engine::Vec3 kShadowStand(2.0, 2.0, 1.2);
 const engine::Vec3 kShadowRoll(2.3, 2.3, 1.2);
 // Length of the three obstacle rays.
-constexpr double kRayLength = 0.5;
+constexpr double kRayLength = Controller::kObstacleRayLength;
 // The flight ceiling.
 constexpr double kFlightCeiling = 30.0;
 
@@ -90,7 +90,7 @@ void Controller::playSound(const std::string& name) const {
 void Controller::onStart() {
     show(dieEffect, false);
     show(shieldEffect, false);
-    speed = 10.0f;
+    speed = kStartSpeed;
     Distance = 0.0f;
     iTouchStateFlag = 0;
     sSwipeDirection = SwipeDirection::Null;
@@ -147,7 +147,7 @@ void Controller::onUpdate() {
 
     // F3. Distance and speed.
     speedBonus = iFly ? 2 : 1;
-    Distance += dt * (speed * 0.5f * static_cast<float>(speedBonus) / 3.0f);
+    Distance += dt * distanceRate(speed, speedBonus);
     if (Distance > speedAddDistance) AddSpeed();
 
     // F4. Input and motion.
@@ -161,7 +161,7 @@ void Controller::onUpdate() {
         controller->move(engine::Vec3(moveDirection) * static_cast<double>(dt));
         // Lane approach: set directly, so the sideways motion ignores collisions.
         engine::Vec3 p = transform().position();
-        const double t = std::clamp(6.0 * static_cast<double>(dt), 0.0, 1.0);
+        const double t = std::clamp(static_cast<double>(kLaneApproachRate) * static_cast<double>(dt), 0.0, 1.0);
         p.x = p.x + (static_cast<double>(curPosition) - p.x) * t;
         transform().setPosition(p);
     }
@@ -265,9 +265,25 @@ void Controller::dispatchSwipe() {
 }
 
 void Controller::AddSpeed() {
-    speed += 1.2f;
+    speed += kSpeedStep;
     speedAddDistance *= 2.0f;
-    if (speed > 38.0f) speed = 38.0f;
+    if (speed > kTopSpeed) speed = kTopSpeed;
+}
+
+float Controller::distanceRate(float speed, int speedBonus) { return speed * 0.5f * static_cast<float>(speedBonus) / 3.0f; }
+
+float Controller::speedAfter(double seconds, float firstStepDistance, double frame) {
+    // The same rule as the live frames: one step at most per frame, the threshold doubling.
+    float s = kStartSpeed, d = 0.0f, next = firstStepDistance;
+    const auto frames = static_cast<long long>(seconds / frame);
+    for (long long i = 0; i < frames && s < kTopSpeed; ++i) {
+        d += static_cast<float>(frame) * distanceRate(s, 1);
+        if (d > next) {
+            s = std::min(s + kSpeedStep, kTopSpeed);
+            next *= 2.0f;
+        }
+    }
+    return s;
 }
 
 void Controller::FlyAnim() {
@@ -312,13 +328,13 @@ void Controller::laneChange(bool toLeft) {
 
 engine::Routine Controller::Left() {
     laneChange(true);
-    co_await engine::WaitSeconds{1.0};
+    co_await engine::WaitSeconds{kLaneChangeSeconds};
     gPower = 1;
 }
 
 engine::Routine Controller::Right() {
     laneChange(false);
-    co_await engine::WaitSeconds{1.0};
+    co_await engine::WaitSeconds{kLaneChangeSeconds};
     gPower = 1;
 }
 
@@ -355,10 +371,10 @@ engine::Routine Controller::Down() {
         if (ShadowPlane) ShadowPlane->transform().setLocalScale(kShadowRoll);
         if (animationManager) animationManager->animationState = &AnimationManager::Roll;
     } else if (!grounded && !iFly) {
-        gPower = 5;
+        gPower = kFastDropPower;
     }
     playSound("Swipe");
-    co_await engine::WaitSeconds{0.75};
+    co_await engine::WaitSeconds{kRollSeconds};
     controller->setHeight(kStandHeight);
     controller->setCenter(kStandCenter);
     if (ShadowPlane) ShadowPlane->transform().setLocalScale(kShadowStand);

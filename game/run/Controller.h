@@ -109,6 +109,27 @@ public:
     // Revive-shield effect.
     engine::GameObject* shieldEffect = nullptr;
 
+    // ---- Timing of the moves, shared with the fairness solver and the bots.
+    // Seconds a roll keeps the small capsule.
+    static constexpr float kRollSeconds = 0.75f;
+    // Seconds until a lane change resets the gravity multiplier.
+    static constexpr float kLaneChangeSeconds = 1.0f;
+    // Gravity multiplier of a fast drop.
+    static constexpr int kFastDropPower = 5;
+    // Share of the gap to the target lane closed per second.
+    static constexpr float kLaneApproachRate = 6.0f;
+    // Capsule height while rolling, and the length of the three obstacle rays.
+    static constexpr double kRollCapsuleHeight = 1.0;
+    static constexpr double kObstacleRayLength = 0.5;
+    // Speed at the start, the step it takes and its ceiling.
+    static constexpr float kStartSpeed = 10.0f;
+    static constexpr float kSpeedStep = 1.2f;
+    static constexpr float kTopSpeed = 38.0f;
+    // Distance score gained per second at `speed` (speedBonus 2 while flying).
+    static float distanceRate(float speed, int speedBonus);
+    // The speed after `seconds` of running on foot from the start (frames of `frame` seconds).
+    static float speedAfter(double seconds, float firstStepDistance, double frame = 1.0 / 60.0);
+
     // ---- Operations.
     // Lane changes (timed routines).
     engine::Routine Left();
