@@ -16,6 +16,8 @@ namespace {
 constexpr int kSwipeGap = 3;
 // Lane changes still waiting to reset the gravity multiplier, at most.
 constexpr int kMaxLaneEnds = 4;
+// Down swipes (rolls or fast drops) still waiting to end, at most.
+constexpr int kMaxDownEnds = 2;
 // Search nodes tried before giving up on one start.
 constexpr long kNodeBudget = 1'000'000;
 
@@ -28,7 +30,7 @@ struct HeroState {
     bool grounded = true;
     bool iJump = false;
     bool iRoll = false;
-    int downEnd = -1;                       // frame whose end finishes the pending roll or drop
+    std::array<int, kMaxDownEnds> downEnds{}; // frames whose ends finish a roll (0 = none)
     std::array<int, kMaxLaneEnds> laneEnds{}; // frames whose ends reset the multiplier (0 = none)
     int lastDownEnd = -2;                   // frame whose end finished the last roll or drop
 };
@@ -50,7 +52,8 @@ public:
         case SwipeDirection::Jump: return s.grounded && !s.iJump && s.jumpUsed <= 1;
         // A new roll waits one frame after the last one ended, so the standing capsule is
         // checked in between (the engine's physics step sees it before the next swipe).
-        case SwipeDirection::Duck: return !s.iRoll && s.downEnd < 0 && frame > s.lastDownEnd + 1;
+        case SwipeDirection::Duck:
+            return !s.iRoll && frame > s.lastDownEnd + 1 && std::count(s.downEnds.begin(), s.downEnds.end(), 0) > 0;
         case SwipeDirection::Left: return s.lane > 0;
         case SwipeDirection::Right: return s.lane < 2;
         default: return false;
@@ -81,7 +84,11 @@ public:
                 } else {
                     s.gPower = t_.fastDropPower;
                 }
-                s.downEnd = endFrame(frame, t_.rollSeconds, t_.frame);
+                for (int& e : s.downEnds)
+                    if (e == 0) {
+                        e = endFrame(frame, t_.rollSeconds, t_.frame);
+                        break;
+                    }
             }
             break;
         case SwipeDirection::Left:
@@ -122,11 +129,13 @@ public:
             }
 
         // Routines whose waits end in this frame.
-        if (s.downEnd >= 0 && frame >= s.downEnd) {
-            s.iRoll = false;
-            s.downEnd = -1;
-            s.lastDownEnd = frame;
-        }
+        // Every Down ends by restoring the standing capsule, whether or not it began a roll.
+        for (int& e : s.downEnds)
+            if (e != 0 && frame >= e) {
+                s.iRoll = false;
+                s.lastDownEnd = frame;
+                e = 0;
+            }
         for (int& e : s.laneEnds)
             if (e != 0 && frame >= e) {
                 s.gPower = 1;
@@ -175,7 +184,10 @@ private:
         h = mix(h, s.gPower);
         h = mix(h, s.jumpUsed);
         h = mix(h, (s.iJump ? 1 : 0) | (s.iRoll ? 2 : 0) | (s.grounded ? 4 : 0) | (s.timeJumping < 0 ? 8 : 0));
-        h = mix(h, s.downEnd < 0 ? -1 : s.downEnd - frame);
+        std::array<int, kMaxDownEnds> downs{};
+        for (int i = 0; i < kMaxDownEnds; ++i) downs[i] = s.downEnds[i] == 0 ? 0 : s.downEnds[i] - frame;
+        std::sort(downs.begin(), downs.end());
+        for (int e : downs) h = mix(h, e);
         h = mix(h, std::min(frame - s.lastDownEnd, 2));
         std::array<int, kMaxLaneEnds> ends{};
         for (int i = 0; i < kMaxLaneEnds; ++i) ends[i] = s.laneEnds[i] == 0 ? 0 : s.laneEnds[i] - frame;
@@ -248,6 +260,21 @@ int PassSolver::replay(const std::vector<SolidBox>& boxes, const std::vector<Pas
         if (search.step(s, d, frame)) return frame;
     }
     return -1;
+}
+
+std::vector<HeroSample> PassSolver::trace(const std::vector<PassMove>& moves, int lane, double speed, int frames) const {
+    const std::vector<SolidBox> none;
+    Search search(timing_, none, speed, 1e18);
+    HeroState s = startState(timing_, lane, 0.0);
+    std::vector<HeroSample> out;
+    size_t next = 0;
+    for (int frame = 0; frame < frames; ++frame) {
+        SwipeDirection d = SwipeDirection::Null;
+        if (next < moves.size() && moves[next].frame == frame) d = moves[next++].direction;
+        search.step(s, d, frame);
+        out.push_back({s.x, s.y, s.z, s.iRoll});
+    }
+    return out;
 }
 
 } // namespace game

@@ -44,6 +44,12 @@ struct PassMove {
     SwipeDirection direction = SwipeDirection::Null;
 };
 
+// The hero as the search sees it at the end of one frame.
+struct HeroSample {
+    double x = 0.0, y = 0.0, z = 0.0;
+    bool rolling = false; // the small capsule
+};
+
 // The outcome of one search.
 struct PassResult {
     bool passed = false;
@@ -64,6 +70,9 @@ public:
     // the first frame whose capsule touches a box, or -1 when it reaches endZ untouched.
     int replay(const std::vector<SolidBox>& boxes, const std::vector<PassMove>& moves, int lane, double speed,
                double startZ, double endZ) const;
+
+    // The hero's motion under `moves` on an open street, one sample per frame for `frames` frames.
+    std::vector<HeroSample> trace(const std::vector<PassMove>& moves, int lane, double speed, int frames) const;
 
     const HeroTiming& timing() const { return timing_; }
 

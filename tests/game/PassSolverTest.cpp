@@ -123,6 +123,68 @@ TEST_F(PassSolverTest, FindsTheOnlyMoveAndRefusesTheImpossible) {
     }
 }
 
+// The solver's hero moves as the real one does: the same swipes, through the real recognition
+// on an open street, give the same lanes, heights and rolls frame by frame.
+TEST_F(PassSolverTest, ModelFollowsTheRealHeroFrameByFrame) {
+    load(true);
+    game::Controller* c = hero();
+    c->speedAddDistance = 1e9f; // hold the speed
+    frames(20);
+    ASSERT_TRUE(mover()->isGrounded());
+    const float speed = game::Controller::speed;
+    // A change of lane, a jump with a fast drop, a roll, two changes back in a row, a jump out of
+    // a roll, and a change of lane in the air.
+    const std::vector<PassMove> moves = {
+        {3, SwipeDirection::Right}, {30, SwipeDirection::Jump}, {45, SwipeDirection::Duck}, {90, SwipeDirection::Duck},
+        {150, SwipeDirection::Left}, {153, SwipeDirection::Left}, {210, SwipeDirection::Duck}, {222, SwipeDirection::Jump},
+        {231, SwipeDirection::Right}};
+    const int n = 300;
+    const PassSolver solver(timing());
+    const std::vector<game::HeroSample> model = solver.trace(moves, 1, speed, n);
+    const engine::Vec2 mid(eng.input().screenWidth() / 2.0, eng.input().screenHeight() / 2.0);
+    auto drag = [](SwipeDirection d) {
+        switch (d) {
+        case SwipeDirection::Left: return engine::Vec2(-150, 0);
+        case SwipeDirection::Right: return engine::Vec2(150, 0);
+        case SwipeDirection::Jump: return engine::Vec2(0, 150);
+        default: return engine::Vec2(0, -150);
+        }
+    };
+    const Vec3 start = heroPos();
+    double worstX = 0.0, worstY = 0.0;
+    int rollMismatch = 0, dispatched = 0;
+    for (int f = 0; f < n; ++f) {
+        frame([&](engine::Input& in) {
+            for (const PassMove& m : moves) {
+                if (m.frame == f + 1) in.pointerDown(mid);
+                if (m.frame == f) in.pointerMove(mid + drag(m.direction));
+                if (m.frame == f - 1) in.pointerUp(mid + drag(m.direction));
+            }
+        });
+        if (c->direction != SwipeDirection::Null) ++dispatched;
+        const Vec3 p = heroPos() - start;
+        worstX = std::max(worstX, std::abs(p.x - model[f].x));
+        worstY = std::max(worstY, std::abs(p.y - model[f].y));
+        if ((mover()->height() < 2.0) != model[f].rolling) ++rollMismatch;
+        EXPECT_NEAR(p.z, model[f].z, 0.05) << "frame " << f;
+    }
+    EXPECT_EQ(dispatched, static_cast<int>(moves.size()));
+    EXPECT_LT(worstX, 0.05);
+    EXPECT_LT(worstY, 0.15);
+    EXPECT_EQ(rollMismatch, 0);
+    // The moves did something: the hero left the ground, rolled and changed lanes.
+    double high = 0.0, right = 0.0;
+    int rolled = 0;
+    for (const auto& s : model) {
+        high = std::max(high, s.y);
+        right = std::max(right, s.x);
+        rolled += s.rolling;
+    }
+    EXPECT_GT(high, 5.0);
+    EXPECT_GT(right, 0.9 * timing().laneWidth);
+    EXPECT_GT(rolled, 40);
+}
+
 // A roll ends after its fixed length: a beam too long to roll under is refused, one just short
 // enough is passed (both sides of the bound).
 TEST_F(PassSolverTest, RollLengthBoundsTheLongestBeam) {
@@ -130,7 +192,7 @@ TEST_F(PassSolverTest, RollLengthBoundsTheLongestBeam) {
     const PassSolver solver(t);
     const double speed = game::Controller::kStartSpeed;
     // Under the small capsule for kRollSeconds, minus the frames to reach it and the reach ahead.
-    const double covered = 2.0 * speed * t.rollSeconds;
+    const double covered = 2.0 * speed * game::Controller::kRollSeconds;
     auto beam = [&](double len) { return std::vector<SolidBox>{{"beam", Vec3(-5, 1.5, 20), Vec3(5, 9, 20 + len)}}; };
     EXPECT_TRUE(solver.solve(beam(covered - 2.5), 1, speed, 0.0, 60.0).passed);
     EXPECT_FALSE(solver.solve(beam(covered + 0.5), 1, speed, 0.0, 60.0).passed);
