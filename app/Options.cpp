@@ -67,8 +67,11 @@ General:
                          the street near the start, "shop-demo", the menu with its shop
                          window open, and "hero-lineup", the four heroes side by side in
                          rich outfits).
-  --autopilot            A bot plays the run through the same swipes as a finger (from
-                         the menu it taps PLAY first).
+  --autopilot [MODE]     A bot plays the run through the same swipes as a finger (from
+                         the menu it taps PLAY first). Without MODE it lets the hero die
+                         after 40 s of running, so long runs see every panel; "perfect"
+                         never does; "human" plays like a person: a swipe now and then
+                         late or the wrong way (drawn from --seed).
   --input FILE           Timestamped input events to replay (format in the README).
   --today DATE           Fix the local date for the daily gift: YYYY-MM-DD or
                          YYYY-MM-DDTHH:MM (the BAZAAR_RUNNER_TODAY environment variable also
@@ -122,7 +125,15 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else if (a == "--headless") o.headless = true;
-        else if (a == "--autopilot") o.autopilot = true;
+        else if (a == "--autopilot") {
+            o.autopilot = true;
+            // An optional mode word after the flag.
+            if (i + 1 < argc && (std::string(argv[i + 1]) == "human" || std::string(argv[i + 1]) == "perfect")) {
+                const std::string mode = argv[++i];
+                o.autopilotMeasure = true;
+                o.autopilotHuman = mode == "human";
+            }
+        }
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--windowed") o.windowed = true;
         else if (a == "--vsync") o.vsync = true;

@@ -21,6 +21,10 @@ struct Options {
     std::string dataDir;
     std::string scene;       // first scene; empty: the game's default
     bool autopilot = false;
+    // ---- How the bot plays: "perfect" never lets the hero die on purpose, "human" swipes
+    // like a person (late or wrong now and then, seeded by --seed). Both are for measuring.
+    bool autopilotMeasure = false;
+    bool autopilotHuman = false;
     // Desktop.
     bool fullscreen = false;
     bool windowed = false;

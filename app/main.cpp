@@ -80,6 +80,9 @@ int main(int argc, char** argv) {
 
     game::GameSettings settings;
     settings.autopilot = opt.autopilot;
+    settings.autopilotMeasure = opt.autopilotMeasure;
+    settings.autopilotHuman = opt.autopilotHuman;
+    settings.humanSeed = opt.seed;
     // The daily gift's date: a fixed local date for tests and demos, or the online time.
     std::string today = opt.today;
     if (today.empty())

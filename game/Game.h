@@ -1,5 +1,6 @@
 #pragma once
 // The game's entry: registers its scenes and services with the engine.
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -10,6 +11,13 @@ namespace game {
 
 struct GameSettings {
     bool autopilot = false; // a bot plays the run
+
+    // ---- Measuring with the bot ----
+    // The bot never lets the hero die on purpose.
+    bool autopilotMeasure = false;
+    // The bot swipes like a person (late or wrong now and then), drawn from humanSeed.
+    bool autopilotHuman = false;
+    uint64_t humanSeed = 1;
 
     // ---- Menu: the daily gift's date ----
     // Ask the online time service for the date instead of the device clock.

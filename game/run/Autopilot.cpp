@@ -444,7 +444,25 @@ double Autopilot::groundAfterJump(double at, double clearAt) {
     return std::min(at + kJumpToGround, at + t + fall + 2.0 * kFrame);
 }
 
+void Autopilot::playLikeAPerson(uint64_t seed) { human_ = std::make_unique<HumanMisreads>(seed); }
+
 void Autopilot::beginDrag(Gesture g) {
+    if (human_ && g != Gesture::None) {
+        constexpr Gesture kGesture[] = {Gesture::None, Gesture::Down, Gesture::Up, Gesture::Right, Gesture::Left};
+        constexpr SwipeDirection kSwipe[] = {SwipeDirection::Null, SwipeDirection::Left, SwipeDirection::Right,
+                                             SwipeDirection::Jump, SwipeDirection::Duck};
+        const HumanMisreads::Read r = human_->read(kSwipe[static_cast<int>(g)], time().time);
+        g = kGesture[static_cast<int>(r.direction)];
+        if (r.delay > 0.0) {
+            held_ = g;
+            heldUntil_ = time().time + r.delay;
+            return;
+        }
+    }
+    pressDrag(g);
+}
+
+void Autopilot::pressDrag(Gesture g) {
     engine::Input& in = input();
     dragFrom_ = engine::Vec2(in.screenWidth() * 0.5, in.screenHeight() * 0.5);
     switch (g) {
@@ -513,9 +531,18 @@ void Autopilot::onUpdate() {
     if (!hero_) return;
     if (Controller::iDie) {
         noteDeath();
+        held_ = Gesture::None;
         return;
     }
     deathNoted_ = false;
+    if (held_ != Gesture::None) {
+        // A person's swipe the bot asked for earlier: the finger moves when its moment comes.
+        if (time().time + 1e-9 < heldUntil_) return;
+        const Gesture g = held_;
+        held_ = Gesture::None;
+        pressDrag(g);
+        return;
+    }
     if (hero_->iRoll && !wasRolling_) rollStart_ = time().time - kFrame;
     wasRolling_ = hero_->iRoll;
     const bool grounded = hero_->controller && hero_->controller->isGrounded();

@@ -5,8 +5,10 @@
 // that the drag of a frame reaches the input before the hero reads it.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/run/HumanMisreads.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -81,6 +83,12 @@ public:
     static Plan plan(const std::vector<Obstacle>& row, double v, double ready, double readyRoll, double rollCovers,
                      const std::vector<double>& rollBreaks = {});
 
+    // ---- Playing like a person (off: the perfect bot).
+    // From now on the swipes come late or go wrong now and then, drawn from `seed`.
+    void playLikeAPerson(uint64_t seed);
+    // The person's misreads, or null for the perfect bot.
+    HumanMisreads* human() const { return human_.get(); }
+
     void onStart() override;
     void onUpdate() override;
     const char* typeName() const override { return "Autopilot"; }
@@ -149,6 +157,11 @@ private:
     bool deathNoted_ = false;
     // The last few moves with what the bot saw, logged when the hero dies.
     std::vector<std::string> history_;
+    // Playing like a person: the misreads, and a swipe held back until its moment.
+    std::unique_ptr<HumanMisreads> human_;
+    Gesture held_ = Gesture::None;
+    double heldUntil_ = 0.0;
+    void pressDrag(Gesture g);
 };
 
 } // namespace game

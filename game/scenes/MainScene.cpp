@@ -281,8 +281,10 @@ void buildEnvironment(engine::Engine& engine) {
 void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
     // The bot's and the keys' drags must reach the input before the hero reads it: they come first.
     if (settings.autopilot) {
-        engine.createObject("Autopilot")->addComponent<Autopilot>();
-        engine.createObject("AutopilotPanels")->addComponent<AutopilotPanels>();
+        auto* bot = engine.createObject("Autopilot")->addComponent<Autopilot>();
+        auto* panels = engine.createObject("AutopilotPanels")->addComponent<AutopilotPanels>();
+        if (settings.autopilotMeasure) panels->surrenderSeconds = 0.0;
+        if (settings.autopilotHuman) bot->playLikeAPerson(settings.humanSeed);
     } else engine.createObject("KeyboardSwipes")->addComponent<KeyboardSwipes>();
     buildEnvironment(engine);
     buildHero(engine);
