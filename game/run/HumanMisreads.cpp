@@ -44,6 +44,7 @@ HumanMisreads::Read HumanMisreads::read(SwipeDirection wanted, double now) {
     // Still taking in the last wrong swipe: this one waits for the reaction.
     r.delay = std::max(r.delay, busyUntil_ - now);
     if (r.wrong) busyUntil_ = now + r.delay + reaction;
+    last_ = {wanted, now, r};
     return r;
 }
 

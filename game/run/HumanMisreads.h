@@ -36,8 +36,19 @@ public:
     // Draws from `uniform` (numbers in [0, 1)): lets tests force every branch.
     explicit HumanMisreads(std::function<double()> uniform);
 
+    // From now on draws from `uniform` instead.
+    void drawFrom(std::function<double()> uniform) { uniform_ = std::move(uniform); }
+
     // The finger's version of the swipe the bot wants at time `now` (seconds).
     Read read(SwipeDirection wanted, double now);
+
+    // The last swipe asked for: what the bot wanted, when, and what the finger does.
+    struct Asked {
+        SwipeDirection wanted = SwipeDirection::Null;
+        double at = 0.0;
+        Read read;
+    };
+    const Asked& lastAsked() const { return last_; }
 
     // Swipes read so far, and those that came late or went wrong.
     int swipes() const { return swipes_; }
@@ -54,6 +65,7 @@ private:
     // No swipe before this time: the player is still taking in a wrong one.
     double busyUntil_ = -1e9;
     int swipes_ = 0, late_ = 0, wrong_ = 0;
+    Asked last_;
 };
 
 } // namespace game
