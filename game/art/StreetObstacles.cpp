@@ -5,6 +5,7 @@
 #include "game/art/StreetArt.h"
 #include "game/art/StreetBuildings.h"
 #include "game/art/StreetKit.h"
+#include "game/art/StreetObstaclesCalm.h"
 
 namespace game {
 
@@ -51,7 +52,9 @@ std::vector<ObstaclePlacement> obstacleLayout(int variant) {
     case 6: return {lanes(basinProp(2), 0, 2, 12.0), lanes(wallProp(2), 1, 2, 28.0)};
     // Over the crates, then into the left lane.
     case 7: return {full(cratesProp(3), 10.0), lanes(wallProp(2), 1, 2, 30.0)};
-    default: break;
+    default:
+        if (variant >= kFirstCalmVariant && variant < kObstacleVariants) return calmObstacleLayout(variant - kFirstCalmVariant);
+        break;
     }
     engine::fatalError("no such obstacle segment variant");
 }

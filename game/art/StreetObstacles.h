@@ -8,7 +8,8 @@
 namespace game {
 
 // Number of different obstacle segments.
-constexpr int kObstacleVariants = 8;
+// The last four are the calm ones of StreetObstaclesCalm.
+constexpr int kObstacleVariants = 12;
 // Half the width of the walkable floor (it spans x -5..+5 with its top at y = 0).
 constexpr double kFloorHalfWidth = 5.0;
 

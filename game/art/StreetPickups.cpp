@@ -5,6 +5,7 @@
 #include "game/art/StreetObstacleProps.h"
 #include "game/art/StreetArt.h"
 #include "game/art/StreetObstacles.h"
+#include "game/art/StreetObstaclesCalm.h"
 
 #include <cmath>
 #include <vector>
@@ -95,7 +96,17 @@ std::vector<std::vector<PickupSpot>> coinLinesOf(int variant) {
     case 7:
         return {w().arc(0, mid(0)).run(0, 25, 48).take(), w().arc(1, mid(0), 0.0).run(0, 25, 48).take(),
                 w().arc(1, mid(0), 0.0).run(0, 25, 34).run(1, 46, 48).take()};
-    default: break;
+    default:
+        if (variant >= kFirstCalmVariant && variant < kObstacleVariants) {
+            std::vector<std::vector<PickupSpot>> lines;
+            for (const auto& strokes : calmCoinLines(variant - kFirstCalmVariant)) {
+                LineWriter line = w();
+                for (const CoinStroke& s : strokes) s.arc ? line.arc(s.lane, s.from, s.to) : line.run(s.lane, s.from, s.to);
+                lines.push_back(line.take());
+            }
+            return lines;
+        }
+        break;
     }
     engine::fatalError("no such obstacle segment variant");
 }
@@ -112,7 +123,9 @@ std::vector<std::pair<int, double>> slotPlacesOf(int variant) {
     case 5: return {{0, 12.1}, {1, 5.7}, {0, 36.5}, {1, 47.7}, {2, 2.1}};
     case 6: return {{0, 27.1}, {1, 46.5}, {0, 40.5}, {0, 4.1}, {0, 34.5}};
     case 7: return {{0, 40.5}, {1, 3.1}, {1, 46.5}, {0, 31.5}, {2, 2.5}};
-    default: break;
+    default:
+        if (variant >= kFirstCalmVariant && variant < kObstacleVariants) return calmSlotPlaces(variant - kFirstCalmVariant);
+        break;
     }
     engine::fatalError("no such obstacle segment variant");
 }
