@@ -211,7 +211,8 @@ TEST_F(PassSolverTest, EveryPairOfStretchesIsPassableAtEverySpeed) {
     }
     const std::vector<float> speeds = runSpeeds();
     ASSERT_GE(speeds.size(), 2u);
-    int checked = 0;
+    int checked = 0, failed = 0;
+    constexpr int kMostFailures = 4;
     std::ostringstream failures;
     for (size_t a = 0; a < prefs.size(); ++a)
         for (size_t b = 0; b < prefs.size(); ++b) {
@@ -219,11 +220,15 @@ TEST_F(PassSolverTest, EveryPairOfStretchesIsPassableAtEverySpeed) {
             boxes.insert(boxes.end(), second[b].begin(), second[b].end());
             for (int lane = 0; lane < 3; ++lane)
                 for (float speed : speeds) {
+                    // A failed search tries everything: name the first few and stop.
+                    if (failed >= kMostFailures) break;
                     const game::PassResult r = solver.solve(boxes, lane, speed, -5.0, 2.0 * len + 2.0);
                     ++checked;
-                    if (!r.passed)
+                    if (!r.passed) {
+                        ++failed;
                         failures << "stretch " << a << " then " << b << ", lane " << lane << ", speed " << speed
                                  << ": stopped at z " << r.farthest << " by " << r.blockedBy << "\n";
+                    }
                     else if (solver.replay(boxes, r.moves, lane, speed, -5.0, 2.0 * len + 2.0) != -1)
                         failures << "stretch " << a << " then " << b << ": the found way does not replay\n";
                 }
