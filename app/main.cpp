@@ -122,6 +122,8 @@ int main(int argc, char** argv) {
     engine::DesktopOptions d;
     d.firstScene = first;
     d.fullscreen = opt.fullscreen && !opt.windowed;
+    d.fullscreenGiven = opt.fullscreen || opt.windowed;
+    d.windowFile = dataDir + "/window.json";
     d.width = opt.width;
     d.height = opt.height;
     d.sizeGiven = opt.sizeGiven;
