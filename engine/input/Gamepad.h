@@ -36,6 +36,11 @@ public:
     bool pressed(PadButton b) const { return pressed_[index(b)]; }
     bool released(PadButton b) const { return released_[index(b)]; }
     double axis(PadAxis a) const { return axes_[static_cast<size_t>(a)]; }
+    // A direction went down this frame on the d-pad or by a flick of the left stick.
+    bool upPressed() const { return pressed(PadButton::DpadUp) || pressed(PadButton::StickUp); }
+    bool downPressed() const { return pressed(PadButton::DpadDown) || pressed(PadButton::StickDown); }
+    bool leftPressed() const { return pressed(PadButton::DpadLeft) || pressed(PadButton::StickLeft); }
+    bool rightPressed() const { return pressed(PadButton::DpadRight) || pressed(PadButton::StickRight); }
     // Number of pads plugged in.
     int connected() const { return connected_; }
     // True when any button (stick directions included) was pressed this frame.

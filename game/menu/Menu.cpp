@@ -69,7 +69,7 @@ void Menu::showUpgrade(const SavedKey& key, int32_t& level, engine::Image* bar, 
 }
 
 void Menu::onUpdate() {
-    if (input().keyHeld(engine::Key::Escape)) {
+    if (input().backHeld()) {
         show(mainPanel, false);
         show(quitPanel, true);
         show(fbWindow, false);
