@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "game/menu/SettingsMenu.h"
 #include "game/run/GameControll.h"
 
 namespace game {
@@ -29,6 +30,7 @@ void RunKeys::pauseIfRunning() {
 
 void RunKeys::onUpdate() {
     const engine::Input& in = input();
+    if (settings && settings->isOpen()) return;
     // The pad's Start pauses and resumes; its east button (back) only resumes.
     const bool start = in.gamepad().pressed(engine::PadButton::Start), back = in.gamepad().pressed(engine::PadButton::East);
     if (!in.keyPressed(engine::Key::P) && !in.keyPressed(engine::Key::Escape) && !start && !back) return;

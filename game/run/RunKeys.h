@@ -15,6 +15,7 @@ enum class AppEvent;
 namespace game {
 
 class GameControll;
+class SettingsMenu;
 
 class RunKeys : public engine::Component {
 public:
@@ -23,6 +24,8 @@ public:
     engine::Button* pauseButton = nullptr;
     engine::GameObject* pausePanel = nullptr;
     engine::Button* continueButton = nullptr;
+    // The settings panel over the pause panel: while it is up, it answers the keys itself.
+    SettingsMenu* settings = nullptr;
 
     void onStart() override;
     void onUpdate() override;

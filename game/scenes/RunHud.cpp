@@ -7,7 +7,10 @@
 #include "game/art/Pickups.h"
 #include "game/run/GameControll.h"
 #include "game/run/RunKeys.h"
+#include "game/menu/SettingsMenu.h"
 #include "game/scenes/HudWidgets.h"
+#include "game/scenes/SettingsPanel.h"
+#include "game/services/PlayerSettings.h"
 
 namespace game {
 namespace {
@@ -96,6 +99,11 @@ void buildRunPanels(engine::Engine& engine, RunHud& h, engine::GameObject* power
     keys->pausePanel = panel;
     if (engine::GameObject* resume = panel->findChild(std::string("PauseCard/") + runButton::resume))
         keys->continueButton = resume->getComponent<engine::Button>();
+    // The settings over the pause panel, opened from its card.
+    SettingsMenu* settings = buildSettingsPanel(engine, h.canvas);
+    if (engine::GameObject* card = panel->findChild("PauseCard")) addPauseSettingsButton(engine, card, *settings);
+    keys->settings = settings;
+    PlayerSettings::apply(engine);
 }
 
 } // namespace game

@@ -1,5 +1,7 @@
 #include "engine/platform/sdl/UiRenderer.h"
 
+#include "engine/ui/UiTextScale.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
@@ -325,9 +327,22 @@ void UiRenderer::emitShape(const UiDrawItem& item) {
     emit(r, shapeScratch_.data(), static_cast<int>(shapeScratch_.size()));
 }
 
-void UiRenderer::emitText(const UiDrawItem& item, double dpi) {
+void UiRenderer::emitText(const UiDrawItem& item, double dpi, double growth) {
     const Text& t = *item.text;
-    const int pixels = std::clamp(static_cast<int>(std::lround(t.fontSize * item.scale * dpi)), 4, 512);
+    double size = t.fontSize * item.scale;
+    if (growth > 1.0 && size > 0.0) {
+        // Larger text: as large as still fits the text's rect, measured with the real font.
+        const int basePixels = std::clamp(static_cast<int>(std::lround(size * dpi)), 4, 512);
+        const SdlText::Metrics base = text_.metrics(basePixels, t.bold);
+        UiTextScale::Metrics fm;
+        fm.advance = [&](double s, uint32_t c) {
+            return text_.advance(std::clamp(static_cast<int>(std::lround(s * dpi)), 4, 512), t.bold, c) / dpi;
+        };
+        fm.lineHeight = base.lineHeight / dpi / size;
+        fm.ascent = base.ascent / dpi / size;
+        size *= UiTextScale::factorFor(t, size, item.rect, fm, growth);
+    }
+    const int pixels = std::clamp(static_cast<int>(std::lround(size * dpi)), 4, 512);
     const SdlText::Metrics m = text_.metrics(pixels, t.bold);
     if (m.lineHeight <= 0.0) return;
     auto advance = [&](uint32_t c) { return text_.advance(pixels, t.bold, c) / dpi; };
@@ -359,9 +374,11 @@ void UiRenderer::draw(Engine& engine, int drawableW, int drawableH, int windowW,
     vertices_.clear();
     batches_.clear();
     const double dpi = static_cast<double>(drawableH) / windowH;
+    const UiTextScale* textScale = engine.findSystem<UiTextScale>();
+    const double growth = textScale ? textScale->growth : 1.0;
     for (const UiDrawItem& item : list_.items) {
         if (item.kind == UiDrawItem::Kind::Text)
-            emitText(item, dpi);
+            emitText(item, dpi, growth);
         else
             emitShape(item);
     }

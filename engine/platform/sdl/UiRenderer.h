@@ -79,7 +79,7 @@ private:
     const Glyph& glyph(int pixels, bool bold, int outline, uint32_t codepoint);
     Region whiteRegion() const;
     void emitShape(const UiDrawItem& item);
-    void emitText(const UiDrawItem& item, double dpi);
+    void emitText(const UiDrawItem& item, double dpi, double growth);
     void emitQuad(const Region& r, float x0, float y0, float x1, float y1, const Vec4f& color);
     void emit(const Region& r, const Vertex* v, int count);
 
