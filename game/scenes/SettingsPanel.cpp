@@ -43,7 +43,7 @@ const Vec2 kTopLeft(0.0, 1.0);
 // The buttons that open it: a gear left of the menu's play button; a row on the pause card.
 const Vec2 kMenuGearPos(24.0, 248.0), kMenuGearSize(100.0, 100.0);
 constexpr double kMenuGearFont = 60.0;
-const Vec2 kPauseButtonPos(0.0, 56.0), kPauseButtonSize(400.0, 112.0);
+const Vec2 kPauseButtonPos(0.0, 88.0), kPauseButtonSize(400.0, 112.0);
 constexpr double kPauseButtonFont = 44.0;
 // The pause card's hint line, under its settings button.
 const Vec2 kPauseHintPos(0.0, 12.0), kPauseHintSize(480.0, 40.0);
@@ -90,7 +90,7 @@ SettingsMenu* buildSettingsPanel(engine::Engine& e, engine::GameObject* canvas) 
         menuui::button(e, card, v.down, MenuSkin::Sand, "\u2212", kStepFont, kTopLeft, Vec2(kMinusX, rowY(i) - buttonDrop), kStepButtonSize,
                        [menu, lower] { (menu->*lower)(); });
         *v.bar = menuui::bar(e, card, std::string(v.label) + "Bar", kTopLeft, Vec2(kBarX, rowY(i) - (kRowHeight - kBarSize.y) / 2.0), kBarSize);
-        *v.value = menuui::label(e, &(*v.bar)->gameObject(), "Value", "100%", kValueFont, menuInk::cream);
+        *v.value = menuui::label(e, &(*v.bar)->gameObject(), std::string(v.label) + "Value", "100%", kValueFont, menuInk::cream);
         menuui::button(e, card, v.up, MenuSkin::Sand, "+", kStepFont, kTopLeft, Vec2(kPlusX, rowY(i) - buttonDrop), kStepButtonSize,
                        [menu, raise] { (menu->*raise)(); });
     }
