@@ -13,8 +13,8 @@ bool UiTextScale::fits(const Text& text, double size, const Vec4& rect, const Me
     const double lineHeight = metrics.lineHeight * size;
     const std::vector<TextLayout::Glyph> glyphs =
         TextLayout::layout(chars, advance, lineHeight, metrics.ascent * size, rect, text.alignment, text.wrap);
-    // Half a unit of slack for rounding.
-    constexpr double slack = 0.5;
+    // A tenth of a unit of slack for rounding.
+    constexpr double slack = 0.1;
     std::vector<double> baselines;
     for (const TextLayout::Glyph& g : glyphs) {
         if (g.x < rect.x - slack || g.x + advance(g.codepoint) > rect.x + rect.z + slack) return false;

@@ -30,6 +30,11 @@ void PlayerSettings::setFullscreen(engine::Engine& engine, bool on) {
     engine.system<engine::WindowMode>().request(on);
 }
 
+void PlayerSettings::keepWindowState(engine::Engine& engine) {
+    const bool now = engine.system<engine::WindowMode>().fullscreen();
+    if (fullscreenChosen() && fullscreen() != now) keys::setInt(keys::Fullscreen, now ? 1 : 0);
+}
+
 void PlayerSettings::apply(engine::Engine& engine) {
     engine.system<engine::UiTextScale>().growth = largeText() ? largeTextGrowth : 1.0;
 }

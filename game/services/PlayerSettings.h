@@ -36,6 +36,9 @@ public:
     // Writes the choice and asks the window for it.
     static void setFullscreen(engine::Engine& engine, bool on);
 
+    // Once the window has closed: a fullscreen choice made on the panel follows the state the
+    // player left the window in (F11 may have changed it).
+    static void keepWindowState(engine::Engine& engine);
     // Applies what is saved to the engine (the text size); scenes call it when they are built.
     static void apply(engine::Engine& engine);
 };

@@ -5,6 +5,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/WindowMode.h"
 #include "engine/render/Material.h"
+#include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiFocus.h"
 #include "engine/ui/UiTextScale.h"
 #include "game/menu/SettingsMenu.h"
@@ -204,6 +205,53 @@ TEST_F(SettingsTest, BackAndThePadCloseThePanelWithoutResumingTheRun) {
     frame([](engine::Input& in) { in.padButtonUp(engine::PadButton::East); });
     EXPECT_FALSE(shown("SettingsPanel"));
     EXPECT_TRUE(game::GameControll::pause);
+}
+
+TEST_F(SettingsTest, LargerTextGrowsInsideItsPlaceOnEveryPanelAt540x960) {
+    // A font about as wide as the bold face the game draws with.
+    engine::UiTextScale::Metrics font;
+    font.advance = [](double size, uint32_t c) { return (c == ' ' ? 0.32 : 0.68) * size; };
+    font.lineHeight = 1.17;
+    font.ascent = 0.93;
+    eng.input().setScreenSize(540, 960);
+    start();
+    frames(5);
+    openFromPause();
+    ASSERT_TRUE(press(button::largeText));
+    frame();
+    const double growth = eng.system<engine::UiTextScale>().growth;
+    ASSERT_GT(growth, 1.0);
+    engine::UiDrawList list;
+    list.build(eng, 540, 960);
+    int texts = 0, grown = 0;
+    for (const engine::UiDrawItem& item : list.items) {
+        if (item.kind != engine::UiDrawItem::Kind::Text || item.text->text.empty()) continue;
+        ++texts;
+        const double base = item.text->fontSize * item.scale;
+        const double f = engine::UiTextScale::factorFor(*item.text, base, item.rect, font, growth);
+        SCOPED_TRACE(item.text->gameObject().name() + ": " + item.text->text);
+        EXPECT_GE(f, 1.0);
+        EXPECT_LE(f, growth);
+        // What grew fits the text's own place (inside its button or card), and the card
+        // itself stays on the screen.
+        if (f > 1.0) {
+            ++grown;
+            EXPECT_TRUE(engine::UiTextScale::fits(*item.text, base * f, item.rect, font));
+        }
+        EXPECT_GE(item.rect.x, -0.5);
+        EXPECT_LE(item.rect.x + item.rect.z, 540.5);
+    }
+    EXPECT_GE(texts, 12) << "the settings panel's texts are drawn";
+    EXPECT_GE(grown, 8) << "most texts grow";
+    // The labels of the panel all grow; the longest wraps rather than leaving its place.
+    for (const char* name : {"MusicLabel", "EffectsLabel", "FullscreenButtonLabel", "LargeTextButtonLabel"}) {
+        engine::GameObject* o = findAny(name);
+        ASSERT_NE(o, nullptr) << name;
+        for (const engine::UiDrawItem& item : list.items)
+            if (item.kind == engine::UiDrawItem::Kind::Text && item.text == o->getComponent<engine::Text>()) {
+                EXPECT_GT(engine::UiTextScale::factorFor(*item.text, item.text->fontSize * item.scale, item.rect, font, growth), 1.0) << name;
+            }
+    }
 }
 
 TEST_F(SettingsTest, TheMenuOpensTheSamePanel) {
