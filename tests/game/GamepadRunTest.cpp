@@ -129,6 +129,23 @@ TEST_F(GamepadRunTest, OnAPanelThePadMovesTheFocusAndPressesInsteadOfSwiping) {
     EXPECT_EQ(eng.activeScene(), "menu");
 }
 
+TEST_F(GamepadRunTest, WhileAPanelsButtonsAreUpThePadIsTheirsNotTheHeros) {
+    start();
+    frames(5);
+    // A focusable button over the whole HUD, as a panel's would be.
+    engine::GameObject* o = eng.createObject("CentreButton", eng.find("HUD"));
+    o->addComponent<engine::RectTransform>()->setStretched(engine::Vec2(0.0), engine::Vec2(1.0));
+    o->addComponent<engine::Image>();
+    int presses = 0;
+    o->addComponent<engine::Button>()->onClick = [&] { ++presses; };
+    play("0 pad-down DpadLeft\n0.02 pad-up DpadLeft\n0.1 pad-axis LeftX 0.9\n0.15 pad-axis LeftX 0\n");
+    EXPECT_FLOAT_EQ(hero()->curPosition, 0.0f);
+    EXPECT_EQ(focusedName(), "CentreButton");
+    play("0 pad-down South\n0.02 pad-up South\n");
+    EXPECT_EQ(presses, 1);
+    EXPECT_FALSE(game::Controller::iJump) << "south pressed the button, it did not jump";
+}
+
 TEST_F(GamepadRunTest, ARunFromTheMenuThroughARevivePlayedWithThePadAlone) {
     game::keys::setInt(game::keys::mLamp, 1);
     eng.loadSceneNow("menu");
