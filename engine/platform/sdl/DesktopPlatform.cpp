@@ -195,26 +195,20 @@ bool DesktopWindow::open(std::string& error) {
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     const std::optional<WindowMemory::State> remembered =
         options_.windowFile.empty() ? std::nullopt : WindowMemory::load(options_.windowFile);
-    if (remembered) {
+    // A size given by flag keeps the default place (and may be larger than the screen).
+    if (remembered && !options_.sizeGiven) {
         std::vector<WindowMemory::Rect> screens;
         for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
             SDL_Rect b;
             if (SDL_GetDisplayUsableBounds(i, &b) == 0 && b.w > 0 && b.h > 0) screens.push_back({b.x, b.y, b.w, b.h});
         }
-        WindowMemory::Rect r = remembered->window;
-        if (options_.sizeGiven) {
-            r.w = options_.width;
-            r.h = options_.height;
-        }
-        r = WindowMemory::clampToScreens(r, screens);
+        const WindowMemory::Rect r = WindowMemory::clampToScreens(remembered->window, screens);
         x = r.x;
         y = r.y;
-        if (!options_.sizeGiven) {
-            w = r.w;
-            h = r.h;
-        }
-        if (!options_.fullscreenGiven) fullscreen = remembered->fullscreen;
+        w = r.w;
+        h = r.h;
     }
+    if (remembered && !options_.fullscreenGiven) fullscreen = remembered->fullscreen;
     windowed_ = {x, y, w, h};
     SDL_Rect screen;
     if (fullscreen && SDL_GetDisplayBounds(0, &screen) == 0) {
