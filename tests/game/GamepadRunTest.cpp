@@ -146,6 +146,23 @@ TEST_F(GamepadRunTest, WhileAPanelsButtonsAreUpThePadIsTheirsNotTheHeros) {
     EXPECT_FALSE(game::Controller::iJump) << "south pressed the button, it did not jump";
 }
 
+TEST_F(GamepadRunTest, TheShopIsBrowsedAndLeftWithThePad) {
+    eng.loadSceneNow("menu");
+    frames(5);
+    for (int i = 0; i < 8; ++i) play("0 pad-down DpadDown\n0.02 pad-up DpadDown\n", 1);
+    // From the middle of the row three to the left.
+    for (int i = 0; i < 3; ++i) play("0 pad-down DpadLeft\n0.02 pad-up DpadLeft\n", 1);
+    ASSERT_EQ(focusedName(), "ShopButton");
+    play("0 pad-down South\n0.02 pad-up South\n", 3);
+    ASSERT_TRUE(game::Shops::store);
+    game::Shops* shop = eng.componentsOfType<game::Shops>().at(0);
+    const int first = shop->currentItem();
+    play("0 pad-down DpadRight\n0.02 pad-up DpadRight\n0.1 pad-axis LeftX 0.9\n0.15 pad-axis LeftX 0\n", 3);
+    EXPECT_EQ(shop->currentItem(), first + 2) << "the d-pad and a flick each step once";
+    play("0 pad-down East\n0.05 pad-up East\n", 5);
+    EXPECT_FALSE(game::Shops::store) << "back leaves the shop";
+}
+
 TEST_F(GamepadRunTest, ARunFromTheMenuThroughARevivePlayedWithThePadAlone) {
     game::keys::setInt(game::keys::mLamp, 1);
     eng.loadSceneNow("menu");
