@@ -29,6 +29,11 @@ void SettingsMenu::Close() {
 
 bool SettingsMenu::isOpen() const { return panel && panel->activeInHierarchy(); }
 
+bool SettingsMenu::takesBack() {
+    if (closedByBack_ && !input().backHeld()) closedByBack_ = false;
+    return isOpen() || closedByBack_;
+}
+
 void SettingsMenu::MusicDown() { PlayerSettings::setMusicPercent(PlayerSettings::musicPercent() - PlayerSettings::volumeStep); }
 void SettingsMenu::MusicUp() { PlayerSettings::setMusicPercent(PlayerSettings::musicPercent() + PlayerSettings::volumeStep); }
 void SettingsMenu::EffectsDown() { PlayerSettings::setEffectsPercent(PlayerSettings::effectsPercent() - PlayerSettings::volumeStep); }
@@ -58,6 +63,7 @@ void SettingsMenu::onUpdate() {
     if (!isOpen()) return;
     if (input().backPressed() && time().frameCount != openedFrame_) {
         Close();
+        closedByBack_ = true;
         return;
     }
     refresh();

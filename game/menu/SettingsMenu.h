@@ -38,6 +38,9 @@ public:
     void ToggleLargeText();
     // True while the panel is up.
     bool isOpen() const;
+    // True while back (Escape, the pad's east button) is the panel's: while it is up, and
+    // after back closed it until back is let go.
+    bool takesBack();
 
     void onUpdate() override;
     const char* typeName() const override { return "SettingsMenu"; }
@@ -47,6 +50,8 @@ private:
     void refresh();
     // The frame in which the panel opened: the press that opened it is no back press.
     int64_t openedFrame_ = -1;
+    // Back closed the panel and has not been let go since.
+    bool closedByBack_ = false;
 };
 
 } // namespace game

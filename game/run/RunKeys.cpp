@@ -30,7 +30,7 @@ void RunKeys::pauseIfRunning() {
 
 void RunKeys::onUpdate() {
     const engine::Input& in = input();
-    if (settings && settings->isOpen()) return;
+    if (settings && settings->takesBack()) return;
     // The pad's Start pauses and resumes; its east button (back) only resumes.
     const bool start = in.gamepad().pressed(engine::PadButton::Start), back = in.gamepad().pressed(engine::PadButton::East);
     if (!in.keyPressed(engine::Key::P) && !in.keyPressed(engine::Key::Escape) && !start && !back) return;

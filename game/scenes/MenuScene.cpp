@@ -156,7 +156,8 @@ void buildMenuScene(engine::Engine& engine, const GameSettings& settings) {
     menu->storeWindow = screens->shop;
     screens->quit = buildMenuQuitPanel(engine, canvas, *menu);
     // The settings over everything, opened by a gear on the main panel.
-    addMenuSettingsButton(engine, menu->mainPanel, *buildSettingsPanel(engine, canvas));
+    menu->settings = buildSettingsPanel(engine, canvas);
+    addMenuSettingsButton(engine, menu->mainPanel, *menu->settings);
     PlayerSettings::apply(engine);
 
     // When the shop closes on its own, the main panel comes back.

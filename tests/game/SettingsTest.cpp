@@ -267,6 +267,16 @@ TEST_F(SettingsTest, TheMenuOpensTheSamePanel) {
     ASSERT_TRUE(press(button::largeText));
     frame();
     EXPECT_DOUBLE_EQ(eng.system<engine::UiTextScale>().growth, 1.0);
+    // Escape held closes the settings, not the menu: the quit question waits for a new press.
+    frame([](engine::Input& in) { in.keyDown(engine::Key::Escape); });
+    frames(5);
+    EXPECT_FALSE(shown("SettingsPanel"));
+    EXPECT_FALSE(shown("QuitPanel"));
+    EXPECT_TRUE(shown("MainPanel"));
+    frame([](engine::Input& in) { in.keyUp(engine::Key::Escape); });
+    frame([](engine::Input& in) { in.keyDown(engine::Key::Escape); });
+    frame([](engine::Input& in) { in.keyUp(engine::Key::Escape); });
+    EXPECT_TRUE(shown("QuitPanel")) << "then Escape asks to quit, as ever";
 }
 
 } // namespace
