@@ -7,7 +7,11 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/headless/HeadlessRunner.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebPlatform.h"
+#else
 #include "engine/platform/sdl/DesktopPlatform.h"
+#endif
 #include "engine/prefs/PreferenceFlusher.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/Game.h"
@@ -67,7 +71,9 @@ int main(int argc, char** argv) {
 
     engine::Engine engine;
     engine.setDataDir(dataDir);
+#ifndef __EMSCRIPTEN__
     engine::Log::openFile(dataDir + "/bazaar-runner.log");
+#endif
     // Saved data lives in the data directory and reaches the disk at the engine's fixed points.
     engine::PreferenceStore::instance().open(dataDir);
     engine.system<engine::PreferenceFlusher>();
@@ -114,6 +120,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+#ifdef __EMSCRIPTEN__
+    // The page: its own loop, no threads (each tune is made when it is first asked for).
+    engine::WebOptions w;
+    w.firstScene = first;
+    return engine::runWeb(engine, w);
+#else
     // The music takes a few tens of milliseconds to make: the first scene's tune is made while
     // the window opens (the menu starts the run's tune while the player looks at it).
     if (first == "menu")
@@ -144,4 +156,5 @@ int main(int argc, char** argv) {
     game::PlayerSettings::keepWindowState(engine);
     engine::PreferenceStore::instance().flush();
     return code;
+#endif
 }
