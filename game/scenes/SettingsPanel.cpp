@@ -47,7 +47,7 @@ const Vec2 kPauseButtonPos(0.0, 88.0), kPauseButtonSize(400.0, 112.0);
 constexpr double kPauseButtonFont = 44.0;
 // The pause card's hint line, under its settings button.
 const Vec2 kPauseHintPos(0.0, 12.0), kPauseHintSize(480.0, 40.0);
-constexpr double kPauseHintFont = 22.0;
+constexpr double kPauseHintFont = 21.0;
 
 // The top of row i, as a position below the card's top edge.
 double rowY(int i) { return -(kFirstRowTop + kRowPitch * i); }
@@ -138,8 +138,8 @@ engine::GameObject* addPauseSettingsButton(engine::Engine& e, engine::GameObject
     auto* hints = pauseCard->addComponent<ButtonHints>();
     hints->line = hint;
     hints->pointerHint = "";
-    hints->keysHint = "Arrows: move  \u00B7  Enter: choose  \u00B7  P: resume";
-    hints->padHint = "D-pad: move  \u00B7  A: choose  \u00B7  Start: resume";
+    hints->keysHint = "Arrows: move \u00B7 Enter: choose \u00B7 P: resume";
+    hints->padHint = "D-pad: move \u00B7 A: choose \u00B7 Start: resume";
     return b;
 }
 
