@@ -277,9 +277,21 @@ void DesktopWindow::toggleFullscreen() { setFullscreen(!fullscreen_); }
 void DesktopWindow::setFullscreen(bool on) {
     if (on == fullscreen_) return;
     rememberWindowedPlace();
+    // The window takes the screen's size (or its own back) itself, so that the GL surface
+    // follows even where no window manager resizes it.
+    SDL_Rect screen;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (on && display >= 0 && SDL_GetDisplayBounds(display, &screen) == 0) {
+        SDL_SetWindowPosition(window_, screen.x, screen.y);
+        SDL_SetWindowSize(window_, screen.w, screen.h);
+    }
     if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::warnf("cannot switch fullscreen: {}", SDL_GetError());
         return;
+    }
+    if (!on) {
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
     }
     fullscreen_ = on;
     engine_.system<WindowMode>().reported(fullscreen_);
