@@ -9,6 +9,7 @@
 #include "game/run/RunKeys.h"
 #include "game/menu/SettingsMenu.h"
 #include "game/scenes/HudWidgets.h"
+#include "game/scenes/PanelHints.h"
 #include "game/scenes/SettingsPanel.h"
 #include "game/services/PlayerSettings.h"
 
@@ -31,6 +32,9 @@ const Vec2 kScorePosition(-22.0, -22.0);
 const Vec2 kScoreSize(340.0, 92.0);
 const Vec2 kCoinsPosition(-22.0, -124.0);
 const Vec2 kCoinsSize(240.0, 80.0);
+// The hint lines under the revive offer's and the game-over panel's cards (their bottoms).
+constexpr double kReviveHintBottom = 262.0;
+constexpr double kGameOverHintBottom = 112.0;
 // Plate corner radius, icon size inside a plate, and the text sizes.
 constexpr int kPlateRadius = 30;
 constexpr double kIconSize = 60.0;
@@ -103,6 +107,9 @@ void buildRunPanels(engine::Engine& engine, RunHud& h, engine::GameObject* power
     SettingsMenu* settings = buildSettingsPanel(engine, h.canvas);
     if (engine::GameObject* card = panel->findChild("PauseCard")) addPauseSettingsButton(engine, card, *settings);
     keys->settings = settings;
+    // Under the cards of the revive offer and the game-over panel, the buttons to use.
+    addPanelHint(engine, gc.SaveLifePanel, kReviveHintBottom);
+    addPanelHint(engine, gc.GameOverPanel, kGameOverHintBottom);
     PlayerSettings::apply(engine);
 }
 

@@ -125,6 +125,14 @@ TEST_F(GamepadRunTest, OnAPanelThePadMovesTheFocusAndPressesInsteadOfSwiping) {
          "0.2 pad-down DpadDown\n0.22 pad-up DpadDown\n0.3 pad-axis LeftX 0.9\n0.35 pad-axis LeftX 0\n");
     EXPECT_EQ(focusedName(), game::runButton::menu);
     EXPECT_FLOAT_EQ(hero()->curPosition, lane);
+    EXPECT_EQ(text("PanelHintText"), "D-pad: move \u00B7 A: choose") << "the hint speaks of the pad";
+    frame([](engine::Input& in) { in.keyDown(Key::Tab); });
+    frame([](engine::Input& in) { in.keyUp(Key::Tab); });
+    EXPECT_EQ(text("PanelHintText"), "Arrows: move \u00B7 Enter: choose");
+    // Tab went round to the first button; back to menu with the pad.
+    play("0 pad-down DpadDown\n0.02 pad-up DpadDown\n0.1 pad-down DpadDown\n0.12 pad-up DpadDown\n"
+         "0.2 pad-down DpadRight\n0.22 pad-up DpadRight\n");
+    EXPECT_EQ(focusedName(), game::runButton::menu);
     play("0 pad-down South\n0.02 pad-up South\n");
     EXPECT_EQ(eng.activeScene(), "menu");
 }
