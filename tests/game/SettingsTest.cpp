@@ -254,6 +254,24 @@ TEST_F(SettingsTest, LargerTextGrowsInsideItsPlaceOnEveryPanelAt540x960) {
     }
 }
 
+TEST_F(SettingsTest, TheFullscreenChoiceFollowsTheWindowTheGameClosedWith) {
+    engine::WindowMode& window = eng.system<engine::WindowMode>();
+    // Never chosen: F11 leaves no choice behind (the remembered window keeps it).
+    window.reported(true);
+    PlayerSettings::keepWindowState(eng);
+    EXPECT_FALSE(keys::has(keys::Fullscreen));
+    // Chosen on the panel, then left with F11: the choice follows the window.
+    PlayerSettings::setFullscreen(eng, true);
+    bool asked = false;
+    ASSERT_TRUE(window.takeRequest(asked));
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(window.takeRequest(asked)) << "a request is taken once";
+    window.reported(false);
+    PlayerSettings::keepWindowState(eng);
+    EXPECT_TRUE(keys::has(keys::Fullscreen));
+    EXPECT_FALSE(PlayerSettings::fullscreen());
+}
+
 TEST_F(SettingsTest, TheMenuOpensTheSamePanel) {
     eng.loadSceneNow("menu");
     frames(3);
