@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 #include <string_view>
 
 namespace engine {
@@ -51,22 +50,40 @@ std::vector<std::string_view> words(std::string_view line) {
 
 bool ScriptedInput::loadFile(const std::string& path, std::string& error) {
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = "the input file " + path + " is a directory";
-        return false;
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            error = "the input file " + path + " is a directory";
+            return false;
+        }
+        if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+            error = "the input file " + path + " is a device or socket, not a file or pipe";
+            return false;
+        }
     }
-    std::ifstream in(path, std::ios::binary);
+    std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) {
         error = "cannot read the input file " + path;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
+    // A pipe may never end: what is read is held to a limit far above any real script.
+    std::string text;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        if (text.size() + n > maxFileBytes) {
+            std::fclose(in);
+            error = "the input file " + path + " is larger than " + std::to_string(maxFileBytes >> 20) + " MiB";
+            return false;
+        }
+        text.append(buffer, n);
+    }
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) {
         error = "cannot read the input file " + path;
         return false;
     }
-    return parse(ss.str(), path, error);
+    return parse(text, path, error);
 }
 
 bool ScriptedInput::parse(const std::string& text, const std::string& sourceName, std::string& error) {

@@ -19,8 +19,11 @@ public:
         Key key = Key::Count;
     };
 
-    // Parses an input file (a regular file or a pipe). On failure returns false and sets
-    // error to a message naming the file and line.
+    // Largest input file read, in bytes (about ten million events).
+    static constexpr size_t maxFileBytes = size_t(256) << 20;
+
+    // Parses an input file (a regular file or a pipe of at most maxFileBytes). On failure
+    // returns false and sets error to a message naming the file and line.
     bool loadFile(const std::string& path, std::string& error);
     // Parses the text of an input file (same rules as loadFile). Lines end in LF, CRLF or a
     // lone CR; a NUL byte, a bad number or text after an event is an error.

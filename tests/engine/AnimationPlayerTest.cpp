@@ -191,6 +191,16 @@ TEST_F(AnimationPlayerTest, AFinishedOnceClipStartsOverWhenPlayedAgain) {
     }
     EXPECT_EQ(restarts, 3);
 
+    // A frame that steps past the end leaves it exactly at its end, not beyond.
+    player->addClip(slide("hop", 0.3, WrapMode::Once));
+    player->play("hop");
+    frames(3); // 0.375 s of a 0.3 s clip
+    EXPECT_FALSE(player->state("hop")->playing);
+    EXPECT_DOUBLE_EQ(player->state("hop")->normalizedTime(), 1.0);
+    EXPECT_NEAR(jointX(), 1.0, 1e-9);
+    player->play("jump");
+    frames(1);
+
     // rewind() of a clip at its end also starts it over.
     frames(4);
     ASSERT_FALSE(s->playing);

@@ -291,11 +291,11 @@ TEST(AnimationHeroClips, EveryChainHandsOverWithinItsClip) {
         {&M::JumpEnd, &m->jumpEndAnimation, "Run"},    {&M::FlyUp, &m->flyUpAnimation, "Fly"},
         {&M::FlyLeft, &m->flyLeftAnimation, "Fly"},    {&M::FlyRight, &m->flyRightAnimation, "Fly"},
     };
-    // At 60 and at 20 frames a second (a slow machine): no hand-over may be skipped.
-    for (const double dt : {1.0 / 60.0, 1.0 / 20.0}) {
+    // At 60 frames a second and at 24 and 20 (a slow machine): no hand-over may be skipped.
+    for (const double dt : {1.0 / 60.0, 1.0 / 24.0, 1.0 / 20.0}) {
         for (const Case& c : cases) {
-            // The landing plays once, so that it starts over through a long fall; at 20 frames a
-            // second its last tenth can fall between two frames. It needs no clip end to hand
+            // The landing plays once, so that it starts over through a long fall; at a low frame
+            // rate its last tenth can fall between two frames. It needs no clip end to hand
             // over: on the ground it does so at once.
             if (c.from == &M::JumpEnd && dt > 1.0 / 30.0) continue;
             m->animationState = &M::Die;
@@ -434,6 +434,27 @@ TEST_F(LandingClipScene, TheLandingClipKeepsPlayingThroughAFirstBootsJump) {
     EXPECT_GE(f.restarts, 1);
     EXPECT_LE(f.longestHold, 1);
     EXPECT_GT(f.airFrames, 30);
+}
+
+TEST_F(LandingClipScene, ABootsDoubleJumpPlaysThroughTheLoopToTheLanding) {
+    load(true);
+    ASSERT_TRUE(until([&] { return mover()->isGrounded(); }, 2.0));
+    frames(2);
+    Controller::doubleJump = true;
+    swipeUp();
+    frames(10);
+    ASSERT_FALSE(mover()->isGrounded());
+    swipeUp();
+    ASSERT_TRUE(Controller::iJump);
+    // The second jump's clip, then the loop (the jump is closed and the boots are on), then
+    // the landing, and running again on the ground.
+    std::vector<std::string> seen{state()};
+    for (int i = 0; i < 120 && !(mover()->isGrounded() && state() == "Run"); ++i) {
+        frame();
+        if (state() != seen.back()) seen.push_back(state());
+    }
+    const std::vector<std::string> expected{"JumpStart", "JumpLoop", "JumpEnd", "Run"};
+    EXPECT_EQ(seen, expected);
 }
 
 } // namespace

@@ -68,9 +68,18 @@ TEST_F(ControllerFlightTest, TheCarpetShowsOnlyDuringTheFlight) {
     Controller::iFly = true;
     frame();
     EXPECT_TRUE(carpet->activeSelf());
-    // Hidden for the last tenth of a second.
+    // Shown, at the ceiling, until flyTime + 3 ...
+    ASSERT_TRUE(until([&] { return Controller::cF >= 3.9f; }, 6.0));
+    EXPECT_TRUE(carpet->activeSelf());
+    EXPECT_TRUE(Controller::coinIsVisible);
+    EXPECT_FLOAT_EQ(hero()->gravity, 130.0f);
+    EXPECT_DOUBLE_EQ(heroPos().y, 30.0);
+    // ... and hidden for the last tenth of a second, when the descent begins.
     ASSERT_TRUE(until([&] { return Controller::cF >= 4.0f; }, 6.0));
     EXPECT_FALSE(carpet->activeSelf());
+    EXPECT_FALSE(Controller::coinIsVisible);
+    EXPECT_FLOAT_EQ(hero()->gravity, 140.0f);
+    EXPECT_TRUE(Controller::iFly);
 }
 
 TEST_F(ControllerFlightTest, LaneChangesInTheAirShowTheFlyingTurnsWithoutBumps) {

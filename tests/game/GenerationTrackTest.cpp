@@ -3,6 +3,8 @@
 #include "RunSceneFixture.h"
 
 #include <cmath>
+#include <list>
+#include <vector>
 #include <string>
 
 namespace {
@@ -178,6 +180,43 @@ TEST_F(GenerationTrackTest, AfterAJumpForwardTheChainsCatchUpOneSegmentPerFrame)
     expectChains();
     EXPECT_LE(heroPos().z - g->obstracles.front()->transform().position().z, 49.65);
     EXPECT_LE(heroPos().z - g->buildings.front()->transform().position().z, 74.0);
+}
+
+TEST_F(GenerationTrackTest, EveryTemplateOfAChainCanBeDrawnForItsNewSegments) {
+    load(true);
+    frame();
+    game::Generation* g = generation();
+    // Plain floors under distinct names, so that nothing on the street draws a number.
+    auto named = [](engine::Template t, std::string name) {
+        return engine::Template([t, name](engine::Engine& e) {
+            engine::GameObject* o = t(e);
+            o->setName(name);
+            return o;
+        });
+    };
+    const engine::Template floor = g->floorPref;
+    g->obstraclePrefs = {named(floor, "o0"), named(floor, "o1"), named(floor, "o2")};
+    g->buildPrefs = {named(g->buildPrefs[0], "b0"), named(g->buildPrefs[0], "b1")};
+    struct Chain {
+        std::list<engine::GameObject*>* segments;
+        float* otherLength; // the other chain's length, made huge so that it waits meanwhile
+        std::vector<int> draws;
+        const char* prefix;
+    };
+    const float buildLength = g->buildLength, obstacleLength = g->obstracleLength;
+    for (Chain c : {Chain{&g->obstracles, &g->buildLength, {2, 0, 1, 2}, "o"},
+                    Chain{&g->buildings, &g->obstracleLength, {1, 0, 1}, "b"}}) {
+        g->buildLength = buildLength;
+        g->obstracleLength = obstacleLength;
+        *c.otherLength = 1e7f;
+        for (int draw : c.draws) {
+            forceDraws({draw});
+            engine::GameObject* newest = c.segments->back();
+            ASSERT_TRUE(until([&] { return c.segments->back() != newest; }, 5.0)) << c.prefix << draw;
+            EXPECT_EQ(c.segments->back()->name(), c.prefix + std::to_string(draw));
+            EXPECT_EQ(eng.random().forcedLeft(), 0u);
+        }
+    }
 }
 
 TEST_F(GenerationTrackTest, TheFrameRateGuardRoundsHighTargetsToSixty) {
