@@ -223,7 +223,7 @@ test('the canvas is drawn at the device pixel ratio', { timeout: 120000 }, async
   }
 });
 
-test('a hidden page tells the game and writes its saves out at once', { timeout: 120000 }, async () => {
+test('a hidden page pauses the run and writes its saves out at once', { timeout: 120000 }, async () => {
   await open('?scene=main&seed=3');
   const setHidden = (hidden) => browser.eval(`(() => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
@@ -237,7 +237,10 @@ test('a hidden page tells the game and writes its saves out at once', { timeout:
   const hidden = await setHidden(true);
   assert.equal(hidden.hidden, true);
   assert.equal(hidden.saves.pending, false, 'hiding the page flushes at once');
+  assert.equal(hidden.run.GameControll.pause, true, 'the run pauses');
   await browser.waitFor(`Module.brSyncCount > ${syncs}`, 3000, 'the IndexedDB write after hiding');
+  await sleep(500);
+  assert.equal((await state()).run.Controller.Distance, hidden.run.Controller.Distance, 'the paused hero stays where it was');
   const shown = await setHidden(false);
   assert.equal(shown.hidden, false);
   const t = shown.gameSeconds;
