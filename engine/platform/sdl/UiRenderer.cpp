@@ -385,19 +385,23 @@ void UiRenderer::draw(Engine& engine, int drawableW, int drawableH, int windowW,
     if (vertices_.empty()) return;
 
     // Save the state we change.
-    const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE), blend = glIsEnabled(GL_BLEND);
-    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    GLint srcRgb = 0, dstRgb = 0, srcA = 0, dstA = 0, program = 0, vao = 0, buffer = 0, texture = 0, active = 0;
-    glGetIntegerv(GL_BLEND_SRC_RGB, &srcRgb);
-    glGetIntegerv(GL_BLEND_DST_RGB, &dstRgb);
-    glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcA);
-    glGetIntegerv(GL_BLEND_DST_ALPHA, &dstA);
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    const bool restore = restoresGlState_;
+    const GLboolean depth = restore && glIsEnabled(GL_DEPTH_TEST), cull = restore && glIsEnabled(GL_CULL_FACE);
+    const GLboolean blend = restore && glIsEnabled(GL_BLEND), scissor = restore && glIsEnabled(GL_SCISSOR_TEST);
+    GLint srcRgb = 0, dstRgb = 0, srcA = 0, dstA = 0, program = 0, vao = 0, buffer = 0, texture = 0, active = GL_TEXTURE0;
+    if (restore) {
+        glGetIntegerv(GL_BLEND_SRC_RGB, &srcRgb);
+        glGetIntegerv(GL_BLEND_DST_RGB, &dstRgb);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcA);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &dstA);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    }
     glActiveTexture(GL_TEXTURE0);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
 
     glViewport(0, 0, drawableW, drawableH);
     glDisable(GL_DEPTH_TEST);
@@ -417,6 +421,7 @@ void UiRenderer::draw(Engine& engine, int drawableW, int drawableH, int windowW,
         ++drawCalls_;
     }
 
+    if (!restore) return;
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     glActiveTexture(static_cast<GLenum>(active));
     glBindVertexArray(static_cast<GLuint>(vao));

@@ -34,6 +34,10 @@ public:
     void draw(engine::Engine& engine, int drawableW, int drawableH, int windowW, int windowH);
     // Draw calls issued by the last draw().
     int drawCalls() const { return drawCalls_; }
+    // Whether draw() puts back the GL state it changes (on by default). A platform whose 3D
+    // renderer sets all of its own state every frame turns it off: on WebGL, reading state back
+    // waits until the GPU has caught up with everything drawn so far.
+    void setRestoresGlState(bool restore) { restoresGlState_ = restore; }
     void shutdown();
 
 private:
@@ -94,6 +98,7 @@ private:
     unsigned program_ = 0, vao_ = 0, vbo_ = 0;
     int screenUniform_ = -1, textureUniform_ = -1;
     int drawCalls_ = 0;
+    bool restoresGlState_ = true;
     bool ready_ = false;
     bool warnedFull_ = false;
 };
