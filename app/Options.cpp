@@ -63,9 +63,10 @@ General:
   --seed S               Seed of the random source (default 1).
   --scene NAME           Scene to open first (default "menu"; "main" is the run; also
                          "test-street", "flight-demo", the carpet switched on for a look
-                         from above, "pickup-demo", coins on every stretch and power-ups
-                         near the start, "shop-demo", the menu with its shop window open,
-                         and "hero-lineup", the four heroes side by side in rich outfits).
+                         from above, "pickup-demo", power-ups and a treasure laid across
+                         the street near the start, "shop-demo", the menu with its shop
+                         window open, and "hero-lineup", the four heroes side by side in
+                         rich outfits).
   --autopilot            A bot plays the run through the same swipes as a finger (from
                          the menu it taps PLAY first).
   --input FILE           Timestamped input events to replay (format in the README).

@@ -7,12 +7,17 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/headless/HeadlessRunner.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebPlatform.h"
+#else
 #include "engine/platform/sdl/DesktopPlatform.h"
+#endif
 #include "engine/prefs/PreferenceFlusher.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/Game.h"
 #include "game/art/MenuMusic.h"
 #include "game/art/Music.h"
+#include "game/services/PlayerSettings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -66,7 +71,9 @@ int main(int argc, char** argv) {
 
     engine::Engine engine;
     engine.setDataDir(dataDir);
+#ifndef __EMSCRIPTEN__
     engine::Log::openFile(dataDir + "/bazaar-runner.log");
+#endif
     // Saved data lives in the data directory and reaches the disk at the engine's fixed points.
     engine::PreferenceStore::instance().open(dataDir);
     engine.system<engine::PreferenceFlusher>();
@@ -113,6 +120,12 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+#ifdef __EMSCRIPTEN__
+    // The page: its own loop, no threads (each tune is made when it is first asked for).
+    engine::WebOptions w;
+    w.firstScene = first;
+    return engine::runWeb(engine, w);
+#else
     // The music takes a few tens of milliseconds to make: the first scene's tune is made while
     // the window opens (the menu starts the run's tune while the player looks at it).
     if (first == "menu")
@@ -122,6 +135,13 @@ int main(int argc, char** argv) {
     engine::DesktopOptions d;
     d.firstScene = first;
     d.fullscreen = opt.fullscreen && !opt.windowed;
+    d.fullscreenGiven = opt.fullscreen || opt.windowed;
+    d.windowFile = dataDir + "/window.json";
+    // The settings panel's fullscreen choice comes before the remembered window (a flag first).
+    if (!d.fullscreenGiven && game::PlayerSettings::fullscreenChosen()) {
+        d.fullscreen = game::PlayerSettings::fullscreen();
+        d.fullscreenGiven = true;
+    }
     d.width = opt.width;
     d.height = opt.height;
     d.sizeGiven = opt.sizeGiven;
@@ -131,5 +151,10 @@ int main(int argc, char** argv) {
     d.quitAfter = opt.quitAfter;
     d.benchFrames = opt.benchFrames;
     d.script = &script;
-    return engine::runDesktop(engine, d);
+    const int code = engine::runDesktop(engine, d);
+    // F11 may have changed the window since the choice: the choice follows what the player left.
+    game::PlayerSettings::keepWindowState(engine);
+    engine::PreferenceStore::instance().flush();
+    return code;
+#endif
 }

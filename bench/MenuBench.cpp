@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/Game.h"
+#include "game/art/MenuArt.h"
 #include "game/services/SavedKeys.h"
 
 #include <benchmark/benchmark.h>
@@ -51,5 +52,21 @@ void BM_MenuSceneLoad(benchmark::State& state) {
     engine::PreferenceStore::instance().deleteAll();
 }
 BENCHMARK(BM_MenuSceneLoad)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+namespace {
+
+// Drawing the menu's panel pictures from nothing (the scene draws each size once per program).
+void BM_MenuPanelPictures(benchmark::State& state) {
+    int size = 0;
+    for (auto _ : state) {
+        // A new size each time, so the cache never answers.
+        ++size;
+        benchmark::DoNotOptimize(game::menuPicture(game::MenuSkin::Wood, 668 + size % 1000, 1000));
+        benchmark::DoNotOptimize(game::menuPicture(game::MenuSkin::Sand, 612 + size % 1000, 96));
+    }
+}
+BENCHMARK(BM_MenuPanelPictures)->Unit(benchmark::kMillisecond);
 
 } // namespace

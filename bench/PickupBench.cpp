@@ -1,16 +1,15 @@
-// The run with coins on every stretch: a frame's logic and physics while the magnet pulls,
-// and making one obstacle stretch with all its coin lines, power-up slots and air coins.
+// The run with its coins on every stretch: a frame's logic and physics while the magnet pulls,
+// making one obstacle stretch with all its coin lines, power-up slots and air coins, and an
+// hour of the bot collecting.
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/Game.h"
-#include "game/art/Pickups.h"
-#include "game/art/StreetArt.h"
 #include "game/run/Controller.h"
+#include "game/run/AutopilotPanels.h"
 #include "game/run/GameControll.h"
 #include "game/run/Generation.h"
-#include "game/run/ObRandom.h"
 #include "game/run/RunTally.h"
 
 #include <benchmark/benchmark.h>
@@ -22,55 +21,23 @@
 
 namespace {
 
-// A street stretch as the run gets it, with the contents of a full one: four coin lines of
-// twelve coins along the lanes, six power-up slots and a row of twenty air coins.
-engine::Template withCoins(engine::Template stretch) {
-    return [stretch](engine::Engine& e) {
-        engine::GameObject* seg = stretch(e);
-        auto* chooser = e.createObject("ObRandom", seg)->addComponent<game::ObRandom>();
-        auto line = [&](const char* name, bool on) {
-            engine::GameObject* o = e.createObject(name, &chooser->gameObject());
-            o->setActive(on);
-            return o;
-        };
-        for (int l = 0; l < 4; ++l) {
-            engine::GameObject* holder = line("CoinLine", false);
-            for (int i = 0; i < 12; ++i) {
-                engine::GameObject* c = game::buildPickup(e, "Coin");
-                c->transform().setParent(&holder->transform(), false);
-                c->transform().setLocalPosition(engine::Vec3(-2.5 + 2.5 * (l % 3), 0.0, 4.0 + 3.5 * i));
-            }
-            chooser->coinLine.push_back(holder);
-        }
-        for (const char* tag : {"Magnet", "Kover", "Bots", "Star", "Gold", "Lamp"}) {
-            engine::GameObject* slot = game::buildPickup(e, tag);
-            slot->transform().setParent(&chooser->gameObject().transform(), false);
-            slot->transform().setLocalPosition(engine::Vec3(0.0, 0.0, 46.0));
-            slot->setActive(false);
-            chooser->powerUp.push_back(slot);
-        }
-        engine::GameObject* air = line("AirCoins", false);
-        for (int i = 0; i < 20; ++i) {
-            engine::GameObject* c = game::buildPickup(e, "Coin");
-            c->transform().setParent(&air->transform(), false);
-            c->transform().setLocalPosition(engine::Vec3(2.5 * (i % 3 - 1), 29.0, 2.0 + 2.4 * i));
-        }
-        chooser->airCoin = air;
-        return seg;
-    };
-}
-
 std::unique_ptr<engine::Engine> coinRun() {
     engine::Log::setStderr(false);
     engine::PreferenceStore::instance().deleteAll();
     auto eng = std::make_unique<engine::Engine>();
     eng->random().setSeed(5);
+    // The run's coins count from zero for each benchmark.
+    game::GameControll::coin = 0;
     game::GameSettings settings;
     settings.autopilot = true;
     game::registerGame(*eng, settings);
+    // The bot plays on by itself: it never lets the hero die on purpose, in this run or the
+    // runs a death restarts.
+    engine::Engine* raw = eng.get();
+    eng->sceneLoaded.subscribe([raw](const std::string&) {
+        for (auto* panels : raw->componentsOfType<game::AutopilotPanels>()) panels->surrenderSeconds = 0.0;
+    });
     eng->loadSceneNow("main");
-    game::Generation* g = eng->componentsOfType<game::Generation>().at(0);
-    for (engine::Template& t : g->obstraclePrefs) t = withCoins(t);
     return eng;
 }
 
@@ -95,13 +62,15 @@ void BM_RunFrameMagnetPulling(benchmark::State& state) {
 }
 BENCHMARK(BM_RunFrameMagnetPulling)->Unit(benchmark::kMillisecond);
 
-// Making one obstacle stretch with every coin line, slot and air coin, and its choice.
+// Making one obstacle stretch of the street with every coin line, slot and air coin (each kind
+// of stretch in turn).
 void BM_MakeStretchWithCoins(benchmark::State& state) {
     auto eng = coinRun();
     for (int i = 0; i < 10; ++i) frame(*eng);
     game::Generation* g = eng->componentsOfType<game::Generation>().at(0);
-    const engine::Template t = g->obstraclePrefs.at(0);
+    size_t kind = 0;
     for (auto _ : state) {
+        const engine::Template& t = g->obstraclePrefs.at(kind++ % g->obstraclePrefs.size());
         engine::GameObject* seg = eng->instantiate(t, engine::Vec3(0.0, 0.0, -90000.0), engine::identityQuat());
         benchmark::DoNotOptimize(seg);
         state.PauseTiming();
@@ -142,10 +111,12 @@ void BM_RunHourWithCoins(benchmark::State& state) {
             maxObjects = std::max(maxObjects, eng->objectCount());
             maxRoutines = std::max(maxRoutines, eng->routineCount());
         }
+        // Coins of the run under way at the end (a death starts a new one).
         state.counters["coins"] = game::GameControll::coin;
         state.counters["deaths"] = game::RunTally::deaths - deathsBefore;
         state.counters["objects_after_1min"] = static_cast<double>(objectsAfterMinute);
         state.counters["objects_max"] = static_cast<double>(maxObjects);
+        state.counters["objects_end"] = static_cast<double>(eng->objectCount());
         state.counters["routines_max"] = static_cast<double>(maxRoutines);
         state.counters["rss_kb_after_1min"] = static_cast<double>(rssAfterMinute);
         state.counters["rss_kb_end"] = static_cast<double>(residentKb());

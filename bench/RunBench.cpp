@@ -1,4 +1,5 @@
 // The run's own logic and physics per frame, and an hour of autopilot play headless.
+#include "engine/ads/Ads.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/prefs/PreferenceStore.h"
@@ -36,6 +37,9 @@ std::unique_ptr<engine::Engine> startRun(bool autopilot, bool clearStreet = fals
     eng->random().setSeed(1);
     game::GameSettings settings;
     settings.autopilot = autopilot;
+    // Without the bot nobody closes the game over's interstitial, which would hold the world:
+    // the demo network then has no advertisements to show.
+    if (!autopilot) eng->system<engine::Ads>().install(std::make_unique<engine::DemoAdNetwork>(*eng, engine::DemoAdMode::NoFill));
     game::registerGame(*eng, settings);
     eng->loadSceneNow("main");
     if (clearStreet) {

@@ -58,6 +58,40 @@ Text* text(GameObject* o, const std::string& s, double size, const Vec4f& color,
 
 Vec4f mix(const Vec4f& a, const Vec4f& b, float t) { return a + (b - a) * t; }
 
+// A white rounded rectangle of w x h pixels with corner radius r (r = half the side: a disc),
+// smoothed at its rim; images tint it with their colour.
+TexturePtr roundedShape(int w, int h, int r) {
+    auto t = std::make_shared<Texture>("demo-ad-shape", w, h);
+    t->repeat = false;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const double qx = std::fabs(x + 0.5 - w * 0.5) - (w * 0.5 - r), qy = std::fabs(y + 0.5 - h * 0.5) - (h * 0.5 - r);
+            const double d = std::hypot(std::max(qx, 0.0), std::max(qy, 0.0)) + std::min(std::max(qx, qy), 0.0) - r;
+            t->setPixel(x, y, 255, 255, 255, static_cast<uint8_t>(std::lround(std::clamp(0.5 - d, 0.0, 1.0) * 255.0)));
+        }
+    return t;
+}
+
+// The overlay's shapes, made once.
+const TexturePtr& cardShape() {
+    static const TexturePtr t = roundedShape(300, 350, 36);
+    return t;
+}
+const TexturePtr& pillShape() {
+    static const TexturePtr t = roundedShape(160, 56, 28);
+    return t;
+}
+const TexturePtr& discShape() {
+    static const TexturePtr t = roundedShape(128, 128, 64);
+    return t;
+}
+
+Image* shaped(GameObject* o, const TexturePtr& shape, const Vec4f& color, bool raycast = false) {
+    Image* img = image(o, color, raycast);
+    img->sprite = Sprite::whole(shape);
+    return img;
+}
+
 } // namespace
 
 DemoAdNetwork::DemoAdNetwork(Engine& engine, DemoAdMode mode) : engine_(engine), mode_(mode) {}
@@ -199,7 +233,7 @@ void DemoAdNetwork::finish() {
 
 void DemoAdNetwork::tickShowing(double seconds) {
     Showing& s = *showing_;
-    if (engine_.input().keyPressed(Key::Escape)) closeRequested_ = true;
+    if (engine_.input().backPressed()) closeRequested_ = true;
     if (closeRequested_) {
         closeRequested_ = false;
         finish();
@@ -257,7 +291,7 @@ void DemoAdNetwork::buildOverlay() {
     image(backdrop, kBackdrop, true);
 
     GameObject* card = element(e, kCardName, canvas, Vec2(0.5, 0.5), kCardPosition, kCardSize);
-    image(card, kCardA, true);
+    shaped(card, cardShape(), kCardA, true);
     card->addComponent<Button>()->onClick = [this] {
         if (showing_) raise(showing_->kind, &InterstitialEvents::clicked, &RewardedEvents::clicked);
     };
@@ -266,24 +300,27 @@ void DemoAdNetwork::buildOverlay() {
     rim->addComponent<RectTransform>()->setStretched(Vec2(0.0, 1.0), Vec2(1.0, 1.0));
     rim->getComponent<RectTransform>()->pivot = Vec2(0.5, 1.0);
     rim->getComponent<RectTransform>()->sizeDelta = Vec2(0.0, 90.0);
-    image(rim, Vec4f(0.0f, 0.0f, 0.0f, 0.25f));
     text(rim, rewarded ? "DEMO VIDEO" : "DEMO ADVERTISEMENT", 40.0, kGold, true);
-    image(element(e, kEmblemName, card, Vec2(0.5, 0.5), Vec2(0.0, 40.0), Vec2(220.0, 220.0)), kGold);
-    image(element(e, kOrbitName, card, Vec2(0.5, 0.5), Vec2(0.0, 40.0), Vec2(54.0, 54.0)), kCream);
+    GameObject* emblem = element(e, kEmblemName, card, Vec2(0.5, 0.5), Vec2(0.0, 40.0), Vec2(220.0, 220.0));
+    shaped(emblem, discShape(), kGold);
+    GameObject* mark = e.createObject("DemoAdMark", emblem);
+    mark->addComponent<RectTransform>()->setStretched(Vec2(0.0), Vec2(1.0));
+    text(mark, "AD", 72.0, Vec4f(0.36f, 0.16f, 0.46f, 1.0f), true)->outlineColor = Vec4f(0.0f);
+    shaped(element(e, kOrbitName, card, Vec2(0.5, 0.5), Vec2(0.0, 40.0), Vec2(54.0, 54.0)), discShape(), kCream);
     text(element(e, "DemoAdLine", card, Vec2(0.5, 0.0), Vec2(0.0, 150.0), Vec2(560.0, 60.0)),
          rewarded ? "Watch to the end for your reward" : "A word from our sponsors", 30.0, kCream);
     GameObject* track = element(e, "DemoAdTrack", card, Vec2(0.5, 0.0), Vec2(0.0, 70.0), Vec2(500.0, 26.0));
-    image(track, kTrack);
+    shaped(track, pillShape(), kTrack);
     GameObject* progress = e.createObject(kProgressName, track);
     progress->addComponent<RectTransform>()->setStretched(Vec2(0.0), Vec2(1.0));
-    Image* bar = image(progress, kGold);
+    Image* bar = shaped(progress, pillShape(), kGold);
     bar->filled = true;
     bar->fillMethod = FillMethod::Horizontal;
     bar->setFillAmount(0.0);
 
     text(element(e, kCountdownName, canvas, Vec2(0.5, 0.0), Vec2(0.0, 300.0), Vec2(680.0, 80.0)), "", 46.0, kCream, true);
     GameObject* button = element(e, kCloseButtonName, canvas, Vec2(0.5, 0.0), Vec2(0.0, kButtonFromBottom), kButtonSize);
-    image(button, kButton, true);
+    shaped(button, pillShape(), kButton, true);
     button->addComponent<Button>()->onClick = [this] { close(); };
     GameObject* label = e.createObject(kCloseLabelName, button);
     label->addComponent<RectTransform>()->setStretched(Vec2(0.0), Vec2(1.0));

@@ -7,8 +7,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 #include <string_view>
 
 namespace engine {
@@ -51,22 +50,40 @@ std::vector<std::string_view> words(std::string_view line) {
 
 bool ScriptedInput::loadFile(const std::string& path, std::string& error) {
     struct stat st;
-    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
-        error = "the input file " + path + " is a directory";
-        return false;
+    if (::stat(path.c_str(), &st) == 0) {
+        if (S_ISDIR(st.st_mode)) {
+            error = "the input file " + path + " is a directory";
+            return false;
+        }
+        if (!S_ISREG(st.st_mode) && !S_ISFIFO(st.st_mode)) {
+            error = "the input file " + path + " is a device or socket, not a file or pipe";
+            return false;
+        }
     }
-    std::ifstream in(path, std::ios::binary);
+    std::FILE* in = std::fopen(path.c_str(), "rb");
     if (!in) {
         error = "cannot read the input file " + path;
         return false;
     }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    if (in.bad()) {
+    // A pipe may never end: what is read is held to a limit far above any real script.
+    std::string text;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        if (text.size() + n > maxFileBytes) {
+            std::fclose(in);
+            error = "the input file " + path + " is larger than " + std::to_string(maxFileBytes >> 20) + " MiB";
+            return false;
+        }
+        text.append(buffer, n);
+    }
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) {
         error = "cannot read the input file " + path;
         return false;
     }
-    return parse(ss.str(), path, error);
+    return parse(text, path, error);
 }
 
 bool ScriptedInput::parse(const std::string& text, const std::string& sourceName, std::string& error) {
@@ -123,6 +140,24 @@ bool ScriptedInput::parse(const std::string& text, const std::string& sourceName
             e.kind = verb == "key-down" ? Kind::KeyDown : Kind::KeyUp;
             e.key = keyFromName(name);
             if (e.key == Key::Count) return fail("unknown key " + quotedText(name));
+            add(e);
+        } else if (verb == "pad-down" || verb == "pad-up") {
+            if (used >= w.size()) return fail("'" + verb + "' needs a pad button name");
+            const std::string name(w[used++]);
+            e.kind = verb == "pad-down" ? Kind::PadDown : Kind::PadUp;
+            e.button = padButtonFromName(name);
+            if (e.button == PadButton::Count) return fail("unknown pad button " + quotedText(name));
+            add(e);
+        } else if (verb == "pad-axis") {
+            if (used >= w.size()) return fail("'pad-axis' needs an axis name and a value");
+            const std::string name(w[used++]);
+            e.kind = Kind::PadAxis;
+            e.axis = padAxisFromName(name);
+            if (e.axis == engine::PadAxis::Count) return fail("unknown pad axis " + quotedText(name));
+            if (!number(e.value) || e.value < -1.0 || e.value > 1.0) return fail("'pad-axis' needs a value from -1 to 1");
+            add(e);
+        } else if (verb == "pad-added" || verb == "pad-removed") {
+            e.kind = verb == "pad-added" ? Kind::PadAdded : Kind::PadRemoved;
             add(e);
         } else if (verb == "swipe") {
             Vec2 from, to;
@@ -203,6 +238,11 @@ void ScriptedInput::feed(double gameTime, Input& input) {
             break;
         case Kind::KeyDown: input.keyDown(e.key); break;
         case Kind::KeyUp: input.keyUp(e.key); break;
+        case Kind::PadDown: input.padButtonDown(e.button); break;
+        case Kind::PadUp: input.padButtonUp(e.button); break;
+        case Kind::PadAxis: input.padAxis(e.axis, e.value); break;
+        case Kind::PadAdded: input.padAdded(); break;
+        case Kind::PadRemoved: input.padRemoved(); break;
         }
     }
 }

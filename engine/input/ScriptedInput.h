@@ -10,17 +10,24 @@ namespace engine {
 
 class ScriptedInput {
 public:
-    enum class Kind { PointerDown, PointerMove, PointerUp, TouchBegan, TouchMoved, TouchEnded, TouchCanceled, KeyDown, KeyUp };
+    enum class Kind { PointerDown, PointerMove, PointerUp, TouchBegan, TouchMoved, TouchEnded, TouchCanceled, KeyDown, KeyUp, PadDown, PadUp, PadAxis, PadAdded, PadRemoved };
     struct Event {
         double time = 0;
         Kind kind = Kind::PointerDown;
         Vec2 position{0.0};
         int finger = 0;
         Key key = Key::Count;
+        // Pad events: the button, or the axis and its value.
+        PadButton button = PadButton::Count;
+        engine::PadAxis axis = engine::PadAxis::Count;
+        double value = 0.0;
     };
 
-    // Parses an input file (a regular file or a pipe). On failure returns false and sets
-    // error to a message naming the file and line.
+    // Largest input file read, in bytes (about ten million events).
+    static constexpr size_t maxFileBytes = size_t(256) << 20;
+
+    // Parses an input file (a regular file or a pipe of at most maxFileBytes). On failure
+    // returns false and sets error to a message naming the file and line.
     bool loadFile(const std::string& path, std::string& error);
     // Parses the text of an input file (same rules as loadFile). Lines end in LF, CRLF or a
     // lone CR; a NUL byte, a bad number or text after an event is an error.

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <vector>
 
 namespace game {
 namespace {
@@ -52,7 +53,22 @@ float smooth(float e0, float e1, float x) {
     return t * t * (3.0f - 2.0f * t);
 }
 
-uint8_t byte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+uint8_t byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+
+// A sine good to a few thousandths, from a table (the grain needs two per pixel).
+float fastSin(float radians) {
+    constexpr int kSize = 1024;
+    static const std::vector<float> table = [] {
+        std::vector<float> t(kSize + 1);
+        for (int i = 0; i <= kSize; ++i) t[size_t(i)] = float(std::sin(2.0 * 3.14159265358979323846 * i / kSize));
+        return t;
+    }();
+    float turns = radians * float(1.0 / (2.0 * 3.14159265358979323846));
+    turns -= std::floor(turns);
+    const float at = turns * kSize;
+    const int i = std::min(int(at), kSize - 1);
+    return table[size_t(i)] + (table[size_t(i) + 1] - table[size_t(i)]) * (at - float(i));
+}
 
 engine::TexturePtr draw(MenuSkin which, int w, int h) {
     const Skin s = skinOf(which);
@@ -64,41 +80,59 @@ engine::TexturePtr draw(MenuSkin which, int w, int h) {
     const float halfW = float(w) / 2.0f, halfH = float(h) / 2.0f;
     const float radius = std::min({s.radius, halfW, halfH});
     const float unitsPerPixel = (float(w) + 2.0f * m) / float(tw);
-    for (int py = 0; py < th; ++py)
-        for (int px = 0; px < tw; ++px) {
-            // Canvas units from the element's centre, y up.
+    const float unitsPerRow = (float(h) + 2.0f * m) / float(th);
+    // Past this depth inside the edge neither the rim nor its groove reach: plain face.
+    const float faceDepth = s.rimWidth + 7.0f;
+    for (int py = 0; py < th; ++py) {
+        // Canvas units from the element's centre, y up.
+        const float y = halfH - ((float(py) + 0.5f) * unitsPerRow - m);
+        // What depends on the row only: the vertical gradient, the gloss near the top, the rim's light.
+        const float v = std::clamp((halfH - y) / float(h), 0.0f, 1.0f);
+        const float gloss = (1.0f - smooth(0.0f, 0.45f, v)) * 0.18f;
+        const Rgb rowFace = mix(mix(s.top, s.bottom, v), Rgb{1.0f, 1.0f, 1.0f}, gloss);
+        const Rgb rimColor = mix(s.rim, s.rimLight, std::clamp(y / float(h) + 0.5f, 0.0f, 1.0f) * 0.8f);
+        uint8_t* out = &tex->pixels[size_t(py) * size_t(tw) * 4];
+        for (int px = 0; px < tw; ++px, out += 4) {
             const float x = (float(px) + 0.5f) * unitsPerPixel - m - halfW;
-            const float y = halfH - ((float(py) + 0.5f) * float(h + 2 * kMenuShadowMargin) / float(th) - m);
             const float d = roundedBox(x, y, halfW, halfH, radius);
-            // The shadow: the same shape a little lower, blurred.
-            const float ds = roundedBox(x, y + 6.0f, halfW, halfH, radius);
-            const float shadowA = s.shadow * (1.0f - smooth(-4.0f, m - 2.0f, ds));
-            const float cover = 1.0f - smooth(-0.8f, 0.8f, d);
-            // Face: vertical gradient, a soft highlight near the top, wood grain.
-            const float v = std::clamp((halfH - y) / float(h), 0.0f, 1.0f);
-            Rgb face = mix(s.top, s.bottom, v);
-            if (s.grain > 0.0f) {
-                const float g = std::sin(y * 0.21f + std::sin(x * 0.013f + y * 0.002f) * 6.0f) * 0.5f + 0.5f;
-                const float k = 1.0f - s.grain * g * g;
-                face = {face.r * k, face.g * k, face.b * k};
+            if (d > 0.8f) {
+                // Outside: only the shadow (the same shape a little lower, blurred), in black.
+                const float ds = roundedBox(x, y + 6.0f, halfW, halfH, radius);
+                out[0] = out[1] = out[2] = 0;
+                out[3] = byte(s.shadow * (1.0f - smooth(-4.0f, m - 2.0f, ds)));
+                continue;
             }
-            const float gloss = (1.0f - smooth(0.0f, 0.45f, v)) * 0.18f;
-            face = mix(face, Rgb{1.0f, 1.0f, 1.0f}, gloss);
-            // Rim: a band inside the edge, lighter on the upper half; an inner groove below it.
+            // Face with wood grain.
+            Rgb c = rowFace;
+            if (s.grain > 0.0f) {
+                const float g = fastSin(y * 0.21f + fastSin(x * 0.013f + y * 0.002f) * 6.0f) * 0.5f + 0.5f;
+                const float k = 1.0f - s.grain * g * g;
+                c = {c.r * k, c.g * k, c.b * k};
+            }
             const float inside = -d;
-            const float rimT = 1.0f - smooth(s.rimWidth - 0.8f, s.rimWidth + 0.8f, inside);
-            const Rgb rimColor = mix(s.rim, s.rimLight, std::clamp(y / float(h) + 0.5f, 0.0f, 1.0f) * 0.8f);
-            Rgb c = mix(face, rimColor, rimT);
-            const float groove = std::exp(-std::pow((inside - s.rimWidth - 2.0f) / 1.4f, 2.0f)) * 0.35f;
-            c = {c.r * (1.0f - groove), c.g * (1.0f - groove), c.b * (1.0f - groove)};
-            // Alpha over the shadow (the shadow is black).
-            const float a = cover + shadowA * (1.0f - cover);
-            const float k = a > 0.0f ? cover / a : 0.0f;
-            tex->pixels[(size_t(py) * tw + px) * 4 + 0] = byte(c.r * k);
-            tex->pixels[(size_t(py) * tw + px) * 4 + 1] = byte(c.g * k);
-            tex->pixels[(size_t(py) * tw + px) * 4 + 2] = byte(c.b * k);
-            tex->pixels[(size_t(py) * tw + px) * 4 + 3] = byte(a);
+            float a = 1.0f, k = 1.0f;
+            if (inside < faceDepth) {
+                // Rim: a band inside the edge; an inner groove below it.
+                const float rimT = 1.0f - smooth(s.rimWidth - 0.8f, s.rimWidth + 0.8f, inside);
+                c = mix(c, rimColor, rimT);
+                const float t = (inside - s.rimWidth - 2.0f) / 1.4f;
+                const float groove = std::exp(-t * t) * 0.35f;
+                c = {c.r * (1.0f - groove), c.g * (1.0f - groove), c.b * (1.0f - groove)};
+                // The edge is blended over the shadow (black).
+                const float cover = 1.0f - smooth(-0.8f, 0.8f, d);
+                if (cover < 1.0f) {
+                    const float ds = roundedBox(x, y + 6.0f, halfW, halfH, radius);
+                    const float shadowA = s.shadow * (1.0f - smooth(-4.0f, m - 2.0f, ds));
+                    a = cover + shadowA * (1.0f - cover);
+                    k = a > 0.0f ? cover / a : 0.0f;
+                }
+            }
+            out[0] = byte(c.r * k);
+            out[1] = byte(c.g * k);
+            out[2] = byte(c.b * k);
+            out[3] = byte(a);
         }
+    }
     return tex;
 }
 

@@ -1,5 +1,7 @@
 #include "game/art/MenuMusic.h"
 
+#include "engine/core/BackgroundTask.h"
+
 #include "game/art/SoundSynth.h"
 
 #include <cmath>
@@ -109,7 +111,7 @@ std::shared_future<engine::AudioClipPtr> menuMusicClip;
 } // namespace
 
 void MenuMusic::prepareInBackground() {
-    std::call_once(menuMusicStarted, [] { menuMusicClip = std::async(std::launch::async, &MenuMusic::make).share(); });
+    std::call_once(menuMusicStarted, [] { menuMusicClip = engine::startInBackground(&MenuMusic::make).share(); });
 }
 
 engine::AudioClipPtr MenuMusic::loop() {

@@ -1,5 +1,7 @@
 #include "game/art/Music.h"
 
+#include "engine/core/BackgroundTask.h"
+
 #include "game/art/SoundSynth.h"
 
 #include <algorithm>
@@ -323,7 +325,7 @@ std::shared_future<engine::AudioClipPtr> musicClip;
 } // namespace
 
 void Music::prepareInBackground() {
-    std::call_once(musicStarted, [] { musicClip = std::async(std::launch::async, &Music::make).share(); });
+    std::call_once(musicStarted, [] { musicClip = engine::startInBackground(&Music::make).share(); });
 }
 
 engine::AudioClipPtr Music::background() {

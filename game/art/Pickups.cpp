@@ -85,6 +85,8 @@ engine::AnimationClipPtr hoverClip() {
 const engine::Vec3 kCoinBurstOffset(-1.5, -11.5, -4.0);
 // The power-up effects come 2 above the street: their bursts stay this wide at most.
 constexpr double kBurstReach = 2.2;
+// The coin's sparkle shrinks away in this time.
+constexpr double kCoinFlashSeconds = 0.4;
 // The treasure effect comes 7.5 up and 7 behind the hero, inside the camera's near plane; its
 // card is moved to 6 up and 2.5 behind, seen above the hero's head.
 const engine::Vec3 kTreasureCardOffset(0.0, -1.5, 4.5);
@@ -247,7 +249,10 @@ engine::GameObject* buildPickup(engine::Engine& engine, const std::string& tag, 
 }
 
 engine::GameObject* buildCoinPickupEffect(engine::Engine& engine) {
-    return effect(engine, "CoinPickupEffect", cachedMesh("CoinBurst", coinBurst), 0.3, 1.1, kCoinBurstOffset);
+    // A quick flash that is gone before the camera, 10 behind the hero, comes by.
+    engine::GameObject* fx = effect(engine, "CoinPickupEffect", cachedMesh("CoinBurst", coinBurst), 1.1, 0.02, kCoinBurstOffset);
+    fx->findChild("Burst")->getComponent<EffectsPulse>()->duration = kCoinFlashSeconds;
+    return fx;
 }
 engine::GameObject* buildBootsPickupEffect(engine::Engine& engine) {
     return effect(engine, "BootsPickupEffect", cachedMesh("BootsBurst", bootsBurst), 0.2, 1.4);

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
+#include <tuple>
 
 namespace game {
 namespace {
@@ -55,7 +57,14 @@ Vec4f shade(const Vec4f& c, float k) { return Vec4f(c.x * k, c.y * k, c.z * k, c
 
 engine::TexturePtr roundedPanelPicture(int w, int h, int radius, const Vec4f& fill, const Vec4f& rimColor, int rim,
                                        int lip) {
+    // Each panel is painted pixel by pixel: the same one is made once and shared, so that
+    // reopening the menu does not paint every button again.
+    using Key = std::tuple<int, int, int, float, float, float, float, float, float, float, float, int, int>;
+    static std::map<Key, engine::TexturePtr> made;
+    const Key key{w, h, radius, fill.x, fill.y, fill.z, fill.w, rimColor.x, rimColor.y, rimColor.z, rimColor.w, rim, lip};
+    if (const auto it = made.find(key); it != made.end()) return it->second;
     auto t = blank("panel", w, h);
+    made.emplace(key, t);
     const float shadow = std::max(4.0f, h * 0.04f);
     const float hx = w * 0.5f - shadow, hy = h * 0.5f - shadow;
     const float r = static_cast<float>(radius);

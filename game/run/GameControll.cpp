@@ -3,12 +3,14 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/LocalClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Ui.h"
 #include "game/run/Controller.h"
 #include "game/run/RunTally.h"
 #include "game/run/itemAbsorb.h"
+#include "game/services/LeaderBoard.h"
 #include "game/services/SavedKeys.h"
 #include "game/services/ZarvinAds.h"
 
@@ -141,6 +143,8 @@ void GameControll::GameOver() {
     const bool first = GameOverPanel && !GameOverPanel->activeSelf();
     if (first) {
         ++RunTally::gameOvers;
+        // This device's best scores; a run that goes on after a revive here keeps one line.
+        LeaderBoard::recordRun(gameObject().id(), LeaderBoard::scoreOfDistance(Controller::Distance), engine::LocalClock::now());
         if (ZarvinAds::instance)
             ZarvinAds::instance->showInterstitialAd();
         else

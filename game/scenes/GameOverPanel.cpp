@@ -6,6 +6,7 @@
 #include "game/run/GameControll.h"
 #include "game/scenes/HudWidgets.h"
 #include "game/scenes/RunHud.h"
+#include "game/scenes/VideoReadyTint.h"
 
 namespace game {
 namespace {
@@ -15,7 +16,7 @@ using engine::Vec2;
 // ---- Layout on the 720x1280 canvas (positions relative to each element's anchor).
 constexpr float kBackdropAlpha = 0.55f;
 const Vec2 kCardPosition(0.0, -40.0);
-const Vec2 kCardSize(620.0, 900.0);
+const Vec2 kCardSize(620.0, 840.0);
 constexpr int kCardRadius = 52;
 const Vec2 kTitlePosition(0.0, -34.0);
 const Vec2 kTitleSize(560.0, 104.0);
@@ -55,10 +56,14 @@ engine::GameObject* buildGameOverPanel(engine::Engine& e, engine::GameObject* ca
     gc.goBScore = line("goBScore", 2, hud::kGold);
 
     GameControll* control = &gc;
-    hud::button(e, runButton::videoCoins, card, Vec2(0.5, 0.0), kVideoCoinsPosition, kVideoSize, PlateStyle::Turquoise,
-                "Video: +500 coins", [control] { control->ShowVideoForCoins(); }, hudPlayIcon());
-    hud::button(e, runButton::videoLives, card, Vec2(0.5, 0.0), kVideoLivesPosition, kVideoSize, PlateStyle::Turquoise,
-                "Video: +1 lamp", [control] { control->ShowVideoForLives(); }, hudPlayIcon());
+    engine::Button* coinsVideo =
+        hud::button(e, runButton::videoCoins, card, Vec2(0.5, 0.0), kVideoCoinsPosition, kVideoSize, PlateStyle::Turquoise,
+                    "Video: +500 coins", [control] { control->ShowVideoForCoins(); }, hudPlayIcon());
+    coinsVideo->gameObject().addComponent<VideoReadyTint>();
+    engine::Button* livesVideo =
+        hud::button(e, runButton::videoLives, card, Vec2(0.5, 0.0), kVideoLivesPosition, kVideoSize, PlateStyle::Turquoise,
+                    "Video: +1 lamp", [control] { control->ShowVideoForLives(); }, hudPlayIcon());
+    livesVideo->gameObject().addComponent<VideoReadyTint>();
     hud::button(e, runButton::restart, card, Vec2(0.5, 0.0), kRestartPosition, kSmallButtonSize, PlateStyle::Brass, "Restart",
                 [control] { control->isRestart(); });
     hud::button(e, runButton::menu, card, Vec2(0.5, 0.0), kMenuPosition, kSmallButtonSize, PlateStyle::Brass, "Menu",

@@ -2,7 +2,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Ui.h"
 #include "game/menu/Menu.h"
-#include "game/menu/Shops.h"
 #include "game/scenes/MenuPanels.h"
 #include "game/scenes/MenuWidgets.h"
 
@@ -31,10 +30,6 @@ const engine::Vec4f kRowSymbolInk[5] = {
     {0.62f, 0.11f, 0.16f, 1.0f}, {0.85f, 0.55f, 0.05f, 1.0f}, {0.08f, 0.5f, 0.5f, 1.0f}, {0.85f, 0.55f, 0.05f, 1.0f}, {0.3f, 0.2f, 0.55f, 1.0f}};
 
 void toggle(engine::GameObject* panel) { panel->setActive(!panel->activeSelf()); }
-
-// The one place where the menu opens the shop: the shop's open operation (it marks the shop
-// open; the stand hero turns while it is).
-void openShop() { Shops::store = true; }
 
 } // namespace
 
@@ -101,8 +96,8 @@ GiftBanner buildMenuMainPanel(engine::Engine& engine, engine::GameObject* canvas
         {"ShopButton", "SHOP", "\u265B", [&menu, panel, screens] {
              menu.Shop();
              panel->setActive(false);
+             // Showing the shop window opens the shop (its own open operation).
              screens->shop->setActive(true);
-             openShop();
          }},
         {"UpgradesButton", "POWER", "\u26A1", [screens] { toggle(screens->upgrades); }},
         {"MissionsButton", "TASKS", "\u2714", [screens] { toggle(screens->missions); }},

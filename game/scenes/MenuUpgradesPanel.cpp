@@ -3,8 +3,10 @@
 #include "engine/ui/Ui.h"
 #include "game/art/Pickups.h"
 #include "game/menu/Menu.h"
+#include "game/menu/UpgradeDurations.h"
 #include "game/scenes/MenuPanels.h"
 #include "game/scenes/MenuWidgets.h"
+#include "game/services/SavedKeys.h"
 
 #include <functional>
 #include <string>
@@ -23,7 +25,9 @@ constexpr double kRowHeight = 150.0;
 const Vec2 kRowSize(612.0, 136.0);
 const Vec2 kIconSize(100.0, 100.0);
 constexpr double kNameFont = 32.0;
-const Vec2 kBarSize(280.0, 34.0);
+const Vec2 kBarSize(220.0, 34.0);
+const Vec2 kDurationSize(92.0, 44.0);
+constexpr double kDurationFont = 26.0;
 const Vec2 kBuySize(176.0, 96.0);
 constexpr double kPriceFont = 34.0;
 const Vec2 kClosePos(0.0, 30.0), kCloseSize(300.0, 96.0);
@@ -34,6 +38,7 @@ engine::GameObject* buildMenuUpgradesPanel(engine::Engine& engine, engine::GameO
     engine::GameObject* modal = menuui::modal(engine, canvas, "UpgradesPanel");
     engine::GameObject* panel = menuui::plate(engine, modal, "Window", MenuSkin::Wood, Vec2(0.5), Vec2(0.0), kPanelSize);
     menuui::label(engine, panel, "Title", "POWER-UPS", kTitleFont, menuInk::gold, Vec2(0.5, 1.0), kTitlePos, kTitleSize);
+    auto* durations = panel->addComponent<UpgradeDurations>();
 
     struct Row {
         const char* name;
@@ -41,13 +46,14 @@ engine::GameObject* buildMenuUpgradesPanel(engine::Engine& engine, engine::GameO
         const char* icon; // power-up tag; empty for the ad-free mode
         engine::Image** bar;
         engine::Text** price;
+        const SavedKey* level;
         std::function<void()> buy;
     } rows[] = {
-        {"Magnet", "Magnet", "Magnet", &menu.magnetP, &menu.tMagnit, [&menu] { menu.MagnetUp(); }},
-        {"Boots", "Jump boots", "Bots", &menu.ShouseP, &menu.tShouses, [&menu] { menu.ShousUp(); }},
-        {"Carpet", "Flying carpet", "Kover", &menu.KoverP, &menu.tKover, [&menu] { menu.KoverUp(); }},
-        {"DoubleCoins", "Double coins", "Star", &menu.dcP, &menu.tdoublecoin, [&menu] { menu.DoubleUp(); }},
-        {"NoAds", "No ads", "", nullptr, &menu.tnoAds, [&menu] { menu.noADS(); }},
+        {"Magnet", "Magnet", "Magnet", &menu.magnetP, &menu.tMagnit, &keys::m_LvL, [&menu] { menu.MagnetUp(); }},
+        {"Boots", "Jump boots", "Bots", &menu.ShouseP, &menu.tShouses, &keys::b_LvL, [&menu] { menu.ShousUp(); }},
+        {"Carpet", "Flying carpet", "Kover", &menu.KoverP, &menu.tKover, &keys::k_LvL, [&menu] { menu.KoverUp(); }},
+        {"DoubleCoins", "Double coins", "Star", &menu.dcP, &menu.tdoublecoin, &keys::d_LvL, [&menu] { menu.DoubleUp(); }},
+        {"NoAds", "No ads", "", nullptr, &menu.tnoAds, nullptr, [&menu] { menu.noADS(); }},
     };
     for (int i = 0; i < 5; ++i) {
         const Row& r = rows[i];
@@ -63,6 +69,9 @@ engine::GameObject* buildMenuUpgradesPanel(engine::Engine& engine, engine::GameO
         title->alignment = engine::TextAlign::Left;
         if (r.bar) {
             *r.bar = menuui::bar(engine, row, "Bar", Vec2(0.0, 0.0), Vec2(textX, 22.0), kBarSize);
+            engine::Text* lasts = menuui::label(engine, row, "Duration", "", kDurationFont, menuInk::gold, Vec2(0.0, 0.0),
+                                                Vec2(textX + kBarSize.x + 6.0, 17.0), kDurationSize);
+            durations->entries[i] = {r.level, lasts};
         } else {
             engine::Text* hint = menuui::label(engine, row, "Hint", "once, for good", 24.0, menuInk::gold, Vec2(0.0, 0.0),
                                                Vec2(textX, 16.0), Vec2(310.0, 44.0));

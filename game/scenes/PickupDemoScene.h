@@ -1,7 +1,7 @@
 #pragma once
-// "pickup-demo": the run with coin lines, power-up slots and air coins on every obstacle
-// stretch, and a magnet, double coins, boots, a treasure and a carpet laid across the street
-// near the start, for a look at the pickups, their effects and the HUD gauges.
+// "pickup-demo": the run with a magnet, double coins, boots, a treasure and a carpet laid
+// across the street near the start, for a look at the pickups, their effects, the HUD gauges
+// and a flight over air coins.
 #include "game/Game.h"
 
 namespace engine {

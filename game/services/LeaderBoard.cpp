@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace game {
 namespace {
@@ -73,6 +74,34 @@ int LeaderBoard::record(int64_t score, const engine::CalendarDate& date) {
 }
 
 int LeaderBoard::recordToday(int64_t score) { return record(score, engine::LocalClock::now()); }
+
+namespace {
+
+// The last run recorded by this program and the entry it made (if it reached the board).
+uint64_t lastRunId = 0;
+std::optional<LeaderBoardEntry> lastRunEntry;
+
+} // namespace
+
+int LeaderBoard::recordRun(uint64_t runId, int64_t score, const engine::CalendarDate& date) {
+    if (runId != 0 && runId == lastRunId && lastRunEntry) {
+        std::vector<LeaderBoardEntry> list = entries();
+        // The run's newest place for an equal score is the lowest one: remove that one.
+        for (size_t i = list.size(); i-- > 0;)
+            if (list[i] == *lastRunEntry) {
+                list.erase(list.begin() + long(i));
+                keys::setString(keys::LeaderBoard, encode(list));
+                break;
+            }
+    }
+    const int place = record(score, date);
+    lastRunId = runId;
+    if (place > 0)
+        lastRunEntry = LeaderBoardEntry{score, date.dateOnly()};
+    else
+        lastRunEntry.reset();
+    return place;
+}
 
 int64_t LeaderBoard::scoreOfDistance(float distance) {
     if (!std::isfinite(distance) || distance <= 0.0f) return 0;

@@ -31,6 +31,10 @@ public:
     static int record(int64_t score, const engine::CalendarDate& date);
     // Adds a score made today (the local clock).
     static int recordToday(int64_t score);
+    // The score of a run that may end more than once (a revive on the game-over panel lets it
+    // go on): the run's earlier score, if this program recorded one under the same run id,
+    // is replaced rather than kept beside the new one. Returns the place as record() does.
+    static int recordRun(uint64_t runId, int64_t score, const engine::CalendarDate& date);
     // The score the game-over screen shows for a run's distance: the distance rounded to
     // whole units, times ten.
     static int64_t scoreOfDistance(float distance);

@@ -36,6 +36,7 @@ TEST_F(HeadlessRunnerFaultsTest, BadNumbersAndPathsExitWithCode2) {
         {"--input ''", "flag --input needs a path"},
         {"--data-dir ''", "flag --data-dir needs a path"},
         {"--input " + dir.file("a-directory"), "is a directory"},
+        {"--input /dev/zero", "is a device or socket"},
     };
     for (const auto& [args, message] : cases) {
         // common() comes first, so a later --data-dir overrides it.

@@ -1,6 +1,9 @@
 // Input files as testers write them: any line ending, strict numbers, no silent leftovers,
 // events in any order, and touches that drive the primary pointer like a finger.
 #include "engine/input/ScriptedInput.h"
+#include "tests/engine/PrefTestDir.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -94,6 +97,26 @@ TEST(ScriptedInputFileTest, BadTextIsQuotedEscapedAndCut) {
     EXPECT_FALSE(s.parse("0.1 " + std::string(10000, 'z'), "t", error));
     EXPECT_LT(error.size(), 120u);
     EXPECT_NE(error.find("zz'..."), std::string::npos) << error;
+}
+
+TEST(ScriptedInputFileTest, APipeThatNeverEndsIsCutAtTheLimit) {
+    preftest::TempDir dir;
+    const std::string fifo = dir.file("events");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // A writer that never stops; it dies of the broken pipe once the reader gives up.
+    FILE* writer = popen(("yes '0.1 down 1 1' > " + fifo).c_str(), "r");
+    ASSERT_NE(writer, nullptr);
+    ScriptedInput s;
+    std::string error;
+    EXPECT_FALSE(s.loadFile(fifo, error));
+    EXPECT_NE(error.find("is larger than 256 MiB"), std::string::npos) << error;
+    pclose(writer);
+    // A pipe that ends is read whole.
+    writer = popen(("printf '0.1 down 1 1\\n0.2 up 1 1\\n' > " + fifo).c_str(), "r");
+    ScriptedInput t;
+    EXPECT_TRUE(t.loadFile(fifo, error)) << error;
+    EXPECT_EQ(t.size(), 2u);
+    pclose(writer);
 }
 
 TEST(ScriptedInputFileTest, EventsAddedOutOfOrderAreFedInTimeOrderEqualTimesAsWritten) {

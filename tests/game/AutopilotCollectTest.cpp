@@ -2,6 +2,7 @@
 // other than the hero's, it moves over for them when that is safe, and still survives.
 #include "PickupSceneFixture.h"
 #include "game/run/Autopilot.h"
+#include "game/run/AutopilotPanels.h"
 #include "game/run/ObRandom.h"
 #include "game/run/RunSummary.h"
 
@@ -72,6 +73,8 @@ TEST_F(AutopilotCollectTest, TheBotTakesTheCoinLanesAndPrizesAndSurvives) {
         settings.autopilot = true;
         game::registerGame(e, settings);
         e.loadSceneNow("main");
+        // The bot plays on by itself: it never lets the hero die on purpose.
+        for (auto* panels : e.componentsOfType<game::AutopilotPanels>()) panels->surrenderSeconds = 0.0;
         game::Generation* g = e.componentsOfType<game::Generation>().at(0);
         const engine::Template floor = g->floorPref;
         // Each lane a coin line or prize is in can be reached without passing a wall.
@@ -120,6 +123,8 @@ TEST(AutopilotPickupWorth, CountsWhatEachLaneShowsAhead) {
     settings.autopilot = true;
     game::registerGame(e, settings);
     e.loadSceneNow("main");
+    // The bot plays on by itself: it never lets the hero die on purpose.
+    for (auto* panels : e.componentsOfType<game::AutopilotPanels>()) panels->surrenderSeconds = 0.0;
     game::Generation* g = e.componentsOfType<game::Generation>().at(0);
     g->obstraclePrefs = {g->floorPref};
     e.runFrame(1.0 / 60.0);
@@ -210,6 +215,8 @@ TEST(AutopilotFlight, TheBotFliesToTheLanesOfTheAirCoins) {
     settings.autopilot = true;
     game::registerGame(e, settings);
     e.loadSceneNow("main");
+    // The bot plays on by itself: it never lets the hero die on purpose.
+    for (auto* panels : e.componentsOfType<game::AutopilotPanels>()) panels->surrenderSeconds = 0.0;
     game::Generation* g = e.componentsOfType<game::Generation>().at(0);
     g->obstraclePrefs = {airStretch(g->floorPref, -2.5), airStretch(g->floorPref, 2.5), airStretch(g->floorPref, 0.0)};
     e.runFrame(1.0 / 60.0);

@@ -296,6 +296,27 @@ TEST_F(RunLifecycle, VideoCoinsDuringTheRunCountAtGameOver) {
     EXPECT_EQ(keys::getInt(keys::Coins), 1520);
 }
 
+TEST_F(RunLifecycle, VideoButtonsAreDimmedWhileNoVideoIsReady) {
+    start();
+    die();
+    frames(31);
+    ASSERT_TRUE(shown("GameOverPanel"));
+    struct Case {
+        bool ready;
+        float red;
+    };
+    for (Case c : {Case{false, 0.55f}, Case{true, 1.0f}, Case{false, 0.55f}}) {
+        ads->rewardedReady = c.ready;
+        frame();
+        for (const char* name : {button::videoCoins, button::videoLives}) {
+            const engine::GameObject* b = findAny(name);
+            ASSERT_NE(b, nullptr);
+            EXPECT_FLOAT_EQ(b->getComponent<engine::Image>()->color.x, c.red) << name << c.ready;
+            EXPECT_TRUE(b->getComponent<engine::Button>()->interactable) << "a press still logs";
+        }
+    }
+}
+
 TEST_F(RunLifecycle, VideosThatAreNotReadyOnlyLog) {
     start();
     engine::LogCapture log;
@@ -338,6 +359,22 @@ TEST_F(RunLifecycle, AReviveVideoStopsTheCountdownAndSpendsNoLamp) {
     frames(180);
     EXPECT_FALSE(shown("GameOverPanel"));
     EXPECT_FALSE(GameControll::loadS);
+}
+
+TEST_F(RunLifecycle, TheCountdownWaitsWhileAReviveShieldIsUp) {
+    keys::setInt(keys::mLamp, 1);
+    start();
+    die();
+    frames(10);
+    const float t = control->timerl;
+    ASSERT_GT(t, 0.1f);
+    // The frame update alone, with the hero still marked dead under a shield.
+    GameControll::SaveMe = true;
+    control->onUpdate();
+    EXPECT_FLOAT_EQ(control->timerl, t);
+    GameControll::SaveMe = false;
+    control->onUpdate();
+    EXPECT_GT(control->timerl, t);
 }
 
 TEST_F(RunLifecycle, ReviveWithAdFallsBackToALampWhenNoVideoIsReady) {
@@ -384,9 +421,14 @@ TEST_F(RunLifecycle, PauseFreezesTheRunAndSilencesItButNotTheReviveCountdown) {
     EXPECT_FALSE(audio->masterEnabled());
     const engine::Vec3 at = heroPos();
     const float distance = Controller::Distance;
+    // Double coins run on while paused.
+    game::itemAbsorb::doubleCoin = true;
+    game::itemAbsorb::cointimer = 0.0f;
     frames(60);
     EXPECT_EQ(heroPos(), at);
     EXPECT_EQ(Controller::Distance, distance);
+    EXPECT_NEAR(game::itemAbsorb::cointimer, 1.0f, 0.05f);
+    game::itemAbsorb::doubleCoin = false;
     ASSERT_TRUE(press(button::resume));
     EXPECT_FALSE(GameControll::pause);
     EXPECT_FALSE(shown("PausePanel"));

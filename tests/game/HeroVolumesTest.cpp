@@ -3,6 +3,7 @@
 // lane is collected whole at the top speed, on foot and in flight.
 #include "PickupSceneFixture.h"
 #include "engine/anim/AnimationPlayer.h"
+#include "game/run/AutopilotPanels.h"
 #include "engine/render/MeshRenderer.h"
 
 #include <algorithm>
@@ -127,6 +128,38 @@ TEST_F(HeroVolumesTest, ThePickablesAreDrawnWithMaterialsThatBendWithTheStreet) 
     int golds = 0;
     for (engine::GameObject* root : eng.roots()) golds += root->compareTag("Gold") ? 1 : 0;
     EXPECT_EQ(golds, 1);
+}
+
+} // namespace
+
+namespace {
+
+// The pickup demo: the bot picks what is laid across the street and collects coins.
+TEST(PickupDemo, TheBotTakesThePowerUpsLaidOutAndCollectsCoins) {
+    engine::Log::setStderr(false);
+    runtest::resetSharedRunState();
+    engine::PreferenceStore::instance().deleteAll();
+    engine::Engine e;
+    game::GameSettings settings;
+    settings.autopilot = true;
+    game::registerGame(e, settings);
+    e.loadSceneNow("pickup-demo");
+    // The bot plays on by itself: it never lets the hero die on purpose.
+    for (auto* panels : e.componentsOfType<game::AutopilotPanels>()) panels->surrenderSeconds = 0.0;
+    bool flew = false;
+    for (int f = 0; f < 60 * 14; ++f) {
+        e.input().beginFrame();
+        e.runFrame(1.0 / 60.0);
+        ASSERT_FALSE(Controller::iDie) << e.time().time;
+        flew = flew || Controller::coinIsVisible;
+    }
+    const auto& picked = e.componentsOfType<game::itemAbsorb>().at(0)->pickedCounts();
+    for (const char* tag : {"Magnet", "Star", "Bots", "Gold", "Kover"}) EXPECT_EQ(picked.count(tag), 1u) << tag;
+    EXPECT_GT(GameControll::coin, 30);
+    EXPECT_TRUE(flew);
+    runtest::resetSharedRunState();
+    engine::PreferenceStore::instance().deleteAll();
+    engine::Log::setStderr(true);
 }
 
 } // namespace

@@ -264,6 +264,29 @@ TEST(MenuAutopilotTest, TheBotStartsItsRunFromTheMenuWithATapOnPlay) {
     engine::Log::setStderr(true);
 }
 
+TEST_F(MenuScene, EachUpgradeShowsHowLongItsPowerUpLasts) {
+    keys::setInt(keys::m_LvL, 1);
+    keys::setInt(keys::b_LvL, 3);
+    keys::setInt(keys::d_LvL, 5);
+    openMenu();
+    EXPECT_TRUE(engine::Ui::pressButton(eng, "UpgradesButton"));
+    frames(2);
+    const struct {
+        const char* row;
+        const char* lasts;
+    } rows[] = {{"MagnetRow", "15 s"}, {"BootsRow", "25 s"}, {"CarpetRow", "10 s"}, {"DoubleCoinsRow", "35 s"}};
+    for (const auto& r : rows) {
+        engine::GameObject* row = eng.find(r.row);
+        ASSERT_NE(row, nullptr) << r.row;
+        EXPECT_EQ(row->findChild("Duration")->getComponent<engine::Text>()->text, r.lasts) << r.row;
+    }
+    // A level bought shows its longer time at once.
+    keys::setInt(keys::Coins, 750);
+    EXPECT_TRUE(engine::Ui::pressButton(eng, "CarpetBuy"));
+    frames(2);
+    EXPECT_EQ(eng.find("CarpetRow")->findChild("Duration")->getComponent<engine::Text>()->text, "15 s");
+}
+
 TEST_F(MenuScene, TheLeaderBoardShowsTheSavedScoresBestFirst) {
     game::LeaderBoard::record(4560, *engine::CalendarDate::make(2026, 12, 20));
     game::LeaderBoard::record(12340, *engine::CalendarDate::make(2026, 12, 22));

@@ -199,8 +199,15 @@ TEST_F(PickupArtTest, TheFourPickupEffectsAreDistinctLivelyBursts) {
         meshes.insert(r->mesh.get());
         auto* pulse = burst->getComponent<EffectsPulse>();
         ASSERT_NE(pulse, nullptr) << fx->name();
-        EXPECT_LT(pulse->fromScale, pulse->toScale);
         EXPECT_LE(pulse->duration, kPickupEffectSeconds);
+        if (fx->name() == "CoinPickupEffect") {
+            // The coin's flash shrinks away before the camera, 10 behind the hero, passes it
+            // (half a second at the starting speed).
+            EXPECT_LT(pulse->toScale, 0.1 * pulse->fromScale);
+            EXPECT_LT(pulse->duration, 0.5);
+        } else {
+            EXPECT_LT(pulse->fromScale, pulse->toScale) << fx->name();
+        }
     }
     EXPECT_EQ(meshes.size(), 4u);
 }

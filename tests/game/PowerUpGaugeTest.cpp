@@ -127,6 +127,25 @@ TEST_F(PowerUpGaugeTest, APauseFreezesGaugesAndTimersButDoubleCoinsRunOn) {
     EXPECT_LT((p->mIco)->fillAmount(), fills[0]);
 }
 
+TEST_F(PowerUpGaugeTest, WhileTheHeroIsDeadOnlyDoubleCoinsRunOn) {
+    start();
+    for (const Gauge& g : gauges()) take(g.tag);
+    seconds(2.0);
+    itemAbsorb* p = pickup();
+    const float cM = Controller::cM, cF = Controller::cF, cJ = Controller::cJ, ct = itemAbsorb::cointimer;
+    const double magnetFill = p->mIco->fillAmount(), starFill = p->sIco->fillAmount();
+    // (Shorter than the wait before the game-over step.)
+    Controller::iDie = true;
+    seconds(0.4);
+    EXPECT_EQ(Controller::cM, cM);
+    EXPECT_EQ(Controller::cF, cF);
+    EXPECT_EQ(Controller::cJ, cJ);
+    EXPECT_NEAR(itemAbsorb::cointimer, ct + 0.4f, 1.0f / 60.0f);
+    // Not paused: the gauges are drawn, the magnet's standing still, the double coins' draining.
+    EXPECT_EQ(p->mIco->fillAmount(), magnetFill);
+    EXPECT_NEAR(p->sIco->fillAmount(), starFill - 0.4 / 9.7, 1.5 / 60.0 / 9.7);
+}
+
 TEST_F(PowerUpGaugeTest, ExtendedGaugeShowsFullUntilTheCounterIsBackAboveZero) {
     start();
     take("Magnet");

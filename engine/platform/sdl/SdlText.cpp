@@ -4,10 +4,13 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cmath>
 
 namespace engine {
@@ -18,7 +21,7 @@ constexpr int kMaxPixels = 512;
 
 int fontKey(int pixelSize, bool bold) { return pixelSize * 2 + (bold ? 1 : 0); }
 
-bool endsWithFontExtension(std::string path) {
+[[maybe_unused]] bool endsWithFontExtension(std::string path) {
     std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     for (const char* ext : {".ttf", ".otf", ".ttc"})
         if (path.size() > 4 && path.compare(path.size() - 4, 4, ext) == 0) return true;
@@ -50,6 +53,17 @@ std::vector<uint8_t> dilate(const std::vector<uint8_t>& alpha, int w, int h, int
 SdlText::~SdlText() { shutdown(); }
 
 std::string SdlText::findFont(const std::string& family, bool bold, std::string& error) {
+#ifdef __EMSCRIPTEN__
+    // The browser build carries its two faces inside the program's own file system.
+    const std::string path = bold ? "/fonts/DejaVuSans-Bold.ttf" : "/fonts/DejaVuSans.ttf";
+    if (family != "DejaVu Sans") Log::warnf("SdlText: the web build has only 'DejaVu Sans', not '{}'", family);
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        std::fclose(f);
+        return path;
+    }
+    error = "the font " + path + " is missing from the build";
+    return std::string();
+#else
     const std::string hint = "install fonts-dejavu-core";
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) {
@@ -83,6 +97,7 @@ std::string SdlText::findFont(const std::string& family, bool bold, std::string&
     }
     if (matchedFamily != family) Log::warnf("SdlText: fontconfig offers '{}' ({}) for '{}'", matchedFamily, path, family);
     return path;
+#endif
 }
 
 bool SdlText::init(std::string& error, const std::string& family) {

@@ -1,0 +1,474 @@
+#include "engine/platform/web/WebPlatform.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/sdl/GlRenderer.h"
+#include "engine/platform/sdl/SdlAudioBackend.h"
+#include "engine/platform/sdl/UiRenderer.h"
+#include "engine/prefs/DeviceId.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "engine/render/RenderStats.h"
+
+#include <GLES3/gl3.h>
+#include <SDL.h>
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <vector>
+
+// Writes the in-memory copy of the save folder to IndexedDB. Calls made while a write is under
+// way are folded into one more write when it ends, so the last state always gets there.
+EM_JS(void, br_web_sync_saves, (), {
+    if (typeof FS === 'undefined' || !Module.brSavesMounted) return;
+    if (Module.brSyncing) { Module.brSyncAgain = true; return; }
+    Module.brSyncing = true;
+    Module.brSyncAgain = false;
+    FS.syncfs(false, function(err) {
+        Module.brSyncing = false;
+        if (err) console.warn('saves: cannot write to IndexedDB: ' + err);
+        else Module.brSyncCount = (Module.brSyncCount || 0) + 1;
+        if (Module.brSyncAgain) _br_web_sync_again();
+    });
+});
+
+// Browsers hold a page's sound until the player touches it: called from a touch, click or key.
+EM_JS(void, br_web_resume_audio, (), {
+    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state === 'suspended' && ctx.resume) ctx.resume();
+});
+
+// The Web Audio context's state ("running", "suspended", "closed"), or "none".
+EM_JS(char*, br_web_audio_state, (), {
+    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    var s = ctx ? ctx.state : 'none';
+    var n = lengthBytesUTF8(s) + 1;
+    var p = _malloc(n);
+    stringToUTF8(s, p, n);
+    return p;
+});
+
+extern "C" EMSCRIPTEN_KEEPALIVE void br_web_sync_again() { br_web_sync_saves(); }
+
+namespace engine {
+
+namespace {
+
+// Our key for a browser key (KeyboardEvent.key), or Key::Count when the game has no use for it.
+Key keyFor(const char* k) {
+    static const std::map<std::string, Key, std::less<>> keys = {
+        {"Escape", Key::Escape}, {"ArrowLeft", Key::Left}, {"ArrowRight", Key::Right}, {"ArrowUp", Key::Up},
+        {"ArrowDown", Key::Down}, {"w", Key::W}, {"W", Key::W}, {"a", Key::A}, {"A", Key::A}, {"s", Key::S},
+        {"S", Key::S}, {"d", Key::D}, {"D", Key::D}, {"p", Key::P}, {"P", Key::P}, {" ", Key::Space},
+        {"Enter", Key::Enter},
+    };
+    auto it = keys.find(std::string_view(k));
+    return it == keys.end() ? Key::Count : it->second;
+}
+
+// What a save file looks like on the page's file system: a flush or a new device id changes it.
+struct FileMark {
+    bool exists = false;
+    ino_t inode = 0;
+    off_t size = 0;
+    time_t mtime = 0;
+    bool operator==(const FileMark&) const = default;
+};
+
+FileMark markOf(const std::string& path) {
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return {};
+    return FileMark{true, st.st_ino, st.st_size, st.st_mtime};
+}
+
+class WebApp {
+public:
+    WebApp(Engine& engine, const WebOptions& options) : engine_(engine), options_(options) {}
+
+    bool open(std::string& error);
+    void frame();
+    std::string state() const;
+
+private:
+    // A page event for the game's input. `begins` marks a press's start (a touch, the mouse
+    // button, a key): what follows it waits for the next frame, so that the game sees every
+    // press begin, move and end in separate frames however slowly the frames come.
+    struct Event {
+        std::function<void(Input&)> apply;
+        bool begins = false;
+    };
+
+    void updateCanvasSize();
+    Vec2 toPointer(double x, double y) const { return Vec2(x, double(cssH_) - y); }
+    void onGesture();
+    void checkSaves();
+    void hidden(bool isHidden);
+
+    static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self);
+    static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self);
+    static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* self);
+    static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* self);
+    static EM_BOOL onFocus(int type, const EmscriptenFocusEvent* e, void* self);
+    static const char* onUnload(int type, const void* reserved, void* self);
+
+    Engine& engine_;
+    WebOptions options_;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context_ = 0;
+    GlRenderer renderer_;
+    UiRenderer ui_;
+    // Page events wait here for the next frame, so that each is seen by exactly one frame.
+    std::vector<Event> events_;
+    int cssW_ = 0, cssH_ = 0, pixelW_ = 0, pixelH_ = 0;
+    double pixelRatio_ = 1.0;
+    // Browser touch identifiers to our small ids, and the touch that drives the primary pointer.
+    std::map<long, int> fingers_;
+    int nextFinger_ = 0;
+    long primaryTouch_ = -1;
+    bool hasPrimaryTouch_ = false;
+    bool mouseDown_ = false;
+    bool hidden_ = false;
+    double startMs_ = 0.0, lastMs_ = 0.0, firstFrameMs_ = -1.0;
+    int64_t frames_ = 0;
+    double frameMsSmoothed_ = 0.0, logicMs_ = 0.0, drawMs_ = 0.0, uiMs_ = 0.0;
+    FileMark prefsMark_, idMark_;
+    int savesSynced_ = 0;
+};
+
+bool WebApp::open(std::string& error) {
+    startMs_ = emscripten_get_now();
+    EmscriptenWebGLContextAttributes attr;
+    emscripten_webgl_init_context_attributes(&attr);
+    attr.majorVersion = 2;
+    attr.minorVersion = 0;
+    attr.alpha = EM_FALSE;
+    attr.depth = EM_TRUE;
+    attr.stencil = EM_FALSE;
+    attr.antialias = EM_FALSE;
+    attr.powerPreference = EM_WEBGL_POWER_PREFERENCE_HIGH_PERFORMANCE;
+    context_ = emscripten_webgl_create_context(options_.canvas.c_str(), &attr);
+    if (context_ <= 0) {
+        error = "this browser offers no WebGL 2 on the canvas " + options_.canvas;
+        return false;
+    }
+    emscripten_webgl_make_context_current(context_);
+    updateCanvasSize();
+
+    if (SDL_Init(0) != 0) Log::warnf("SDL: {}", SDL_GetError());
+    std::string audioError;
+    if (!installSdlAudio(engine_, audioError)) Log::warnf("audio: {}; playing silently", audioError);
+
+    if (!renderer_.init(error)) return false;
+    if (!ui_.init(error)) return false;
+    // The 3D renderer sets its own state for every draw: the UI need not read it back.
+    ui_.setRestoresGlState(false);
+
+    const char* canvas = options_.canvas.c_str();
+    emscripten_set_touchstart_callback(canvas, this, EM_TRUE, &WebApp::onTouch);
+    emscripten_set_touchmove_callback(canvas, this, EM_TRUE, &WebApp::onTouch);
+    emscripten_set_touchend_callback(canvas, this, EM_TRUE, &WebApp::onTouch);
+    emscripten_set_touchcancel_callback(canvas, this, EM_TRUE, &WebApp::onTouch);
+    emscripten_set_mousedown_callback(canvas, this, EM_TRUE, &WebApp::onMouse);
+    emscripten_set_mousemove_callback(canvas, this, EM_TRUE, &WebApp::onMouse);
+    emscripten_set_mouseup_callback(canvas, this, EM_TRUE, &WebApp::onMouse);
+    emscripten_set_mouseleave_callback(canvas, this, EM_TRUE, &WebApp::onMouse);
+    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebApp::onKey);
+    emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebApp::onKey);
+    emscripten_set_visibilitychange_callback(this, EM_TRUE, &WebApp::onVisibility);
+    emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebApp::onFocus);
+    emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebApp::onFocus);
+    emscripten_set_beforeunload_callback(this, &WebApp::onUnload);
+
+    engine_.loadSceneNow(options_.firstScene);
+    prefsMark_ = markOf(PreferenceStore::instance().filePath());
+    lastMs_ = emscripten_get_now();
+    return true;
+}
+
+void WebApp::updateCanvasSize() {
+    double w = 0.0, h = 0.0;
+    emscripten_get_element_css_size(options_.canvas.c_str(), &w, &h);
+    pixelRatio_ = std::max(0.5, emscripten_get_device_pixel_ratio());
+    cssW_ = std::max(1, int(std::lround(w)));
+    cssH_ = std::max(1, int(std::lround(h)));
+    const int pw = std::max(1, int(std::lround(w * pixelRatio_)));
+    const int ph = std::max(1, int(std::lround(h * pixelRatio_)));
+    if (pw != pixelW_ || ph != pixelH_) {
+        emscripten_set_canvas_element_size(options_.canvas.c_str(), pw, ph);
+        pixelW_ = pw;
+        pixelH_ = ph;
+    }
+}
+
+void WebApp::onGesture() {
+    // Browsers count a touch as the player's own act only when it ends (a click or a key at
+    // once): the sound is asked to start on each of these until it runs.
+    br_web_resume_audio();
+}
+
+EM_BOOL WebApp::onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
+    auto* app = static_cast<WebApp*>(self);
+    if (type == EMSCRIPTEN_EVENT_TOUCHEND) app->onGesture();
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        const Vec2 p = app->toPointer(double(t.targetX), double(t.targetY));
+        const long id = t.identifier;
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+            if (app->fingers_.count(id)) continue;
+            const int small = app->nextFinger_++;
+            app->fingers_[id] = small;
+            const bool primary = !app->hasPrimaryTouch_;
+            if (primary) {
+                app->hasPrimaryTouch_ = true;
+                app->primaryTouch_ = id;
+            }
+            app->events_.push_back({[small, p, primary](Input& in) {
+                                        in.touchBegan(small, p);
+                                        if (primary) in.pointerDown(p);
+                                    },
+                                    true});
+            continue;
+        }
+        auto it = app->fingers_.find(id);
+        if (it == app->fingers_.end()) continue;
+        const int small = it->second;
+        const bool primary = app->hasPrimaryTouch_ && app->primaryTouch_ == id;
+        if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+            app->events_.push_back({[small, p, primary](Input& in) {
+                in.touchMoved(small, p);
+                if (primary) in.pointerMove(p);
+            }});
+            continue;
+        }
+        const bool canceled = type == EMSCRIPTEN_EVENT_TOUCHCANCEL;
+        app->fingers_.erase(it);
+        if (app->fingers_.empty()) app->nextFinger_ = 0;
+        if (primary) app->hasPrimaryTouch_ = false;
+        app->events_.push_back({[small, p, primary, canceled](Input& in) {
+            if (canceled) in.touchCanceled(small, p);
+            else in.touchEnded(small, p);
+            if (primary) in.pointerUp(p);
+        }});
+    }
+    // Handled here: the page neither scrolls, zooms nor makes mouse events of the touch.
+    return EM_TRUE;
+}
+
+EM_BOOL WebApp::onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
+    auto* app = static_cast<WebApp*>(self);
+    const Vec2 p = app->toPointer(double(e->targetX), double(e->targetY));
+    switch (type) {
+    case EMSCRIPTEN_EVENT_MOUSEDOWN:
+        if (e->button != 0) return EM_FALSE;
+        app->onGesture();
+        app->mouseDown_ = true;
+        app->events_.push_back({[p](Input& in) { in.pointerDown(p); }, true});
+        return EM_TRUE;
+    case EMSCRIPTEN_EVENT_MOUSEMOVE:
+        if (app->hasPrimaryTouch_) return EM_FALSE;
+        app->events_.push_back({[p](Input& in) { in.pointerMove(p); }});
+        return EM_TRUE;
+    case EMSCRIPTEN_EVENT_MOUSEUP:
+    case EMSCRIPTEN_EVENT_MOUSELEAVE:
+        if (type == EMSCRIPTEN_EVENT_MOUSEUP) app->onGesture();
+        if (!app->mouseDown_ || (type == EMSCRIPTEN_EVENT_MOUSEUP && e->button != 0)) return EM_FALSE;
+        app->mouseDown_ = false;
+        app->events_.push_back({[p](Input& in) { in.pointerUp(p); }});
+        return EM_TRUE;
+    default: return EM_FALSE;
+    }
+}
+
+EM_BOOL WebApp::onKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
+    auto* app = static_cast<WebApp*>(self);
+    const Key k = keyFor(e->key);
+    if (k == Key::Count) return EM_FALSE;
+    if (type == EMSCRIPTEN_EVENT_KEYDOWN) {
+        app->onGesture();
+        if (e->repeat) return EM_TRUE;
+        app->events_.push_back({[k](Input& in) { in.keyDown(k); }, true});
+    } else {
+        app->events_.push_back({[k](Input& in) { in.keyUp(k); }});
+    }
+    // The arrows and the space bar play the game instead of scrolling the page.
+    return EM_TRUE;
+}
+
+void WebApp::hidden(bool isHidden) {
+    if (isHidden == hidden_) return;
+    hidden_ = isHidden;
+    // The browser stops the frames of a hidden page: everything is raised at once, not queued.
+    if (isHidden) {
+        events_.clear();
+        fingers_.clear();
+        nextFinger_ = 0;
+        hasPrimaryTouch_ = false;
+        mouseDown_ = false;
+        engine_.input().releaseAll();
+        engine_.appEvents.raise(AppEvent::FocusLost);
+        engine_.appEvents.raise(AppEvent::Minimized);
+        PreferenceStore::instance().flush();
+        checkSaves();
+    } else {
+        engine_.appEvents.raise(AppEvent::Restored);
+        engine_.appEvents.raise(AppEvent::FocusGained);
+        // The time spent hidden is not played as one long frame.
+        lastMs_ = emscripten_get_now();
+    }
+}
+
+EM_BOOL WebApp::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+    static_cast<WebApp*>(self)->hidden(e->hidden != 0);
+    return EM_FALSE;
+}
+
+EM_BOOL WebApp::onFocus(int type, const EmscriptenFocusEvent*, void* self) {
+    auto* app = static_cast<WebApp*>(self);
+    if (app->hidden_) return EM_FALSE;
+    if (type == EMSCRIPTEN_EVENT_BLUR) {
+        app->engine_.input().releaseAll();
+        app->engine_.appEvents.raise(AppEvent::FocusLost);
+    } else {
+        app->engine_.appEvents.raise(AppEvent::FocusGained);
+    }
+    return EM_FALSE;
+}
+
+const char* WebApp::onUnload(int, const void*, void* self) {
+    auto* app = static_cast<WebApp*>(self);
+    PreferenceStore::instance().flush();
+    app->checkSaves();
+    return nullptr;
+}
+
+void WebApp::checkSaves() {
+    // Every flush writes a new file and renames it over the old one, and the device id is
+    // written once: a change of either file is copied to IndexedDB at once.
+    const PreferenceStore& store = PreferenceStore::instance();
+    if (!store.isOpen()) return;
+    const FileMark prefs = markOf(store.filePath());
+    const FileMark id = markOf(store.directory() + "/" + DeviceId::fileName);
+    if (prefs == prefsMark_ && id == idMark_) return;
+    prefsMark_ = prefs;
+    idMark_ = id;
+    ++savesSynced_;
+    br_web_sync_saves();
+}
+
+void WebApp::frame() {
+    const double now = emscripten_get_now();
+    const double frameSeconds = std::clamp((now - lastMs_) / 1000.0, 1.0 / 1000.0, 1.0 / 3.0);
+    lastMs_ = now;
+    updateCanvasSize();
+    Input& in = engine_.input();
+    in.beginFrame();
+    in.setScreenSize(cssW_, cssH_);
+    size_t used = 0;
+    while (used < events_.size()) {
+        const Event& e = events_[used++];
+        e.apply(in);
+        if (e.begins) break;
+    }
+    events_.erase(events_.begin(), events_.begin() + std::ptrdiff_t(used));
+
+    const double logicStart = emscripten_get_now();
+    engine_.runFrame(frameSeconds);
+    const double drawStart = emscripten_get_now();
+    renderer_.draw(engine_, pixelW_, pixelH_);
+    const double uiStart = emscripten_get_now();
+    ui_.draw(engine_, pixelW_, pixelH_, cssW_, cssH_);
+    const double end = emscripten_get_now();
+    logicMs_ = drawStart - logicStart;
+    drawMs_ = end - drawStart;
+    uiMs_ = end - uiStart;
+    ++frames_;
+    if (frames_ == 1) {
+        firstFrameMs_ = end - startMs_;
+        Log::infof("first frame drawn {:.0f} ms after the game started", firstFrameMs_);
+    }
+    const double ms = frameSeconds * 1000.0;
+    frameMsSmoothed_ = frames_ == 1 ? ms : frameMsSmoothed_ * 0.9 + ms * 0.1;
+
+    RenderStats& stats = RenderStats::last();
+    stats.drawCalls = renderer_.drawCalls() + ui_.drawCalls();
+    stats.uiDrawCalls = ui_.drawCalls();
+    stats.triangles = renderer_.triangles();
+    stats.renderers = renderer_.renderList().visibleRenderers();
+    stats.culled = renderer_.renderList().culledRenderers();
+    stats.batches = int(renderer_.renderList().batches().size());
+    stats.cpuMs = drawMs_;
+    stats.uiCpuMs = uiMs_;
+    stats.frameMs = ms;
+    checkSaves();
+    if (engine_.quitRequested()) {
+        engine_.appEvents.raise(AppEvent::Quit);
+        PreferenceStore::instance().flush();
+        checkSaves();
+        emscripten_cancel_main_loop();
+    }
+}
+
+std::string WebApp::state() const {
+    nlohmann::json s;
+    s["frames"] = frames_;
+    s["gameSeconds"] = engine_.time().time;
+    s["scene"] = engine_.activeScene();
+    s["objects"] = engine_.objectCount();
+    s["firstFrameMs"] = firstFrameMs_;
+    s["frameMs"] = frameMsSmoothed_;
+    s["logicMs"] = logicMs_;
+    s["drawMs"] = drawMs_;
+    s["uiMs"] = uiMs_;
+    s["drawCalls"] = RenderStats::last().drawCalls;
+    s["canvas"] = {{"cssWidth", cssW_}, {"cssHeight", cssH_}, {"width", pixelW_}, {"height", pixelH_}, {"pixelRatio", pixelRatio_}};
+    char* audio = br_web_audio_state();
+    s["audio"] = audio;
+    std::free(audio);
+    s["hidden"] = hidden_;
+    s["touches"] = engine_.input().touchCount();
+    const PreferenceStore& store = PreferenceStore::instance();
+    s["saves"] = {{"directory", store.directory()}, {"entries", store.size()}, {"pending", store.hasPendingChanges()},
+                  {"syncs", savesSynced_}, {"deviceId", DeviceId::get()}};
+    nlohmann::json extra = nlohmann::json::object();
+    for (const auto& w : engine_.summaryWriters) w(extra);
+    for (auto it = extra.begin(); it != extra.end(); ++it) s[it.key()] = it.value();
+    return s.dump();
+}
+
+std::unique_ptr<WebApp> theApp;
+
+void runOneFrame() { theApp->frame(); }
+
+} // namespace
+
+int runWeb(Engine& engine, const WebOptions& options) {
+    theApp = std::make_unique<WebApp>(engine, options);
+    std::string error;
+    if (!theApp->open(error)) {
+        std::fprintf(stderr, "bazaar-runner: %s\n", error.c_str());
+        EM_ASM({ if (Module.brFailed) Module.brFailed(UTF8ToString($0)); }, error.c_str());
+        theApp.reset();
+        return 1;
+    }
+    // The browser calls a frame before each repaint; main() does not return into the game.
+    emscripten_set_main_loop(&runOneFrame, 0, 1);
+    return 0;
+}
+
+} // namespace engine
+
+// The game's state for the page (and its tests): JSON, valid until the next call.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* br_state() {
+    static std::string text;
+    text = engine::theApp ? engine::theApp->state() : std::string("{}");
+    return text.c_str();
+}

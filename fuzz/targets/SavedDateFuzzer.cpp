@@ -1,0 +1,35 @@
+// Dates from outside: the daily gift's saved long date, the online time service's answer and
+// the fixed date of the command line. Whatever parses is a real calendar date that writes
+// back to a text reading the same date.
+#include "engine/core/CalendarDate.h"
+#include "engine/core/LocalClock.h"
+#include "targets/FuzzSupport.h"
+
+#include <cstdint>
+#include <string_view>
+
+namespace {
+
+void requireReal(const engine::CalendarDate& d, const char* what) {
+    fuzz::require(engine::CalendarDate::make(d.year, d.month, d.day, d.hour, d.minute, d.second).has_value(), what);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view text(reinterpret_cast<const char*>(data), size);
+    using engine::CalendarDate;
+    if (auto d = CalendarDate::parseLongDate(text)) {
+        requireReal(*d, "a long date is a real date");
+        fuzz::require(d->hour == 0 && d->minute == 0 && d->second == 0, "a long date is at midnight");
+        fuzz::require(CalendarDate::parseLongDate(d->longDate()) == d, "a long date reads back");
+    }
+    if (auto d = CalendarDate::parseIsoUtc(text)) {
+        requireReal(*d, "an ISO date is a real date");
+        fuzz::require(CalendarDate::parseIsoUtc(d->iso()) == d, "an ISO date reads back");
+        fuzz::require(CalendarDate::fromDayNumber(d->dayNumber()).sameDay(*d), "day numbers round-trip");
+        fuzz::require(CalendarDate::fromSecondsSinceEpoch(d->secondsSinceEpoch()) == d, "seconds round-trip");
+    }
+    if (auto d = engine::LocalClock::parseFixed(text)) requireReal(*d, "a fixed date is a real date");
+    return 0;
+}

@@ -1,0 +1,320 @@
+// The browser build in Debian's headless Chromium (WebGL 2 on SwiftShader): the page starts and
+// draws, real touch swipes move the hero, sound waits for the first touch, the canvas follows
+// the device's pixel ratio, a hidden page tells the game, and saves survive a reload in
+// IndexedDB in the protected format tools/prefs-tool reads.
+// Run by tools/test-web after tools/build-web; screenshots go to build/web-test/.
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { dirname, join, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
+import { gzipSync, inflateSync } from 'node:zlib';
+import { Browser, serve } from './Browser.mjs';
+
+const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
+const SITE = join(ROOT, 'build/web');
+const SHOTS = join(ROOT, 'build/web-test');
+const W = 540, H = 960;
+const pageLog = [];
+let server, browser;
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+const state = () => browser.eval('brState()');
+
+// Distinct colours in a PNG screenshot (8-bit RGB or RGBA, non-interlaced), counted on a grid.
+function distinctColours(png) {
+  let pos = 8, width = 0, height = 0, channels = 0;
+  const idat = [];
+  while (pos < png.length) {
+    const len = png.readUInt32BE(pos), type = png.toString('ascii', pos + 4, pos + 8);
+    const data = png.subarray(pos + 8, pos + 8 + len);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      assert.equal(data[8], 8, 'PNG bit depth');
+      channels = { 2: 3, 6: 4 }[data[9]];
+      assert.ok(channels, 'PNG colour type');
+    } else if (type === 'IDAT') idat.push(data);
+    pos += 12 + len;
+  }
+  const raw = inflateSync(Buffer.concat(idat));
+  const stride = width * channels;
+  const rows = [];
+  let prev = Buffer.alloc(stride);
+  for (let y = 0; y < height; ++y) {
+    const f = raw[y * (stride + 1)];
+    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
+    for (let i = 0; i < stride; ++i) {
+      const a = i >= channels ? line[i - channels] : 0, b = prev[i], c = i >= channels ? prev[i - channels] : 0;
+      let p = 0;
+      if (f === 1) p = a;
+      else if (f === 2) p = b;
+      else if (f === 3) p = (a + b) >> 1;
+      else if (f === 4) {
+        const q = a + b - c, pa = Math.abs(q - a), pb = Math.abs(q - b), pc = Math.abs(q - c);
+        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
+      }
+      line[i] = (line[i] + p) & 255;
+    }
+    rows.push(line);
+    prev = line;
+  }
+  const seen = new Set();
+  for (let y = 0; y < height; y += 8)
+    for (let x = 0; x < width; x += 8) {
+      const o = x * channels;
+      seen.add((rows[y][o] << 16) | (rows[y][o + 1] << 8) | rows[y][o + 2]);
+    }
+  return { width, height, colours: seen.size };
+}
+
+async function shot(name) {
+  const png = await browser.screenshot();
+  mkdirSync(SHOTS, { recursive: true });
+  writeFileSync(join(SHOTS, name + '.png'), png);
+  return distinctColours(png);
+}
+
+// Opens the page (with a query such as "?scene=menu") and waits for its first frame.
+async function open(query = '') {
+  await browser.goto(server.url + query);
+  return browser.waitFor('window.brState && brState() && brState().frames > 2 && brState()', 60000, 'the first frames');
+}
+
+before(async () => {
+  server = await serve(SITE);
+  browser = await Browser.launch({ width: W, height: H, log: (l) => pageLog.push(l) });
+}, { timeout: 120000 });
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.close();
+  mkdirSync(SHOTS, { recursive: true });
+  writeFileSync(join(SHOTS, 'page-log.txt'), pageLog.join('\n') + '\n');
+});
+
+test('the run starts, fills the portrait canvas and draws the street', { timeout: 120000 }, async () => {
+  const started = Date.now();
+  const s = await open('?scene=main&seed=3');
+  const firstFrameMs = Date.now() - started;
+  assert.equal(s.scene, 'main');
+  assert.deepEqual([s.canvas.cssWidth, s.canvas.cssHeight], [W, H], 'the canvas covers the portrait viewport');
+  assert.deepEqual([s.canvas.width, s.canvas.height], [W, H], 'one pixel per CSS pixel at ratio 1');
+  assert.ok(s.firstFrameMs > 0, 'the first frame was timed');
+  assert.ok(s.drawCalls > 10, `the street is drawn (${s.drawCalls} draw calls)`);
+  const before = s.gameSeconds;
+  await sleep(1000);
+  const later = await state();
+  assert.ok(later.gameSeconds > before + 0.3, 'the browser keeps calling frames');
+  const wasm = gzipSync(readFileSync(join(SITE, 'bazaar-runner.wasm')), { level: 9 }).length;
+  assert.ok(wasm < 10 * 1024 * 1024, `the program stays under 10 MB compressed (${wasm} bytes)`);
+  const { width, height, colours } = await shot('run');
+  assert.deepEqual([width, height], [W, H]);
+  assert.ok(colours > 40, `the screenshot shows a scene, not a blank canvas (${colours} colours)`);
+  // Figures of this machine and its software GPU, printed for the record (not judged).
+  const a = await state();
+  await sleep(3000);
+  const b = await state();
+  const fps = (b.frames - a.frames) / (b.gameSeconds - a.gameSeconds || 1);
+  console.log(`# web figures at ${W}x${H}: first frame ${Math.round(firstFrameMs)} ms after navigation ` +
+    `(${Math.round(s.firstFrameMs)} ms after main), ${fps.toFixed(1)} frames per second, wasm ${(wasm / 1048576).toFixed(2)} MiB gzip, ` +
+    `frame ${(1000 / fps).toFixed(1)} ms (game logic ${b.logicMs.toFixed(1)} ms, draw calls issued ${b.drawMs.toFixed(1)} ms)`);
+});
+
+test('sound waits for the first touch, then plays', { timeout: 120000 }, async () => {
+  const s = await open('?scene=main&seed=3');
+  assert.equal(s.audio, 'suspended', 'no sound before the player touches the page');
+  await browser.tap(W / 2, H / 2);
+  const running = await browser.waitFor("brState().audio === 'running'", 5000, 'the sound to start after a touch');
+  assert.ok(running);
+});
+
+// A fresh run on the ground: the first obstacle is seconds away, and a run that ended (the hero
+// ran into something) fails the test instead of confusing it.
+async function freshRun() {
+  await open('?scene=main&seed=3');
+  await browser.waitFor('brState().gameSeconds > 0.4', 5000, 'the run to begin');
+  const s = await state();
+  assert.equal(s.run.deaths, 0);
+  return s;
+}
+const lane = 'brState().run.hero.curPosition';
+const laneAfter = async (cmp, what) => {
+  const s = await browser.waitFor(`(${lane} ${cmp} || brState().run.deaths > 0) && brState()`, 2500, what);
+  assert.equal(s.run.deaths, 0, `the run ended before ${what}`);
+  return s.run.hero.curPosition;
+};
+
+test('real touch swipes change the lane both ways', { timeout: 120000 }, async () => {
+  const lane0 = (await freshRun()).run.hero.curPosition;
+  const y = H * 0.6;
+  await browser.swipe([W * 0.4, y], [W * 0.75, y]);
+  const right = await laneAfter(`> ${lane0} + 0.5`, 'a lane change to the right');
+  await browser.swipe([W * 0.6, y], [W * 0.25, y]);
+  const left = await laneAfter(`< ${right} - 0.5`, 'a lane change to the left');
+  assert.ok(Math.abs(left - lane0) < 0.01, `back in the starting lane (${lane0} -> ${right} -> ${left})`);
+});
+
+test('a flick whose touch events all arrive between two frames still changes the lane', { timeout: 120000 }, async () => {
+  const lane0 = (await freshRun()).run.hero.curPosition;
+  await browser.swipe([W * 0.6, H * 0.6], [W * 0.25, H * 0.6], { steps: 2, stepMs: 0 });
+  await laneAfter(`< ${lane0} - 0.5`, 'a lane change from a quick flick');
+});
+
+test('every finger on the screen is a touch of its own', { timeout: 120000 }, async () => {
+  await freshRun();
+  const touch = (type, points) => browser.page('Input.dispatchTouchEvent', { type, touchPoints: points });
+  await touch('touchStart', [{ x: 100, y: 700, id: 1 }]);
+  await touch('touchStart', [{ x: 100, y: 700, id: 1 }, { x: 440, y: 700, id: 2 }]);
+  const two = await browser.waitFor('brState().touches === 2 && brState()', 2000, 'two touches');
+  assert.equal(two.touches, 2);
+  await touch('touchEnd', [{ x: 440, y: 700, id: 2 }]);
+  await browser.waitFor('brState().touches === 1', 2000, 'one touch left');
+  await touch('touchEnd', []);
+  await browser.waitFor('brState().touches === 0', 2000, 'no touch left');
+});
+
+test('a swipe up makes the hero jump', { timeout: 120000 }, async () => {
+  const ground = (await freshRun()).run.hero.position[1];
+  // A jump is over in well under a second: the page itself samples every frame, so that a slow
+  // machine's late polls cannot miss it.
+  await browser.eval(`(() => {
+    const w = window.brWatch = { maxY: -1e9, jumping: false, deaths: 0 };
+    (function sample() {
+      const r = brState().run;
+      w.maxY = Math.max(w.maxY, r.hero.position[1]);
+      w.jumping = w.jumping || r.Controller.iJump;
+      w.deaths = r.deaths;
+      requestAnimationFrame(sample);
+    })();
+  })()`);
+  await browser.swipe([W / 2, H * 0.7], [W / 2, H * 0.35]);
+  const top = await browser.waitFor(`(brWatch.maxY > ${ground} + 1.0 || brWatch.deaths > 0) && brWatch`, 3000, 'the hero to leave the ground');
+  assert.equal(top.deaths, 0, 'the run ended before the jump');
+  assert.equal(top.jumping, true, 'the jump is the controller\'s');
+  await shot('run-jump');
+});
+
+test('a desktop browser plays with mouse drags and the arrow keys', { timeout: 120000 }, async () => {
+  const lane0 = (await freshRun()).run.hero.curPosition;
+  const mouse = (type, x, y) => browser.page('Input.dispatchMouseEvent', { type, x, y, button: 'left', buttons: type === 'mouseReleased' ? 0 : 1, clickCount: 1 });
+  await mouse('mousePressed', W * 0.6, H * 0.6);
+  for (let i = 1; i <= 5; ++i) { await sleep(16); await mouse('mouseMoved', W * (0.6 - 0.07 * i), H * 0.6); }
+  await mouse('mouseReleased', W * 0.25, H * 0.6);
+  const left = await laneAfter(`< ${lane0} - 0.5`, 'a lane change from a mouse drag');
+  const key = (type) => browser.page('Input.dispatchKeyEvent', { type, key: 'ArrowRight', code: 'ArrowRight', windowsVirtualKeyCode: 39 });
+  await key('keyDown');
+  await sleep(50);
+  await key('keyUp');
+  await laneAfter(`> ${left} + 0.5`, 'a lane change from the right arrow');
+});
+
+test('the canvas is drawn at the device pixel ratio', { timeout: 120000 }, async () => {
+  await browser.page('Emulation.setDeviceMetricsOverride', { width: W / 2, height: H / 2, deviceScaleFactor: 2, mobile: true });
+  try {
+    const s = await open('?scene=main&seed=3');
+    assert.equal(s.canvas.pixelRatio, 2);
+    assert.deepEqual([s.canvas.cssWidth, s.canvas.cssHeight], [W / 2, H / 2]);
+    assert.deepEqual([s.canvas.width, s.canvas.height], [W, H], 'twice as many pixels as CSS pixels');
+  } finally {
+    await browser.page('Emulation.setDeviceMetricsOverride', { width: W, height: H, deviceScaleFactor: 1, mobile: true });
+  }
+});
+
+test('a hidden page pauses the run and writes its saves out at once', { timeout: 120000 }, async () => {
+  await open('?scene=main&seed=3');
+  const setHidden = (hidden) => browser.eval(`(() => {
+    Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
+    Object.defineProperty(document, 'visibilityState', { configurable: true, get: () => '${hidden ? 'hidden' : 'visible'}' });
+    document.dispatchEvent(new Event('visibilitychange'));
+    return brState();
+  })()`);
+  const syncs = await browser.eval('Module.brSyncCount || 0');
+  await browser.eval("brSave('Coins', '77')");
+  assert.equal((await state()).saves.pending, true, 'a fresh change waits for the flush timer');
+  const hidden = await setHidden(true);
+  assert.equal(hidden.hidden, true);
+  assert.equal(hidden.saves.pending, false, 'hiding the page flushes at once');
+  assert.equal(hidden.run.GameControll.pause, true, 'the run pauses');
+  await browser.waitFor(`Module.brSyncCount > ${syncs}`, 3000, 'the IndexedDB write after hiding');
+  await sleep(500);
+  assert.equal((await state()).run.Controller.Distance, hidden.run.Controller.Distance, 'the paused hero stays where it was');
+  const shown = await setHidden(false);
+  assert.equal(shown.hidden, false);
+  const t = shown.gameSeconds;
+  await browser.waitFor(`brState().gameSeconds > ${t} + 0.2`, 3000, 'the game to go on once shown');
+});
+
+test('an HTTP GET goes through the browser without holding the frames', { timeout: 120000 }, async () => {
+  await open('?scene=main&seed=3');
+  const ok = await browser.eval("brHttpGet('/utc/now')");
+  assert.equal(ok.error, '');
+  assert.ok(Math.abs(Date.parse(ok.text) - Date.now()) < 60000, `a current UTC time came back (${ok.text})`);
+  const missing = await browser.eval("brHttpGet('/no-such-page')");
+  assert.equal(missing.error, 'HTTP 404');
+  assert.equal(missing.text, '');
+  const refused = await browser.eval("brHttpGet('http://127.0.0.1:9/utc/now')");
+  assert.notEqual(refused.error, '', 'a refused connection is an error');
+  const frames = (await state()).frames;
+  await sleep(300);
+  assert.ok((await state()).frames > frames, 'frames go on while requests run');
+});
+
+test('the page opens on the menu, PLAY starts a run and the run ends in its panels', { timeout: 120000 }, async () => {
+  const s = await open('');
+  assert.equal(s.scene, 'menu');
+  await sleep(500);
+  const menu = await shot('menu');
+  assert.ok(menu.colours > 20, `the menu is drawn (${menu.colours} colours)`);
+  // A lamp in hand, so that the run's end first offers a revive.
+  await browser.eval("brSave('mLamp', '2')");
+  // PLAY, the big button under the stand hero (its place in the 540x960 portrait layout).
+  await browser.tap(W / 2, H * 0.767);
+  await browser.waitFor("brState().scene === 'main'", 10000, 'the run to open from the menu');
+  // Nobody steers: the hero runs into the first obstacle within seconds.
+  await browser.waitFor('brState().run.deaths > 0', 30000, 'the run to end');
+  await sleep(400);
+  const revive = await shot('revive');
+  assert.ok(revive.colours > 20, `the revive offer is drawn (${revive.colours} colours)`);
+  await sleep(2500);
+  const ad = await shot('run-over-ad');
+  assert.ok(ad.colours > 5, `the end of the run is drawn (${ad.colours} colours)`);
+  // The demo advertisement's Close button; the panel of the run's end lies under it.
+  await sleep(2500);
+  await browser.tap(W / 2, H * 0.84);
+  await sleep(800);
+  const over = await shot('run-over');
+  assert.ok(over.colours > 5, `the run's end panel is drawn (${over.colours} colours)`);
+});
+
+test('saves survive a reload, with the same device id, and decode with prefs-tool', { timeout: 120000 }, async () => {
+  let s = await open('?scene=main&seed=3');
+  const deviceId = s.saves.deviceId;
+  assert.match(deviceId, /^[0-9a-f]{32}$/);
+  const value = 'kept-' + Date.now();
+  await browser.eval(`brSave('Player', '${value}')`);
+  assert.equal(await browser.eval("brLoad('Player')"), value);
+  // Flushed within about a second, then copied to IndexedDB.
+  await browser.waitFor('!brState().saves.pending && brState().saves.entries > 0', 5000, 'the flush');
+  await browser.waitFor('Module.brSyncCount > 0 && !Module.brSyncing && !Module.brSyncAgain', 5000, 'the IndexedDB write');
+  const files = await browser.eval('brExportSaves()');
+  assert.ok(files['prefs.json'], 'prefs.json exists');
+  assert.equal(files['device-id'].trim(), deviceId);
+
+  await browser.reload();
+  s = await browser.waitFor('window.brState && brState() && brState().frames > 2 && brState()', 60000, 'the reloaded page');
+  assert.equal(s.saves.deviceId, deviceId, 'the device id is made once and kept');
+  assert.equal(await browser.eval("brLoad('Player')"), value, 'the saved value is still there');
+
+  // The protected file as the desktop writes it: tools/prefs-tool decodes it with the device id.
+  const dir = mkdtempSync(join(tmpdir(), 'br-web-saves-'));
+  try {
+    writeFileSync(join(dir, 'prefs.json'), files['prefs.json']);
+    const out = execFileSync(join(ROOT, 'tools/prefs-tool'), ['--data-dir', dir, '--device-id', deviceId, 'get', 'Player'], { encoding: 'utf8' });
+    assert.equal(out.trim(), `Player=${value}`);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
+  }
+});
