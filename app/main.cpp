@@ -17,6 +17,7 @@
 #include "game/Game.h"
 #include "game/art/MenuMusic.h"
 #include "game/art/Music.h"
+#include "game/services/PlayerSettings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -137,6 +138,13 @@ int main(int argc, char** argv) {
     engine::DesktopOptions d;
     d.firstScene = first;
     d.fullscreen = opt.fullscreen && !opt.windowed;
+    d.fullscreenGiven = opt.fullscreen || opt.windowed;
+    d.windowFile = dataDir + "/window.json";
+    // The settings panel's fullscreen choice comes before the remembered window (a flag first).
+    if (!d.fullscreenGiven && game::PlayerSettings::fullscreenChosen()) {
+        d.fullscreen = game::PlayerSettings::fullscreen();
+        d.fullscreenGiven = true;
+    }
     d.width = opt.width;
     d.height = opt.height;
     d.sizeGiven = opt.sizeGiven;
@@ -146,6 +154,10 @@ int main(int argc, char** argv) {
     d.quitAfter = opt.quitAfter;
     d.benchFrames = opt.benchFrames;
     d.script = &script;
-    return engine::runDesktop(engine, d);
+    const int code = engine::runDesktop(engine, d);
+    // F11 may have changed the window since the choice: the choice follows what the player left.
+    game::PlayerSettings::keepWindowState(engine);
+    engine::PreferenceStore::instance().flush();
+    return code;
 #endif
 }

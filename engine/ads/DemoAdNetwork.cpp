@@ -233,7 +233,7 @@ void DemoAdNetwork::finish() {
 
 void DemoAdNetwork::tickShowing(double seconds) {
     Showing& s = *showing_;
-    if (engine_.input().keyPressed(Key::Escape)) closeRequested_ = true;
+    if (engine_.input().backPressed()) closeRequested_ = true;
     if (closeRequested_) {
         closeRequested_ = false;
         finish();

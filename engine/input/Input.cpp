@@ -23,6 +23,7 @@ void Input::beginFrame() {
     pressed_ = false;
     released_ = false;
     keysPressed_.clear();
+    pad_.beginFrame();
     touches_.erase(std::remove_if(touches_.begin(), touches_.end(),
                                   [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; }),
                    touches_.end());
@@ -34,6 +35,7 @@ void Input::beginFrame() {
 
 void Input::pointerDown(const Vec2& p) {
     pointer_ = p;
+    lastDevice_ = InputDevice::Pointer;
     if (!held_) {
         pressed_ = true;
         synthetic_ = false;
@@ -43,7 +45,9 @@ void Input::pointerDown(const Vec2& p) {
 
 void Input::syntheticPointerDown(const Vec2& p) {
     const bool wasHeld = held_;
+    const InputDevice device = lastDevice_;
     pointerDown(p);
+    lastDevice_ = device;
     if (!wasHeld) synthetic_ = true;
 }
 
@@ -67,6 +71,7 @@ void Input::touchBegan(int id, const Vec2& p) {
         t->phase = TouchPhase::Began;
         return;
     }
+    lastDevice_ = InputDevice::Pointer;
     touches_.push_back(Touch{id, p, Vec2(0.0), TouchPhase::Began});
 }
 
@@ -96,6 +101,7 @@ void Input::touchCanceled(int id, const Vec2& p) {
 void Input::keyDown(Key k) {
     if (k == Key::Count) return;
     if (!held(k)) keysPressed_.insert(k);
+    lastDevice_ = InputDevice::Keys;
     keys_.insert(k);
 }
 
@@ -108,6 +114,27 @@ void Input::releaseAll() {
     }
     for (Touch& t : touches_) t.phase = TouchPhase::Canceled;
     keys_.clear();
+    pad_.releaseAll();
+}
+
+void Input::padButtonDown(PadButton b) {
+    if (b == PadButton::Count) return;
+    pad_.buttonDown(b);
+    lastDevice_ = InputDevice::Gamepad;
+}
+
+void Input::padButtonUp(PadButton b) { pad_.buttonUp(b); }
+
+void Input::padAxis(PadAxis a, double value) {
+    auto flicks = [&] {
+        int n = 0;
+        for (PadButton b : {PadButton::StickUp, PadButton::StickDown, PadButton::StickLeft, PadButton::StickRight}) n += pad_.held(b);
+        return n;
+    };
+    const int before = flicks();
+    pad_.setAxis(a, value);
+    // A stick's drift is no use of the pad; a flick is.
+    if (flicks() > before) lastDevice_ = InputDevice::Gamepad;
 }
 
 } // namespace engine

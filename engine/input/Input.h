@@ -2,6 +2,7 @@
 // Input of the current frame: the primary pointer, touches, held keys and the screen size.
 // Platforms (and scripts) feed events; the game reads the state.
 #include "engine/core/Math.h"
+#include "engine/input/Gamepad.h"
 
 #include <set>
 #include <string>
@@ -20,6 +21,9 @@ struct Touch {
 
 enum class Key { Escape, Left, Right, Up, Down, W, A, S, D, P, F11, Space, Enter, Tab, Count };
 
+// The kind of device the player used last: what the screen's button hints speak of.
+enum class InputDevice { Pointer, Keys, Gamepad };
+
 // "Escape", "Left", ... for input files; Key::Count when the name is unknown.
 Key keyFromName(const std::string& name);
 const char* keyName(Key k);
@@ -37,6 +41,14 @@ public:
     int touchCount() const { return static_cast<int>(touches_.size()); }
     bool keyHeld(Key k) const { return held(k); }
     bool keyPressed(Key k) const;
+    // The gamepads, seen as one pad.
+    const Gamepad& gamepad() const { return pad_; }
+    // Back (Escape, or the pad's east button) went down this frame / is held.
+    bool backPressed() const { return keyPressed(Key::Escape) || pad_.pressed(PadButton::East); }
+    bool backHeld() const { return keyHeld(Key::Escape) || pad_.held(PadButton::East); }
+    // The device of the latest press: a finger or the mouse, a key, or the pad. Synthetic
+    // presses (keys as swipes, a bot) do not change it.
+    InputDevice lastDevice() const { return lastDevice_; }
     int screenWidth() const { return width_; }
     int screenHeight() const { return height_; }
 
@@ -57,6 +69,11 @@ public:
     void touchCanceled(int id, const Vec2& p);
     void keyDown(Key k);
     void keyUp(Key k);
+    void padButtonDown(PadButton b);
+    void padButtonUp(PadButton b);
+    void padAxis(PadAxis a, double value);
+    void padAdded() { pad_.added(); }
+    void padRemoved() { pad_.removed(); }
     void setScreenSize(int w, int h) {
         width_ = w;
         height_ = h;
@@ -75,6 +92,8 @@ private:
     std::set<Key> keys_;
     std::set<Key> keysPressed_;
     int width_ = 540, height_ = 960;
+    Gamepad pad_;
+    InputDevice lastDevice_ = InputDevice::Pointer;
 };
 
 } // namespace engine

@@ -141,6 +141,24 @@ bool ScriptedInput::parse(const std::string& text, const std::string& sourceName
             e.key = keyFromName(name);
             if (e.key == Key::Count) return fail("unknown key " + quotedText(name));
             add(e);
+        } else if (verb == "pad-down" || verb == "pad-up") {
+            if (used >= w.size()) return fail("'" + verb + "' needs a pad button name");
+            const std::string name(w[used++]);
+            e.kind = verb == "pad-down" ? Kind::PadDown : Kind::PadUp;
+            e.button = padButtonFromName(name);
+            if (e.button == PadButton::Count) return fail("unknown pad button " + quotedText(name));
+            add(e);
+        } else if (verb == "pad-axis") {
+            if (used >= w.size()) return fail("'pad-axis' needs an axis name and a value");
+            const std::string name(w[used++]);
+            e.kind = Kind::PadAxis;
+            e.axis = padAxisFromName(name);
+            if (e.axis == engine::PadAxis::Count) return fail("unknown pad axis " + quotedText(name));
+            if (!number(e.value) || e.value < -1.0 || e.value > 1.0) return fail("'pad-axis' needs a value from -1 to 1");
+            add(e);
+        } else if (verb == "pad-added" || verb == "pad-removed") {
+            e.kind = verb == "pad-added" ? Kind::PadAdded : Kind::PadRemoved;
+            add(e);
         } else if (verb == "swipe") {
             Vec2 from, to;
             double seconds = 0.1;
@@ -220,6 +238,11 @@ void ScriptedInput::feed(double gameTime, Input& input) {
             break;
         case Kind::KeyDown: input.keyDown(e.key); break;
         case Kind::KeyUp: input.keyUp(e.key); break;
+        case Kind::PadDown: input.padButtonDown(e.button); break;
+        case Kind::PadUp: input.padButtonUp(e.button); break;
+        case Kind::PadAxis: input.padAxis(e.axis, e.value); break;
+        case Kind::PadAdded: input.padAdded(); break;
+        case Kind::PadRemoved: input.padRemoved(); break;
         }
     }
 }

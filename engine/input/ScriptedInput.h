@@ -10,13 +10,17 @@ namespace engine {
 
 class ScriptedInput {
 public:
-    enum class Kind { PointerDown, PointerMove, PointerUp, TouchBegan, TouchMoved, TouchEnded, TouchCanceled, KeyDown, KeyUp };
+    enum class Kind { PointerDown, PointerMove, PointerUp, TouchBegan, TouchMoved, TouchEnded, TouchCanceled, KeyDown, KeyUp, PadDown, PadUp, PadAxis, PadAdded, PadRemoved };
     struct Event {
         double time = 0;
         Kind kind = Kind::PointerDown;
         Vec2 position{0.0};
         int finger = 0;
         Key key = Key::Count;
+        // Pad events: the button, or the axis and its value.
+        PadButton button = PadButton::Count;
+        engine::PadAxis axis = engine::PadAxis::Count;
+        double value = 0.0;
     };
 
     // Largest input file read, in bytes (about ten million events).

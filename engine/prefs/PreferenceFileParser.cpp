@@ -1,5 +1,7 @@
 #include "engine/prefs/PreferenceFileParser.h"
 
+#include "engine/core/Utf8.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -66,7 +68,7 @@ public:
                 ++i_;
                 continue;
             }
-            const size_t length = utf8Length(i_);
+            const size_t length = utf8MultiByteLength(s_.substr(i_));
             if (length == 0) {
                 markBad(bad, reason, "invalid UTF-8");
                 ++i_;
@@ -120,27 +122,6 @@ private:
         bad = true;
     }
 
-    // Length of the well-formed UTF-8 sequence at i (2 to 4 bytes), or 0.
-    size_t utf8Length(size_t i) const {
-        const unsigned char c = static_cast<unsigned char>(s_[i]);
-        size_t extra;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) extra = 1;
-        else if (c == 0xE0) { extra = 2; lo = 0xA0; }
-        else if (c == 0xED) { extra = 2; hi = 0x9F; }
-        else if (c >= 0xE1 && c <= 0xEF) extra = 2;
-        else if (c == 0xF0) { extra = 3; lo = 0x90; }
-        else if (c == 0xF4) { extra = 3; hi = 0x8F; }
-        else if (c >= 0xF1 && c <= 0xF3) extra = 3;
-        else return 0;
-        if (i + extra >= s_.size()) return 0;
-        for (size_t k = 1; k <= extra; ++k) {
-            const unsigned char cc = static_cast<unsigned char>(s_[i + k]);
-            if (cc < (k == 1 ? lo : 0x80) || cc > (k == 1 ? hi : 0xBF)) return 0;
-        }
-        return extra + 1;
-    }
-
     // Four hex digits after "\u" at the current position, or -1 (nothing consumed then).
     int32_t hex4() {
         if (i_ + 4 > s_.size()) return -1;
@@ -188,24 +169,6 @@ private:
             }
         }
         appendUtf8(out, cp);
-    }
-
-    static void appendUtf8(std::string& out, uint32_t cp) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
     }
 
     std::string_view s_;

@@ -62,10 +62,12 @@ void UiFocus::process() {
     if (lastFrame_ == engine_.time().frameCount) return;
     lastFrame_ = engine_.time().frameCount;
     const Input& in = engine_.input();
-    const bool up = in.keyPressed(Key::Up), down = in.keyPressed(Key::Down);
-    const bool left = in.keyPressed(Key::Left), right = in.keyPressed(Key::Right);
+    // The pad's d-pad and stick move as the arrows do; its south button presses.
+    const Gamepad& pad = in.gamepad();
+    const bool up = in.keyPressed(Key::Up) || pad.upPressed(), down = in.keyPressed(Key::Down) || pad.downPressed();
+    const bool left = in.keyPressed(Key::Left) || pad.leftPressed(), right = in.keyPressed(Key::Right) || pad.rightPressed();
     const bool tab = in.keyPressed(Key::Tab);
-    const bool press = in.keyPressed(Key::Enter) || in.keyPressed(Key::Space);
+    const bool press = in.keyPressed(Key::Enter) || in.keyPressed(Key::Space) || pad.pressed(PadButton::South);
     if (!(up || down || left || right || tab || press)) return;
     const std::vector<Candidate> list = candidates();
     if (list.empty()) return;

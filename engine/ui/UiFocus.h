@@ -1,5 +1,6 @@
 #pragma once
-// Keyboard focus of the UI: which button the arrows, Tab, Enter and Space act on. The
+// Keyboard focus of the UI: which button the arrows, Tab, Enter and Space act on (and a
+// gamepad's d-pad, left stick and south button). The
 // candidates are the live, interactable, focusable buttons of the topmost panel: the top-level
 // child of a canvas that holds the topmost such button (later siblings and higher canvases are
 // above). The first navigation key shows the focus on the first candidate (top-left first);

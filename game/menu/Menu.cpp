@@ -1,4 +1,5 @@
 #include "game/menu/Menu.h"
+#include "game/menu/SettingsMenu.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -69,7 +70,9 @@ void Menu::showUpgrade(const SavedKey& key, int32_t& level, engine::Image* bar, 
 }
 
 void Menu::onUpdate() {
-    if (input().keyHeld(engine::Key::Escape)) {
+    // (Asked every frame: the settings let go of back once it is released.)
+    const bool settingsTakeBack = settings && settings->takesBack();
+    if (input().backHeld() && !settingsTakeBack) {
         show(mainPanel, false);
         show(quitPanel, true);
         show(fbWindow, false);

@@ -17,6 +17,7 @@ class Text;
 namespace game {
 
 class AudiosManager;
+class SettingsMenu;
 struct SavedKey;
 
 class Menu : public engine::Component {
@@ -55,6 +56,9 @@ public:
     engine::Text* tnoAds = nullptr; // price label of the advertisement-free mode
     // The sound manager whose music source is bAudio (when bAudio is not set directly).
     AudiosManager* musicManager = nullptr;
+
+    // The settings panel over the menu: while it takes back (Escape), the quit question waits.
+    SettingsMenu* settings = nullptr;
 
     // Loads the run in place of the menu.
     void Play();

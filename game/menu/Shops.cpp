@@ -95,7 +95,7 @@ void Shops::onStart() {
 }
 
 void Shops::onUpdate() {
-    if (input().keyHeld(engine::Key::Escape)) CloseStore();
+    if (input().backHeld()) CloseStore();
     if (!store) return;
     if (curObjectNumber < 0) curObjectNumber = 0;
     capChar3->setActive(false);

@@ -25,7 +25,7 @@ void characterCustomization::setRig(const HeroOutfit& rig) {
 void characterCustomization::onStart() { Customize(); }
 
 void characterCustomization::onUpdate() {
-    if (input().keyHeld(engine::Key::Escape)) Customize();
+    if (input().backHeld()) Customize();
 }
 
 void characterCustomization::Customize() {

@@ -1,7 +1,8 @@
 #pragma once
 // Desktop keys as swipes: the arrows, WASD and Space become short synthetic drags of the
 // primary pointer, so a key press goes through the same swipe recognition as a finger (and
-// keeps its rules: a roll only on the ground, a fast drop in the air). Presses that come while
+// keeps its rules: a roll only on the ground, a fast drop in the air). A gamepad's d-pad, a
+// flick of its left stick (one swipe per flick) and its south button (a jump) are played alike. Presses that come while
 // a drag is still under way wait their turn, so two quick presses are two quick swipes. Its
 // object must be made before the hero's, so that a drag reaches the input before the hero
 // reads it. A real finger or mouse button held down keeps the keys waiting. The drags are

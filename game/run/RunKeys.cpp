@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Button.h"
+#include "game/menu/SettingsMenu.h"
 #include "game/run/GameControll.h"
 
 namespace game {
@@ -29,10 +30,13 @@ void RunKeys::pauseIfRunning() {
 
 void RunKeys::onUpdate() {
     const engine::Input& in = input();
-    if (!in.keyPressed(engine::Key::P) && !in.keyPressed(engine::Key::Escape)) return;
+    if (settings && settings->takesBack()) return;
+    // The pad's Start pauses and resumes; its east button (back) only resumes.
+    const bool start = in.gamepad().pressed(engine::PadButton::Start), back = in.gamepad().pressed(engine::PadButton::East);
+    if (!in.keyPressed(engine::Key::P) && !in.keyPressed(engine::Key::Escape) && !start && !back) return;
     if (pausePanel && pausePanel->activeInHierarchy() && continueButton && continueButton->isLive())
         continueButton->press();
-    else
+    else if (!back || in.keyPressed(engine::Key::P) || in.keyPressed(engine::Key::Escape) || start)
         pauseIfRunning();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The desktop's pause: P and Escape pause the run (as the pause button does) and resume it (as
+// The desktop's pause: P and Escape (and a gamepad's Start) pause the run (as the pause button does) and resume it (as
 // the pause panel's continue button does); the run also pauses itself when the window loses
 // the focus or is minimised, and stays paused until the player resumes. Only a running hero is
 // paused: the revive offer and the game-over panel have their own buttons.
@@ -15,6 +15,7 @@ enum class AppEvent;
 namespace game {
 
 class GameControll;
+class SettingsMenu;
 
 class RunKeys : public engine::Component {
 public:
@@ -23,6 +24,8 @@ public:
     engine::Button* pauseButton = nullptr;
     engine::GameObject* pausePanel = nullptr;
     engine::Button* continueButton = nullptr;
+    // The settings panel over the pause panel: while it is up, it answers the keys itself.
+    SettingsMenu* settings = nullptr;
 
     void onStart() override;
     void onUpdate() override;

@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "game/run/Controller.h"
 #include "game/run/GameControll.h"
+#include "game/services/PlayerSettings.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,6 +15,13 @@ void ShaderSeting::onStart() { speedMove = Controller::speed; }
 
 void ShaderSeting::onUpdate() {
     if (GameControll::pause || Controller::iDie) return;
+    if (PlayerSettings::reducedMotion()) {
+        // Reduced motion: the street keeps a still, gentle bend instead of swaying.
+        xPos = 0.0f;
+        yPos = moveY / -3.0f;
+        writeMaterials();
+        return;
+    }
     const float dt = static_cast<float>(time().deltaTime);
     auto share = [&](float divisor) { return std::clamp(dt * speedMove / divisor, 0.0f, 1.0f); };
 
@@ -32,6 +40,10 @@ void ShaderSeting::onUpdate() {
         yPos = yPos + (target - yPos) * share(45.0f);
         if (yPos <= target + 0.01f) ok2 = !ok2;
     }
+    writeMaterials();
+}
+
+void ShaderSeting::writeMaterials() {
     for (const engine::MaterialPtr& m : blocksMaterialList) {
         if (!m) continue;
         m->setFloat("_Dist", distance);

@@ -1,7 +1,8 @@
 #pragma once
 // Drives the street's bending shader: lets a sideways and an up/down bend drift between
 // limits at a pace set by the run speed, and writes them with the bend distance and the
-// fog colour into every listed material.
+// fog colour into every listed material. With the player's reduced motion the street holds a
+// still, gentle bend (no sideways offset, the lower up/down limit) instead of swaying.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/render/Material.h"
@@ -35,6 +36,10 @@ public:
     void onUpdate() override;
     const char* typeName() const override { return "ShaderSeting"; }
     void describe(nlohmann::json& out) const override;
+
+private:
+    // Writes the distance, offsets and fog colour into every listed material.
+    void writeMaterials();
 };
 
 } // namespace game

@@ -18,9 +18,11 @@
 #include "game/menu/PanelReturn.h"
 #include "game/scenes/MenuHero.h"
 #include "game/scenes/MenuPanels.h"
+#include "game/scenes/SettingsPanel.h"
 #include "game/scenes/ShopWindow.h"
 #include "game/services/AudiosManager.h"
 #include "game/services/DailyGift.h"
+#include "game/services/PlayerSettings.h"
 
 #include <memory>
 #include "game/services/ZarvinAds.h"
@@ -153,6 +155,10 @@ void buildMenuScene(engine::Engine& engine, const GameSettings& settings) {
     screens->shop = buildShopWindow(engine, canvas, hero);
     menu->storeWindow = screens->shop;
     screens->quit = buildMenuQuitPanel(engine, canvas, *menu);
+    // The settings over everything, opened by a gear on the main panel.
+    menu->settings = buildSettingsPanel(engine, canvas);
+    addMenuSettingsButton(engine, menu->mainPanel, *menu->settings);
+    PlayerSettings::apply(engine);
 
     // When the shop closes on its own, the main panel comes back.
     auto* back = engine.createObject("PanelReturn")->addComponent<PanelReturn>();

@@ -14,15 +14,16 @@ using engine::Vec2;
 // ---- Layout on the 720x1280 canvas (positions relative to each element's anchor).
 constexpr float kBackdropAlpha = 0.55f;
 const Vec2 kCardPosition(0.0, -20.0);
-const Vec2 kCardSize(520.0, 640.0);
+const Vec2 kCardSize(520.0, 780.0);
 constexpr int kCardRadius = 48;
 const Vec2 kTitlePosition(0.0, -34.0);
 const Vec2 kTitleSize(460.0, 104.0);
 constexpr double kTitleFont = 72.0;
 const Vec2 kButtonSize(400.0, 112.0);
-const Vec2 kContinuePosition(0.0, 70.0);
-const Vec2 kRestartPosition(0.0, -62.0);
-const Vec2 kMenuPosition(0.0, -194.0);
+// (The settings button lies below these, see SettingsPanel.cpp.)
+const Vec2 kContinuePosition(0.0, 150.0);
+const Vec2 kRestartPosition(0.0, 18.0);
+const Vec2 kMenuPosition(0.0, -114.0);
 
 } // namespace
 

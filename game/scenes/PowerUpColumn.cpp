@@ -4,6 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Ui.h"
+#include "game/art/Pickups.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,13 +18,10 @@ const engine::Vec2 kPowerUpColumnTopRight(-16.0, -230.0);
 const engine::Vec2 kPowerUpColumnSize(170.0, 530.0);
 // Four panels fit the column with this much between them.
 constexpr double kEntrySpacing = 10.0;
-const engine::Vec2 kEntrySize(150.0, 122.0);
-// Inside a panel: the picture at the top, the gauge's trough and the gauge under it.
-const engine::Vec2 kPictureSize(80.0, 80.0);
-constexpr double kPictureTop = 8.0;
-const engine::Vec2 kTroughSize(122.0, 20.0);
-const engine::Vec2 kGaugeSize(114.0, 12.0);
-constexpr double kGaugeBottom = 12.0;
+const engine::Vec2 kEntrySize(124.0, 124.0);
+// Inside a panel: the picture in the middle, and the gauge, a ring drawn over the picture's
+// whole square that empties round the clock, over a dark ring of the same shape.
+const engine::Vec2 kPictureSize(104.0, 104.0);
 // The plate: brass with a darker rim and a soft shadow under it, and the trough's colour.
 const engine::Vec4f kBrassLight(0.98f, 0.84f, 0.48f, 1.0f);
 const engine::Vec4f kBrassDark(0.72f, 0.50f, 0.20f, 1.0f);
@@ -110,17 +108,18 @@ engine::GameObject* buildPowerUpEntry(engine::Engine& engine) {
     auto* plate = panel->getComponent<engine::Image>();
     plate->sprite = engine::Sprite::whole(plateTexture());
 
-    image(engine, "Icon2", panel, engine::Vec2(0.5, 1.0), engine::Vec2(0.0, -kPictureTop), kPictureSize)
+    image(engine, "Icon2", panel, engine::Vec2(0.5, 0.5), engine::Vec2(0.0), kPictureSize)
         ->getComponent<engine::Image>()
         ->preserveAspect = true;
-    image(engine, "Trough", panel, engine::Vec2(0.5, 0.0), engine::Vec2(0.0, kGaugeBottom - (kTroughSize.y - kGaugeSize.y) / 2.0),
-          kTroughSize)
-        ->getComponent<engine::Image>()
-        ->color = kTrough;
-    auto* gauge = image(engine, "Icon", panel, engine::Vec2(0.5, 0.0), engine::Vec2(0.0, kGaugeBottom), kGaugeSize)
+    // Every gauge ring has the same shape: the trough is any one of them, darkened.
+    auto* trough = image(engine, "Trough", panel, engine::Vec2(0.5, 0.5), engine::Vec2(0.0), kPictureSize)
+                       ->getComponent<engine::Image>();
+    trough->sprite = engine::Sprite::whole(powerUpGauge("Magnet"));
+    trough->color = kTrough;
+    auto* gauge = image(engine, "Icon", panel, engine::Vec2(0.5, 0.5), engine::Vec2(0.0), kPictureSize)
                       ->getComponent<engine::Image>();
     gauge->filled = true;
-    gauge->fillMethod = engine::FillMethod::Horizontal;
+    gauge->fillMethod = engine::FillMethod::Radial;
     gauge->color = kGaugeTint;
     return panel;
 }

@@ -7,7 +7,11 @@
 #include "game/art/Pickups.h"
 #include "game/run/GameControll.h"
 #include "game/run/RunKeys.h"
+#include "game/menu/SettingsMenu.h"
 #include "game/scenes/HudWidgets.h"
+#include "game/scenes/PanelHints.h"
+#include "game/scenes/SettingsPanel.h"
+#include "game/services/PlayerSettings.h"
 
 namespace game {
 namespace {
@@ -28,6 +32,9 @@ const Vec2 kScorePosition(-22.0, -22.0);
 const Vec2 kScoreSize(340.0, 92.0);
 const Vec2 kCoinsPosition(-22.0, -124.0);
 const Vec2 kCoinsSize(240.0, 80.0);
+// The hint lines under the revive offer's and the game-over panel's cards (their bottoms).
+constexpr double kReviveHintBottom = 262.0;
+constexpr double kGameOverHintBottom = 112.0;
 // Plate corner radius, icon size inside a plate, and the text sizes.
 constexpr int kPlateRadius = 30;
 constexpr double kIconSize = 60.0;
@@ -96,6 +103,14 @@ void buildRunPanels(engine::Engine& engine, RunHud& h, engine::GameObject* power
     keys->pausePanel = panel;
     if (engine::GameObject* resume = panel->findChild(std::string("PauseCard/") + runButton::resume))
         keys->continueButton = resume->getComponent<engine::Button>();
+    // The settings over the pause panel, opened from its card.
+    SettingsMenu* settings = buildSettingsPanel(engine, h.canvas);
+    if (engine::GameObject* card = panel->findChild("PauseCard")) addPauseSettingsButton(engine, card, *settings);
+    keys->settings = settings;
+    // Under the cards of the revive offer and the game-over panel, the buttons to use.
+    addPanelHint(engine, gc.SaveLifePanel, kReviveHintBottom);
+    addPanelHint(engine, gc.GameOverPanel, kGameOverHintBottom);
+    PlayerSettings::apply(engine);
 }
 
 } // namespace game

@@ -4,30 +4,19 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/ui/Ui.h"
 #include "game/scenes/MenuScene.h"
 
-#include <string>
 
 namespace game {
 namespace {
 
-// The object of this name anywhere below o, shown or hidden, or null.
-engine::GameObject* findBelow(engine::GameObject* o, const std::string& name) {
-    if (o->name() == name) return o;
-    for (engine::Transform* c : o->transform().children())
-        if (engine::GameObject* f = findBelow(&c->gameObject(), name)) return f;
-    return nullptr;
-}
-
-// Shows the shop window in the first frame, after the shop has started.
+// Opens the shop in the first frame, after the menu and the shop have started, the way the
+// menu's shop button does (the main panel makes way for the window).
 class ShopOpener : public engine::Component {
 public:
     void onUpdate() override {
-        engine::GameObject* window = nullptr;
-        for (engine::GameObject* root : engine().roots())
-            if (!window) window = findBelow(root, "ShopWindow");
-        if (window) window->setActive(true);
-        else engine::Log::warnf("shop-demo: the menu has no shop window");
+        if (!engine::Ui::pressButton(engine(), "ShopButton")) engine::Log::warnf("shop-demo: the menu has no shop button");
         setEnabled(false);
     }
     const char* typeName() const override { return "ShopOpener"; }

@@ -49,11 +49,12 @@ void ShopWindowDriver::onUpdate() {
     }
     const engine::Input& in = input();
     if (shops) {
-        if (in.keyPressed(engine::Key::Left) || in.keyPressed(engine::Key::A)) shops->lArrow();
-        if (in.keyPressed(engine::Key::Right) || in.keyPressed(engine::Key::D)) shops->rArrow();
-        if (in.keyPressed(engine::Key::Up) || in.keyPressed(engine::Key::W)) stepCategory(-1);
-        if (in.keyPressed(engine::Key::Down) || in.keyPressed(engine::Key::S)) stepCategory(1);
-        if (in.keyPressed(engine::Key::Enter)) pressAction();
+        const engine::Gamepad& pad = in.gamepad();
+        if (in.keyPressed(engine::Key::Left) || in.keyPressed(engine::Key::A) || pad.leftPressed()) shops->lArrow();
+        if (in.keyPressed(engine::Key::Right) || in.keyPressed(engine::Key::D) || pad.rightPressed()) shops->rArrow();
+        if (in.keyPressed(engine::Key::Up) || in.keyPressed(engine::Key::W) || pad.upPressed()) stepCategory(-1);
+        if (in.keyPressed(engine::Key::Down) || in.keyPressed(engine::Key::S) || pad.downPressed()) stepCategory(1);
+        if (in.keyPressed(engine::Key::Enter) || pad.pressed(engine::PadButton::South)) pressAction();
     }
     if (coins) coins->text = std::to_string(keys::getInt(keys::Coins));
     if (lamps) lamps->text = std::to_string(keys::getInt(keys::mLamp));

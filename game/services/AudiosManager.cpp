@@ -7,9 +7,14 @@
 #include "engine/render/Camera.h"
 #include "game/run/Controller.h"
 #include "game/run/GameControll.h"
+#include "game/services/PlayerSettings.h"
 #include "game/services/SavedKeys.h"
 
 namespace game {
+namespace {
+// The music's volume at the player's full music volume.
+constexpr double kMusicVolume = 0.5;
+} // namespace
 
 void AudiosManager::onStart() {
     instance = this;
@@ -22,7 +27,7 @@ engine::Routine AudiosManager::background() {
     goId_ = go->id();
     sourcebg = go->addComponent<engine::AudioSource>();
     sourcebg->clip = backgroundClip;
-    sourcebg->volume = 0.5;
+    sourcebg->volume = kMusicVolume * PlayerSettings::musicVolume();
     sourcebg->loop = true;
     // Only a stored 0 turns the music off; absent (or unreadable) means sound on.
     if (keys::has(keys::Mute)) sourcebg->mute = keys::getInt(keys::Mute) == 0;
@@ -56,13 +61,15 @@ void AudiosManager::PlayingSound(const std::string& name) {
     const SoundGroup& group = musicClips[size_t(index)];
     engine::Camera* camera = engine::Camera::main(engine());
     const engine::Vec3 at = camera ? camera->transform().position() : transform().position();
-    engine::AudioSource::playClipAtPoint(engine(), group.audioClip, at, group.volume);
+    engine::AudioSource::playClipAtPoint(engine(), group.audioClip, at, group.volume * PlayerSettings::effectsVolume());
 }
 
 void AudiosManager::onUpdate() {
-    if (!followHero) return;
     engine::AudioSource* music = musicSource();
     if (!music) return;
+    // The player's music volume, followed as it changes.
+    music->volume = kMusicVolume * PlayerSettings::musicVolume();
+    if (!followHero) return;
     if (Controller::iDie)
         music->mute = true;
     else if (GameControll::SaveMe && soundSettingOn())

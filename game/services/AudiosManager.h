@@ -22,7 +22,8 @@ public:
     // The manager the rest of the game calls; null while none has started (or after it is gone).
     static inline AudiosManager* instance = nullptr;
 
-    // The music, played in a loop at half volume (set in the scene).
+    // The music, played in a loop at half volume (set in the scene). The player's music and
+    // effects volumes scale the music and every effect.
     engine::AudioClipPtr backgroundClip;
     // The named sound effects (filled in the scene).
     std::vector<SoundGroup> musicClips;

@@ -1,6 +1,7 @@
 #include "game/services/ProtectedPrefs.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/Utf8.h"
 #include "engine/prefs/DeviceId.h"
 #include "engine/prefs/PreferenceStore.h"
 
@@ -99,24 +100,6 @@ std::string toUtf16le(std::string_view text) {
     return out;
 }
 
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
 // UTF-16LE bytes to UTF-8 text; false on an odd length or an unpaired surrogate.
 bool fromUtf16le(const uint8_t* bytes, size_t length, std::string& text) {
     if (length % 2 != 0) return false;
@@ -131,7 +114,7 @@ bool fromUtf16le(const uint8_t* bytes, size_t length, std::string& text) {
             unit = 0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00);
             i += 2;
         }
-        appendUtf8(text, unit);
+        engine::appendUtf8(text, unit);
     }
     return true;
 }

@@ -21,6 +21,8 @@ const SavedKey* const flagKeys[] = {
     &keys::cc, &keys::Character1, &keys::Character2, &keys::Character3, &keys::Character4, &keys::Cap1, &keys::Cap2,
     &keys::Cap3, &keys::Cap4, &keys::Knife1, &keys::Knife2, &keys::Knife3, &keys::Knife4, &keys::Knife5, &keys::Clock1,
     &keys::Ak471, &keys::Oculus1, &keys::ClockStart, &keys::AkStart, &keys::SpectatesStart,
+    // The settings panel's switches.
+    &keys::Fullscreen, &keys::ReducedMotion, &keys::LargeText,
 };
 
 // Keys with a closed range of values.
@@ -36,6 +38,8 @@ const Range ranges[] = {
     {&keys::mBook, 0, INT32_MAX}, {&keys::mPipe, 0, INT32_MAX}, {&keys::mEmerald, 0, INT32_MAX},
     {&keys::mGold, 0, INT32_MAX}, {&keys::mKalyan, 0, INT32_MAX}, {&keys::mRubin, 0, INT32_MAX},
     {&keys::mUrna, 0, INT32_MAX}, {&keys::mVaza, 0, INT32_MAX},
+    // The settings panel's volumes, in percent.
+    {&keys::MusicVolume, 0, 100}, {&keys::EffectsVolume, 0, 100},
 };
 
 // Pairs "when the first holds 1, the second holds 1" (worn implies owned).

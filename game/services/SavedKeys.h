@@ -129,6 +129,15 @@ inline constexpr SavedKey Whinger = intKey("Whinger");
 // no score yet.
 inline constexpr SavedKey LeaderBoard = textKey("LeaderBoard");
 
+// ---- Comfort settings (the settings panel); absent gives the game as it always was ----
+// Music and effects volumes in percent, 0 to 100 (absent: full).
+inline constexpr SavedKey MusicVolume = intKey("MusicVolume", 100);
+inline constexpr SavedKey EffectsVolume = intKey("EffectsVolume", 100);
+// Flags: fullscreen chosen, the street's sway held still, larger text on the HUD and panels.
+inline constexpr SavedKey Fullscreen = intKey("Fullscreen");
+inline constexpr SavedKey ReducedMotion = intKey("ReducedMotion");
+inline constexpr SavedKey LargeText = intKey("LargeText");
+
 // ---- Plain entry of the platform store ----
 // The reward the rewarded video now being shown pays: "COINS", "LIVES" or "REVIVE".
 inline constexpr SavedKey REWARD_TYPE = {"REWARD_TYPE", SavedType::Text, 0, 0.0f, "", true};
@@ -167,6 +176,7 @@ inline constexpr const SavedKey* all[] = {
     &ClockStart, &AkStart, &SpectatesStart,
     &Player, &Helmet, &Whinger,
     &LeaderBoard,
+    &MusicVolume, &EffectsVolume, &Fullscreen, &ReducedMotion, &LargeText,
     &REWARD_TYPE,
 };
 

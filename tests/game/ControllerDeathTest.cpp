@@ -112,6 +112,25 @@ TEST_F(ControllerDeathTest, TheReviveShieldLetsTheHeroRunThroughForFourSeconds) 
     EXPECT_TRUE(until([] { return Controller::iDie; }, 2.0));
 }
 
+TEST_F(ControllerDeathTest, UnderTheShieldAFrontalHitDoesNotKillEvenWhenNothingClearsTheWay) {
+    load(true);
+    frames(30);
+    // Without the obstacle clearer, the wall stays: only the shield's own rule keeps the hero alive.
+    engine::GameObject* clearer = hero()->gameObject().findChild("ignoreColl");
+    ASSERT_NE(clearer, nullptr);
+    clearer->setActive(false);
+    GameControll::SaveMe = true;
+    frame();
+    engine::GameObject* wall = addBlock(heroPos().x, heroPos().z + 6.0, engine::Vec3(2.2, 10.0, 1.0));
+    seconds(1.0);
+    ASSERT_TRUE(wall->activeSelf());
+    EXPECT_FALSE(Controller::iDie);
+    // Held against the wall.
+    EXPECT_LT(heroPos().z, wall->transform().position().z);
+    ASSERT_TRUE(until([] { return !GameControll::SaveMe; }, 5.0));
+    EXPECT_TRUE(until([] { return Controller::iDie; }, 0.5));
+}
+
 TEST_F(ControllerDeathTest, TheShieldTimeAlsoRunsWhilePaused) {
     load(true);
     frames(30);

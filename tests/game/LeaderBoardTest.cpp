@@ -66,6 +66,7 @@ TEST_F(LeaderBoardTest, SavedTextsThatDoNotReadAreSkipped) {
         keys::setString(keys::LeaderBoard, c.text);
         EXPECT_EQ(LeaderBoard::entries().size(), c.entries) << c.text;
     }
+    ASSERT_EQ(LeaderBoard::entries().size(), 2u);
     EXPECT_EQ(LeaderBoard::entries().front().score, 4);
     // A broken list is replaced by a good one at the next record.
     keys::setString(keys::LeaderBoard, "][");

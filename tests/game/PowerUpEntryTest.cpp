@@ -44,9 +44,15 @@ TEST(PowerUpEntry, APanelHasItsGaugeAndPictureAndFourFitTheColumn) {
             EXPECT_GE(i.y, r.y);
             EXPECT_LE(i.y + i.w, r.y + r.w);
         }
-        // The gauge lies below the picture.
-        EXPECT_LE(engine::RectTransform::objectRect(gauge->gameObject(), size).y + 12.0,
-                  engine::RectTransform::objectRect(picture->gameObject(), size).y);
+        // The gauge is a ring round the picture: centred on it, as large, emptying round the
+        // clock.
+        EXPECT_EQ(gauge->fillMethod, engine::FillMethod::Radial);
+        const engine::Vec4 g = engine::RectTransform::objectRect(gauge->gameObject(), size);
+        const engine::Vec4 p = engine::RectTransform::objectRect(picture->gameObject(), size);
+        EXPECT_NEAR(g.x + g.z / 2.0, p.x + p.z / 2.0, 1e-9);
+        EXPECT_NEAR(g.y + g.w / 2.0, p.y + p.w / 2.0, 1e-9);
+        EXPECT_GE(g.z, p.z);
+        EXPECT_GE(g.w, p.w);
     }
 }
 

@@ -21,10 +21,11 @@ TEST_F(ProtectedPrefsSavedKeysTest, EveryKeyOnceAndOnlyRewardTypeIsPlain) {
         EXPECT_TRUE(names.insert(k->name).second) << k->name;
         EXPECT_EQ(k->plain, std::string(k->name) == "REWARD_TYPE") << k->name;
     }
-    EXPECT_EQ(names.size(), 54u);
+    EXPECT_EQ(names.size(), 59u);
     for (const char* expected : {"Coins", "HighScore", "mLamp", "Mute", "bunner", "m_LvL", "d_LvL", "DaysCount",
                                  "LastGiftDateTime", "mVaza", "cc", "Characters", "Knife5", "SpectatesStart",
-                                 "Whinger", "LeaderBoard", "REWARD_TYPE"})
+                                 "Whinger", "LeaderBoard", "MusicVolume", "EffectsVolume", "Fullscreen",
+                                 "ReducedMotion", "LargeText", "REWARD_TYPE"})
         EXPECT_EQ(names.count(expected), 1u) << expected;
     EXPECT_EQ(keys::HighScore.type, SavedType::Float);
     EXPECT_EQ(keys::LastGiftDateTime.type, SavedType::Text);
@@ -42,6 +43,10 @@ TEST_F(ProtectedPrefsSavedKeysTest, AbsentKeysReadTheirReadersDefaults) {
     keys::setInt(keys::Mute, 0);
     EXPECT_EQ(keys::getInt(keys::Mute), 0);
     EXPECT_EQ(ProtectedPrefs::GetInt("Mute", 1), 0);
+    // The settings panel's keys: absent volumes are full, absent switches off.
+    EXPECT_EQ(keys::getInt(keys::MusicVolume), 100);
+    EXPECT_EQ(keys::getInt(keys::EffectsVolume), 100);
+    for (const game::SavedKey* k : {&keys::Fullscreen, &keys::ReducedMotion, &keys::LargeText}) EXPECT_EQ(keys::getInt(*k), 0) << k->name;
 }
 
 TEST_F(ProtectedPrefsSavedKeysTest, TypedAccessGoesThroughTheProtectedStore) {

@@ -223,7 +223,7 @@ test('the canvas is drawn at the device pixel ratio', { timeout: 120000 }, async
   }
 });
 
-test('a hidden page tells the game and writes its saves out at once', { timeout: 120000 }, async () => {
+test('a hidden page pauses the run and writes its saves out at once', { timeout: 120000 }, async () => {
   await open('?scene=main&seed=3');
   const setHidden = (hidden) => browser.eval(`(() => {
     Object.defineProperty(document, 'hidden', { configurable: true, get: () => ${hidden} });
@@ -237,7 +237,10 @@ test('a hidden page tells the game and writes its saves out at once', { timeout:
   const hidden = await setHidden(true);
   assert.equal(hidden.hidden, true);
   assert.equal(hidden.saves.pending, false, 'hiding the page flushes at once');
+  assert.equal(hidden.run.GameControll.pause, true, 'the run pauses');
   await browser.waitFor(`Module.brSyncCount > ${syncs}`, 3000, 'the IndexedDB write after hiding');
+  await sleep(500);
+  assert.equal((await state()).run.Controller.Distance, hidden.run.Controller.Distance, 'the paused hero stays where it was');
   const shown = await setHidden(false);
   assert.equal(shown.hidden, false);
   const t = shown.gameSeconds;
@@ -265,12 +268,17 @@ test('the page opens on the menu, PLAY starts a run and the run ends in its pane
   await sleep(500);
   const menu = await shot('menu');
   assert.ok(menu.colours > 20, `the menu is drawn (${menu.colours} colours)`);
+  // A lamp in hand, so that the run's end first offers a revive.
+  await browser.eval("brSave('mLamp', '2')");
   // PLAY, the big button under the stand hero (its place in the 540x960 portrait layout).
   await browser.tap(W / 2, H * 0.767);
   await browser.waitFor("brState().scene === 'main'", 10000, 'the run to open from the menu');
   // Nobody steers: the hero runs into the first obstacle within seconds.
   await browser.waitFor('brState().run.deaths > 0', 30000, 'the run to end');
-  await sleep(1000);
+  await sleep(400);
+  const revive = await shot('revive');
+  assert.ok(revive.colours > 20, `the revive offer is drawn (${revive.colours} colours)`);
+  await sleep(2500);
   const ad = await shot('run-over-ad');
   assert.ok(ad.colours > 5, `the end of the run is drawn (${ad.colours} colours)`);
   // The demo advertisement's Close button; the panel of the run's end lies under it.

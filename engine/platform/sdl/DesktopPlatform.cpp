@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/WindowMode.h"
 #include "engine/input/MouseInput.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/sdl/AppIcon.h"
@@ -11,6 +12,7 @@
 
 #include "engine/platform/sdl/SdlAudioBackend.h"
 #include "engine/platform/sdl/UiRenderer.h"
+#include "engine/platform/sdl/WindowMemory.h"
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
@@ -22,6 +24,7 @@
 #include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -57,6 +60,40 @@ Key keyFor(SDL_Keycode k) {
     }
 }
 
+// Our pad button for an SDL controller button.
+PadButton padButtonFor(Uint8 b) {
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::South;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::East;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::West;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::North;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_GUIDE: return PadButton::Guide;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+    default: return PadButton::Count;
+    }
+}
+
+PadAxis padAxisFor(Uint8 a) {
+    switch (a) {
+    case SDL_CONTROLLER_AXIS_LEFTX: return PadAxis::LeftX;
+    case SDL_CONTROLLER_AXIS_LEFTY: return PadAxis::LeftY;
+    case SDL_CONTROLLER_AXIS_RIGHTX: return PadAxis::RightX;
+    case SDL_CONTROLLER_AXIS_RIGHTY: return PadAxis::RightY;
+    case SDL_CONTROLLER_AXIS_TRIGGERLEFT: return PadAxis::TriggerLeft;
+    case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: return PadAxis::TriggerRight;
+    default: return PadAxis::Count;
+    }
+}
+
 // Percentile of sorted values (nearest rank).
 double percentile(const std::vector<double>& sorted, double p) {
     if (sorted.empty()) return 0.0;
@@ -80,6 +117,11 @@ private:
     void handleWindowEvent(const SDL_WindowEvent& e);
     Vec2 toPointer(double x, double y) const { return Vec2(x, double(windowH_) - y); }
     void toggleFullscreen();
+    void setFullscreen(bool on);
+    void padAdded(int deviceIndex);
+    void padRemoved(SDL_JoystickID id);
+    void rememberWindowedPlace();
+    void saveWindow();
     void applySwapInterval();
     void pace(Clock::time_point frameStart);
     bool takeScreenshot();
@@ -103,6 +145,10 @@ private:
     int nextFinger_ = 0;
     SDL_FingerID primaryFinger_ = -1;
     bool hasPrimaryFinger_ = false;
+    // Open game controllers by joystick instance id.
+    std::map<SDL_JoystickID, SDL_GameController*> pads_;
+    // The window's place and size while not fullscreen (what is remembered).
+    WindowMemory::Rect windowed_;
     bool screenshotDone_ = false;
     int exitCode_ = 0;
     std::vector<double> frameMs_;
@@ -120,6 +166,7 @@ bool DesktopWindow::open(std::string& error) {
         return false;
     }
     sdlReady_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) Log::warnf("no gamepads: {}", SDL_GetError());
     if ((IMG_Init(IMG_INIT_PNG) & IMG_INIT_PNG) == 0) Log::warnf("SDL_image has no PNG support: {}", IMG_GetError());
     else imageReady_ = true;
 
@@ -143,16 +190,36 @@ bool DesktopWindow::open(std::string& error) {
         w = std::max(64, int(w * fit));
         h = std::max(64, int(h * fit));
     }
+    // The place, size and fullscreen of the last run, unless the flags say otherwise.
+    bool fullscreen = options_.fullscreen;
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    const std::optional<WindowMemory::State> remembered =
+        options_.windowFile.empty() ? std::nullopt : WindowMemory::load(options_.windowFile);
+    // A size given by flag keeps the default place (and may be larger than the screen).
+    if (remembered && !options_.sizeGiven) {
+        std::vector<WindowMemory::Rect> screens;
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect b;
+            if (SDL_GetDisplayUsableBounds(i, &b) == 0 && b.w > 0 && b.h > 0) screens.push_back({b.x, b.y, b.w, b.h});
+        }
+        const WindowMemory::Rect r = WindowMemory::clampToScreens(remembered->window, screens);
+        x = r.x;
+        y = r.y;
+        w = r.w;
+        h = r.h;
+    }
+    if (remembered && !options_.fullscreenGiven) fullscreen = remembered->fullscreen;
+    windowed_ = {x, y, w, h};
     SDL_Rect screen;
-    if (options_.fullscreen && SDL_GetDisplayBounds(0, &screen) == 0) {
+    if (fullscreen && SDL_GetDisplayBounds(0, &screen) == 0) {
         // Made at the screen's size, so the GL surface matches even without a window manager.
         w = screen.w;
         h = screen.h;
     }
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (options_.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    fullscreen_ = options_.fullscreen;
-    window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
+    if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    fullscreen_ = fullscreen;
+    window_ = SDL_CreateWindow(options_.title.c_str(), x, y, w, h, flags);
     if (!window_) {
         error = std::string("cannot open a window: ") + SDL_GetError();
         return false;
@@ -175,10 +242,13 @@ bool DesktopWindow::open(std::string& error) {
     SDL_GetWindowSize(window_, &windowW_, &windowH_);
     SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
     engine_.input().setScreenSize(windowW_, windowH_);
+    engine_.system<WindowMode>().reported(fullscreen_);
     return true;
 }
 
 void DesktopWindow::close() {
+    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    pads_.clear();
     if (context_) {
         if (uiReady_) ui_.shutdown();
         uiReady_ = false;
@@ -202,10 +272,69 @@ void DesktopWindow::applySwapInterval() {
     swapInterval_ = want;
 }
 
-void DesktopWindow::toggleFullscreen() {
-    fullscreen_ = !fullscreen_;
-    if (SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+void DesktopWindow::toggleFullscreen() { setFullscreen(!fullscreen_); }
+
+void DesktopWindow::setFullscreen(bool on) {
+    if (on == fullscreen_) return;
+    rememberWindowedPlace();
+    // The window takes the screen's size (or its own back) itself, so that the GL surface
+    // follows even where no window manager resizes it.
+    SDL_Rect screen;
+    const int display = SDL_GetWindowDisplayIndex(window_);
+    if (on && display >= 0 && SDL_GetDisplayBounds(display, &screen) == 0) {
+        SDL_SetWindowPosition(window_, screen.x, screen.y);
+        SDL_SetWindowSize(window_, screen.w, screen.h);
+    }
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
         Log::warnf("cannot switch fullscreen: {}", SDL_GetError());
+        return;
+    }
+    if (!on) {
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
+    fullscreen_ = on;
+    engine_.system<WindowMode>().reported(fullscreen_);
+}
+
+void DesktopWindow::rememberWindowedPlace() {
+    if (fullscreen_ || !window_ || (SDL_GetWindowFlags(window_) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))) return;
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+}
+
+void DesktopWindow::saveWindow() {
+    if (options_.windowFile.empty() || !window_) return;
+    rememberWindowedPlace();
+    std::string error;
+    if (!WindowMemory::save(options_.windowFile, {windowed_, fullscreen_}, error)) Log::warnf("window place not saved: {}", error);
+}
+
+void DesktopWindow::padAdded(int deviceIndex) {
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_GameController* pad = SDL_GameControllerOpen(deviceIndex);
+    if (!pad) {
+        Log::warnf("gamepad {} cannot be opened: {}", deviceIndex, SDL_GetError());
+        return;
+    }
+    const SDL_JoystickID id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
+    if (pads_.count(id)) {
+        SDL_GameControllerClose(pad);
+        return;
+    }
+    pads_[id] = pad;
+    engine_.input().padAdded();
+    const char* name = SDL_GameControllerName(pad);
+    Log::infof("gamepad plugged in: {}", name ? name : "unnamed");
+}
+
+void DesktopWindow::padRemoved(SDL_JoystickID id) {
+    auto it = pads_.find(id);
+    if (it == pads_.end()) return;
+    SDL_GameControllerClose(it->second);
+    pads_.erase(it);
+    engine_.input().padRemoved();
+    Log::infof("gamepad pulled out");
 }
 
 void DesktopWindow::handleWindowEvent(const SDL_WindowEvent& e) {
@@ -217,6 +346,8 @@ void DesktopWindow::handleWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_FOCUS_GAINED: engine_.appEvents.raise(AppEvent::FocusGained); break;
     case SDL_WINDOWEVENT_MINIMIZED: engine_.appEvents.raise(AppEvent::Minimized); break;
     case SDL_WINDOWEVENT_RESTORED: engine_.appEvents.raise(AppEvent::Restored); break;
+    case SDL_WINDOWEVENT_MOVED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED: rememberWindowedPlace(); break;
     default: break;
     }
 }
@@ -281,6 +412,11 @@ void DesktopWindow::pollEvents() {
             if (k != Key::Count) in.keyDown(k);
             break;
         }
+        case SDL_CONTROLLERDEVICEADDED: padAdded(e.cdevice.which); break;
+        case SDL_CONTROLLERDEVICEREMOVED: padRemoved(e.cdevice.which); break;
+        case SDL_CONTROLLERBUTTONDOWN: in.padButtonDown(padButtonFor(e.cbutton.button)); break;
+        case SDL_CONTROLLERBUTTONUP: in.padButtonUp(padButtonFor(e.cbutton.button)); break;
+        case SDL_CONTROLLERAXISMOTION: in.padAxis(padAxisFor(e.caxis.axis), e.caxis.value / 32767.0); break;
         case SDL_KEYUP: {
             const Key k = keyFor(e.key.keysym.sym);
             if (k != Key::Count) in.keyUp(k);
@@ -357,6 +493,8 @@ int DesktopWindow::run() {
         Input& in = engine_.input();
         in.beginFrame();
         pollEvents();
+        bool wantFullscreen = false;
+        if (engine_.system<WindowMode>().takeRequest(wantFullscreen)) setFullscreen(wantFullscreen);
         SDL_GetWindowSize(window_, &windowW_, &windowH_);
         SDL_GL_GetDrawableSize(window_, &drawableW_, &drawableH_);
         in.setScreenSize(windowW_, windowH_);
@@ -425,6 +563,7 @@ int DesktopWindow::run() {
         last = now;
     }
     engine_.appEvents.raise(AppEvent::Quit);
+    saveWindow();
     if (!options_.screenshotFile.empty() && !screenshotDone_ && exitCode_ == 0) {
         std::fprintf(stderr, "bazaar-runner: the game ended before the screenshot time (%.2f s)\n", options_.screenshotAt);
         exitCode_ = 1;

@@ -1,6 +1,7 @@
 #pragma once
 // The desktop platform: an SDL2 window with an OpenGL ES 3.0 context, the 3D renderer and the
-// UI over it, SDL_mixer audio, mouse, touch and keyboard input, application lifecycle events,
+// UI over it, SDL_mixer audio, mouse, touch, keyboard and gamepad input
+// (SDL's game controllers, plugged in and out at any time), the remembered window, application lifecycle events,
 // frame pacing, screenshots and a frame-time benchmark.
 #include <string>
 
@@ -15,9 +16,12 @@ struct DesktopOptions {
     std::string firstScene;
     std::string title = "Bazaar Runner";
     bool fullscreen = false;   // desktop fullscreen at start (F11 toggles)
+    bool fullscreenGiven = false; // fullscreen was asked for (or against): the remembered state does not count
     int width = 540;           // window size in window units
     int height = 960;
     bool sizeGiven = false;    // false: the default portrait size, shrunk to fit the screen
+    // Where the window's place, size and fullscreen are remembered between runs (empty: nowhere).
+    std::string windowFile;
     bool vsync = false;        // wait for the vertical blank even when the game does not ask
     std::string screenshotFile; // a PNG of the frame at screenshotAt game seconds
     double screenshotAt = 1.0;

@@ -1,5 +1,7 @@
 #include "engine/platform/sdl/UiRenderer.h"
 
+#include "engine/ui/UiTextScale.h"
+
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Text.h"
@@ -325,9 +327,22 @@ void UiRenderer::emitShape(const UiDrawItem& item) {
     emit(r, shapeScratch_.data(), static_cast<int>(shapeScratch_.size()));
 }
 
-void UiRenderer::emitText(const UiDrawItem& item, double dpi) {
+void UiRenderer::emitText(const UiDrawItem& item, double dpi, double growth) {
     const Text& t = *item.text;
-    const int pixels = std::clamp(static_cast<int>(std::lround(t.fontSize * item.scale * dpi)), 4, 512);
+    double size = t.fontSize * item.scale;
+    if (growth > 1.0 && size > 0.0) {
+        // Larger text: as large as still fits the text's rect, measured with the real font.
+        const int basePixels = std::clamp(static_cast<int>(std::lround(size * dpi)), 4, 512);
+        const SdlText::Metrics base = text_.metrics(basePixels, t.bold);
+        UiTextScale::Metrics fm;
+        fm.advance = [&](double s, uint32_t c) {
+            return text_.advance(std::clamp(static_cast<int>(std::lround(s * dpi)), 4, 512), t.bold, c) / dpi;
+        };
+        fm.lineHeight = base.lineHeight / dpi / size;
+        fm.ascent = base.ascent / dpi / size;
+        size *= UiTextScale::factorFor(t, size, item.rect, fm, growth);
+    }
+    const int pixels = std::clamp(static_cast<int>(std::lround(size * dpi)), 4, 512);
     const SdlText::Metrics m = text_.metrics(pixels, t.bold);
     if (m.lineHeight <= 0.0) return;
     auto advance = [&](uint32_t c) { return text_.advance(pixels, t.bold, c) / dpi; };
@@ -359,28 +374,34 @@ void UiRenderer::draw(Engine& engine, int drawableW, int drawableH, int windowW,
     vertices_.clear();
     batches_.clear();
     const double dpi = static_cast<double>(drawableH) / windowH;
+    const UiTextScale* textScale = engine.findSystem<UiTextScale>();
+    const double growth = textScale ? textScale->growth : 1.0;
     for (const UiDrawItem& item : list_.items) {
         if (item.kind == UiDrawItem::Kind::Text)
-            emitText(item, dpi);
+            emitText(item, dpi, growth);
         else
             emitShape(item);
     }
     if (vertices_.empty()) return;
 
     // Save the state we change.
-    const GLboolean depth = glIsEnabled(GL_DEPTH_TEST), cull = glIsEnabled(GL_CULL_FACE), blend = glIsEnabled(GL_BLEND);
-    const GLboolean scissor = glIsEnabled(GL_SCISSOR_TEST);
-    GLint srcRgb = 0, dstRgb = 0, srcA = 0, dstA = 0, program = 0, vao = 0, buffer = 0, texture = 0, active = 0;
-    glGetIntegerv(GL_BLEND_SRC_RGB, &srcRgb);
-    glGetIntegerv(GL_BLEND_DST_RGB, &dstRgb);
-    glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcA);
-    glGetIntegerv(GL_BLEND_DST_ALPHA, &dstA);
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
-    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    const bool restore = restoresGlState_;
+    const GLboolean depth = restore && glIsEnabled(GL_DEPTH_TEST), cull = restore && glIsEnabled(GL_CULL_FACE);
+    const GLboolean blend = restore && glIsEnabled(GL_BLEND), scissor = restore && glIsEnabled(GL_SCISSOR_TEST);
+    GLint srcRgb = 0, dstRgb = 0, srcA = 0, dstA = 0, program = 0, vao = 0, buffer = 0, texture = 0, active = GL_TEXTURE0;
+    if (restore) {
+        glGetIntegerv(GL_BLEND_SRC_RGB, &srcRgb);
+        glGetIntegerv(GL_BLEND_DST_RGB, &dstRgb);
+        glGetIntegerv(GL_BLEND_SRC_ALPHA, &srcA);
+        glGetIntegerv(GL_BLEND_DST_ALPHA, &dstA);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vao);
+        glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &buffer);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    }
     glActiveTexture(GL_TEXTURE0);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
 
     glViewport(0, 0, drawableW, drawableH);
     glDisable(GL_DEPTH_TEST);
@@ -400,6 +421,7 @@ void UiRenderer::draw(Engine& engine, int drawableW, int drawableH, int windowW,
         ++drawCalls_;
     }
 
+    if (!restore) return;
     glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
     glActiveTexture(static_cast<GLenum>(active));
     glBindVertexArray(static_cast<GLuint>(vao));

@@ -34,6 +34,10 @@ public:
     void draw(engine::Engine& engine, int drawableW, int drawableH, int windowW, int windowH);
     // Draw calls issued by the last draw().
     int drawCalls() const { return drawCalls_; }
+    // Whether draw() puts back the GL state it changes (on by default). A platform whose 3D
+    // renderer sets all of its own state every frame turns it off: on WebGL, reading state back
+    // waits until the GPU has caught up with everything drawn so far.
+    void setRestoresGlState(bool restore) { restoresGlState_ = restore; }
     void shutdown();
 
 private:
@@ -79,7 +83,7 @@ private:
     const Glyph& glyph(int pixels, bool bold, int outline, uint32_t codepoint);
     Region whiteRegion() const;
     void emitShape(const UiDrawItem& item);
-    void emitText(const UiDrawItem& item, double dpi);
+    void emitText(const UiDrawItem& item, double dpi, double growth);
     void emitQuad(const Region& r, float x0, float y0, float x1, float y1, const Vec4f& color);
     void emit(const Region& r, const Vertex* v, int count);
 
@@ -94,6 +98,7 @@ private:
     unsigned program_ = 0, vao_ = 0, vbo_ = 0;
     int screenUniform_ = -1, textureUniform_ = -1;
     int drawCalls_ = 0;
+    bool restoresGlState_ = true;
     bool ready_ = false;
     bool warnedFull_ = false;
 };

@@ -138,7 +138,7 @@ private:
     bool hidden_ = false;
     double startMs_ = 0.0, lastMs_ = 0.0, firstFrameMs_ = -1.0;
     int64_t frames_ = 0;
-    double frameMsSmoothed_ = 0.0, logicMs_ = 0.0, drawMs_ = 0.0;
+    double frameMsSmoothed_ = 0.0, logicMs_ = 0.0, drawMs_ = 0.0, uiMs_ = 0.0;
     FileMark prefsMark_, idMark_;
     int savesSynced_ = 0;
 };
@@ -168,6 +168,8 @@ bool WebApp::open(std::string& error) {
 
     if (!renderer_.init(error)) return false;
     if (!ui_.init(error)) return false;
+    // The 3D renderer sets its own state for every draw: the UI need not read it back.
+    ui_.setRestoresGlState(false);
 
     const char* canvas = options_.canvas.c_str();
     emscripten_set_touchstart_callback(canvas, this, EM_TRUE, &WebApp::onTouch);
@@ -382,10 +384,12 @@ void WebApp::frame() {
     engine_.runFrame(frameSeconds);
     const double drawStart = emscripten_get_now();
     renderer_.draw(engine_, pixelW_, pixelH_);
+    const double uiStart = emscripten_get_now();
     ui_.draw(engine_, pixelW_, pixelH_, cssW_, cssH_);
     const double end = emscripten_get_now();
     logicMs_ = drawStart - logicStart;
     drawMs_ = end - drawStart;
+    uiMs_ = end - uiStart;
     ++frames_;
     if (frames_ == 1) {
         firstFrameMs_ = end - startMs_;
@@ -402,6 +406,7 @@ void WebApp::frame() {
     stats.culled = renderer_.renderList().culledRenderers();
     stats.batches = int(renderer_.renderList().batches().size());
     stats.cpuMs = drawMs_;
+    stats.uiCpuMs = uiMs_;
     stats.frameMs = ms;
     checkSaves();
     if (engine_.quitRequested()) {
@@ -422,6 +427,7 @@ std::string WebApp::state() const {
     s["frameMs"] = frameMsSmoothed_;
     s["logicMs"] = logicMs_;
     s["drawMs"] = drawMs_;
+    s["uiMs"] = uiMs_;
     s["drawCalls"] = RenderStats::last().drawCalls;
     s["canvas"] = {{"cssWidth", cssW_}, {"cssHeight", cssH_}, {"width", pixelW_}, {"height", pixelH_}, {"pixelRatio", pixelRatio_}};
     char* audio = br_web_audio_state();
