@@ -9,17 +9,7 @@
 namespace game {
 
 void characterCustomization::setRig(const HeroOutfit& rig) {
-    characters = rig.characters;
-    caps = rig.caps;
-    capChar3 = rig.capChar3;
-    knifes = rig.knifes;
-    jacket = rig.jacket;
-    bear = rig.bear;
-    belt = rig.belt;
-    ocular = rig.ocular;
-    ak47 = rig.ak47;
-    clock = rig.clock;
-    MaskAnonim = rig.MaskAnonim;
+    takeOutfitReferences(*this, rig);
 }
 
 void characterCustomization::onStart() { Customize(); }
