@@ -30,7 +30,7 @@ const engine::Vec3 kShadowRoll(2.3, 2.3, 1.2);
 // Length of the three obstacle rays.
 constexpr double kRayLength = Controller::kObstacleRayLength;
 // The flight ceiling.
-constexpr double kFlightCeiling = 30.0;
+constexpr double kFlightCeiling = Controller::kFlightCeiling;
 
 void show(engine::GameObject* o, bool on) {
     if (o && o->activeSelf() != on) o->setActive(on);
@@ -215,8 +215,8 @@ void Controller::onUpdate() {
             coinIsVisible = false;
             show(jpuckObject, false);
             flyAnimation = false;
-            gravity = 140.0f;
-            moveDirection.y += dt * -140.0f * static_cast<float>(gPower);
+            gravity = kFallGravity;
+            moveDirection.y += dt * -kFallGravity * static_cast<float>(gPower);
         }
         if (cF >= flyTime + 3.1f) {
             iFly = false;

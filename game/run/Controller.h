@@ -121,6 +121,9 @@ public:
     // Capsule height while rolling, and the length of the three obstacle rays.
     static constexpr double kRollCapsuleHeight = 1.0;
     static constexpr double kObstacleRayLength = 0.5;
+    // Gravity from the end of a flight to the next landing, and the flight's ceiling.
+    static constexpr float kFallGravity = 140.0f;
+    static constexpr double kFlightCeiling = 30.0;
     // Speed at the start, the step it takes and its ceiling.
     static constexpr float kStartSpeed = 10.0f;
     static constexpr float kSpeedStep = 1.2f;

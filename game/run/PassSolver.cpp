@@ -1,12 +1,15 @@
 #include "game/run/PassSolver.h"
 
+#include "engine/anim/AnimationPlayer.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "game/run/AnimationManager.h"
 #include "game/run/Controller.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
-#include <unordered_set>
+#include <unordered_map>
 
 namespace game {
 namespace {
@@ -18,8 +21,28 @@ constexpr int kSwipeGap = 3;
 constexpr int kMaxLaneEnds = 4;
 // Down swipes (rolls or fast drops) still waiting to end, at most.
 constexpr int kMaxDownEnds = 2;
-// Search nodes tried before giving up on one start.
+// Search nodes tried before giving up on one entry.
 constexpr long kNodeBudget = 1'000'000;
+// Slack round the rays: the ray point's height is known to the animation key, so a little is
+// enough to cover the physics step's rounding.
+constexpr double kRayMargin = 0.02;
+// The animation state machine's hand-over thresholds (normalised clip time).
+constexpr double kTurnEnds = 0.95;
+constexpr double kJumpStartLoops = 0.9;
+constexpr double kJumpStartEnds = 0.95;
+constexpr double kJumpLoopEnds = 0.95;
+constexpr double kJumpEndEnds = 0.9;
+
+using Clip = HeroClipId;
+
+// The hero's animation as the search follows it: the state the manager runs and the clip the
+// player has (they differ for one frame after a state change).
+struct Anim {
+    Clip op = Clip::Run;
+    Clip current = Clip::Run;
+    bool playing = true;
+    double time = 0.0; // seconds played in the current clip, not wrapped
+};
 
 struct HeroState {
     double x = 0.0, y = 0.0, vy = 0.0, z = 0.0;
@@ -30,12 +53,28 @@ struct HeroState {
     bool grounded = true;
     bool iJump = false;
     bool iRoll = false;
-    std::array<int, kMaxDownEnds> downEnds{}; // frames whose ends finish a roll (0 = none)
-    std::array<int, kMaxLaneEnds> laneEnds{}; // frames whose ends reset the multiplier (0 = none)
-    int lastDownEnd = -2;                   // frame whose end finished the last roll or drop
+    bool boots = false;   // a second jump in the air
+    bool setGrav = false; // the fall gravity after a flight, until the landing
+    // Every ground jump draws one of two clips: index 0 follows the hero when every draw gives
+    // the first, 1 when every draw gives the second; both must stay clear.
+    Anim anim[2];
+    int downEnds[kMaxDownEnds] = {}; // frames whose ends finish a roll (0 = none)
+    int laneEnds[kMaxLaneEnds] = {}; // frames whose ends reset the multiplier (0 = none)
+    int lastDownEnd = -2;            // frame whose end finished the last roll or drop
+    int firstSwipe = 0;              // no swipe before this frame
 };
 
 int endFrame(int start, double wait, double frame) { return start + static_cast<int>(std::ceil(wait / frame - 1e-9)); }
+
+bool overlaps(const SolidBox& b, const engine::Vec3& lo, const engine::Vec3& hi) {
+    return b.min.x <= hi.x && b.max.x >= lo.x && b.min.y <= hi.y && b.max.y >= lo.y && b.min.z <= hi.z && b.max.z >= lo.z;
+}
+
+// What touched the hero in one frame.
+struct Touch {
+    const SolidBox* box = nullptr;
+    const char* by = "";
+};
 
 class Search {
 public:
@@ -43,36 +82,127 @@ public:
         : t_(t), boxes_(boxes), speed_(speed), endZ_(endZ) {}
 
     double laneX(int lane) const { return (lane - 1) * t_.laneWidth; }
+    double stepZ() const { return 2.0 * speed_ * t_.frame; }
 
     // Whether the swipe does anything the hero could use in this state.
     bool useful(const HeroState& s, SwipeDirection d, int frame) const {
         if (d == SwipeDirection::Null) return true;
-        if (frame % kSwipeGap != 0) return false;
+        if (frame % kSwipeGap != 0 || frame < s.firstSwipe) return false;
         switch (d) {
-        case SwipeDirection::Jump: return s.grounded && !s.iJump && s.jumpUsed <= 1;
+        case SwipeDirection::Jump: return !s.iJump && s.jumpUsed <= 1 && (s.grounded || s.boots);
         // A new roll waits one frame after the last one ended, so the standing capsule is
         // checked in between (the engine's physics step sees it before the next swipe).
-        case SwipeDirection::Duck:
-            return !s.iRoll && frame > s.lastDownEnd + 1 && std::count(s.downEnds.begin(), s.downEnds.end(), 0) > 0;
+        case SwipeDirection::Duck: {
+            int free = 0;
+            for (int e : s.downEnds) free += e == 0;
+            return !s.iRoll && frame > s.lastDownEnd + 1 && free > 0;
+        }
         case SwipeDirection::Left: return s.lane > 0;
         case SwipeDirection::Right: return s.lane < 2;
         default: return false;
         }
     }
 
-    // One frame: the physics step's ground contact, the swipe, the move, the landing test and
-    // the routines that end. Returns the box touched, or nullptr.
-    const SolidBox* step(HeroState& s, SwipeDirection d, int frame) const {
+    // ---- The animation state machine, as the hero's AnimationManager and player run it.
+
+    const RayCurve& curve(Clip c) const { return t_.clips[static_cast<size_t>(c)]; }
+    double clipSpeed(Clip c) const { return c == Clip::Run ? speed_ * curve(c).speed : curve(c).speed; }
+
+    static void play(Anim& a, Clip c) {
+        if (a.current == c && a.playing) return;
+        a.current = c;
+        a.time = 0.0;
+        a.playing = true;
+    }
+
+    // The state operation of one frame: plays its clip and hands over when its test holds.
+    void runState(Anim& a, const HeroState& s) const {
+        play(a, a.op);
+        const double nt = a.time / curve(a.op).length;
+        switch (a.op) {
+        case Clip::TurnLeft:
+        case Clip::TurnRight:
+            if (nt > kTurnEnds) a.op = Clip::Run;
+            break;
+        case Clip::Roll:
+            if (nt >= 1.0) a.op = Clip::Run;
+            break;
+        case Clip::JumpStart:
+            if (nt > kJumpStartLoops && s.iJump && s.boots) a.op = Clip::JumpLoop;
+            else if (nt > kJumpStartEnds) a.op = Clip::JumpEnd;
+            break;
+        case Clip::JumpStart2:
+            if (nt > kJumpStartLoops && s.iJump) a.op = Clip::JumpLoop;
+            else if (nt > kJumpStartEnds) a.op = Clip::JumpEnd;
+            break;
+        case Clip::JumpLoop:
+            if (nt > kJumpLoopEnds) a.op = Clip::JumpEnd;
+            break;
+        case Clip::JumpEnd:
+            if (nt > kJumpEndEnds || s.grounded) a.op = Clip::Run;
+            break;
+        default: break;
+        }
+    }
+
+    // The player's advance and sample at the end of the frame.
+    void advance(Anim& a) const {
+        if (!a.playing) return;
+        const RayCurve& c = curve(a.current);
+        a.time += t_.frame * clipSpeed(a.current);
+        if (c.wrap == engine::WrapMode::Once && a.time >= c.length) {
+            a.time = c.length;
+            a.playing = false;
+        }
+    }
+
+    // The ray point's offset from the feet, as a box: the run clip's phase is not followed
+    // (a search starts mid-stride), so it stands for its whole stride.
+    void rayBox(const Anim& a, engine::Vec3& lo, engine::Vec3& hi) const {
+        const RayCurve& c = curve(a.current);
+        if (a.current == Clip::Run) {
+            lo = c.lo;
+            hi = c.hi;
+            return;
+        }
+        lo = hi = c.at(clipTime(a));
+    }
+
+    double clipTime(const Anim& a) const {
+        const RayCurve& c = curve(a.current);
+        if (c.wrap == engine::WrapMode::Loop) {
+            double tt = std::fmod(a.time, c.length);
+            return tt < 0 ? tt + c.length : tt;
+        }
+        return std::clamp(a.time, 0.0, c.length);
+    }
+
+    engine::Vec3 rayOffset(const Anim& a) const { return curve(a.current).at(clipTime(a)); }
+
+    static void setOp(HeroState& s, Clip c) { s.anim[0].op = s.anim[1].op = c; }
+
+    // ---- One frame: the physics step's ground contact, the swipe, the move, the landing
+    // test, the falling clip, the animation state, the routines that end, and the checks.
+    Touch step(HeroState& s, SwipeDirection d, int frame) const {
         if (s.grounded) {
             s.vy = 0.0;
             if (s.gPower == t_.fastDropPower) s.gPower = 1;
         }
         switch (d) {
         case SwipeDirection::Jump:
-            if (!s.iJump && s.jumpUsed <= 1 && s.grounded) {
-                s.vy = t_.jumpVelocity;
-                s.iJump = true;
-                s.jumpUsed += 1;
+            if (!s.iJump && s.jumpUsed <= 1) {
+                if (s.grounded && !s.boots) {
+                    s.anim[0].op = Clip::JumpStart;
+                    s.anim[1].op = Clip::JumpStart2;
+                    s.vy = t_.jumpVelocity;
+                    s.iJump = true;
+                    s.jumpUsed += 1;
+                } else if (s.boots) {
+                    setOp(s, Clip::JumpStart);
+                    s.jumpUsed += 1;
+                    s.vy = t_.jumpVelocity;
+                    if (s.jumpUsed >= 2) s.iJump = true;
+                }
             }
             s.gPower = 1;
             break;
@@ -81,6 +211,7 @@ public:
                 if (s.grounded) {
                     s.iRoll = true;
                     s.gPower = 1;
+                    setOp(s, Clip::Roll);
                 } else {
                     s.gPower = t_.fastDropPower;
                 }
@@ -94,6 +225,7 @@ public:
         case SwipeDirection::Left:
         case SwipeDirection::Right:
             s.lane += d == SwipeDirection::Left ? -1 : 1;
+            setOp(s, d == SwipeDirection::Left ? Clip::TurnLeft : Clip::TurnRight);
             for (int& e : s.laneEnds)
                 if (e == 0) {
                     e = endFrame(frame, t_.laneChangeSeconds, t_.frame);
@@ -104,11 +236,11 @@ public:
         }
 
         const double z0 = s.z;
-        s.vy -= t_.gravity * t_.frame * s.gPower;
+        s.vy -= (s.setGrav ? t_.fallGravity : t_.gravity) * t_.frame * s.gPower;
         s.y += s.vy * t_.frame;
         s.grounded = s.y <= 0.0;
         if (s.grounded) s.y = 0.0;
-        s.z += 2.0 * speed_ * t_.frame;
+        s.z += stepZ();
         s.x += (laneX(s.lane) - s.x) * std::clamp(t_.laneRate * t_.frame, 0.0, 1.0);
         if (s.iJump) {
             s.timeJumping -= t_.frame;
@@ -117,14 +249,18 @@ public:
                 s.iJump = false;
             }
         }
+        // In the air without a jump under way, the hero shows the landing clip.
+        if (!s.grounded && !s.iJump) setOp(s, Clip::JumpEnd);
+        if (s.setGrav && s.grounded) s.setGrav = false;
+        for (Anim& a : s.anim) runState(a, s);
 
-        // The capsule swept over the frame's run, and the frontal ray's reach ahead of it.
+        // The capsule as the mover swept it over the frame's run.
+        Touch touch;
         const double h = s.iRoll ? t_.rollHeight : t_.standHeight;
-        const SolidBox* hit = nullptr;
         for (const SolidBox& b : boxes_)
             if (b.min.x < s.x + t_.radius && b.max.x > s.x - t_.radius && b.min.y < s.y + h && b.max.y > s.y &&
-                b.min.z < s.z + t_.frontReach && b.max.z > z0 - t_.radius) {
-                hit = &b;
+                b.min.z < s.z + t_.radius && b.max.z > z0 - t_.radius) {
+                touch = {&b, "capsule"};
                 break;
             }
 
@@ -141,33 +277,83 @@ public:
                 s.gPower = 1;
                 e = 0;
             }
-        return hit;
+        for (Anim& a : s.anim) advance(a);
+        if (touch.box) return touch;
+
+        // The frontal ray (and the side rays, which would push the hero aside) from the pose
+        // the next physics step sees.
+        const engine::Vec3 feet(s.x, s.y, s.z);
+        const double m = t_.rayMargin, len = t_.rayLength;
+        for (int v = 0; v < 2; ++v) {
+            if (v == 1 && s.anim[1].current == s.anim[0].current && s.anim[1].time == s.anim[0].time) break;
+            engine::Vec3 lo, hi;
+            rayBox(s.anim[v], lo, hi);
+            lo += feet - engine::Vec3(m);
+            hi += feet + engine::Vec3(m);
+            const engine::Vec3 aheadHi(hi.x, hi.y, hi.z + len);
+            const engine::Vec3 sideLo(lo.x - len, lo.y, lo.z), sideHi(hi.x + len, hi.y, hi.z);
+            for (const SolidBox& b : boxes_) {
+                if (overlaps(b, lo, aheadHi)) return {&b, "frontal ray"};
+                if (overlaps(b, sideLo, sideHi)) return {&b, "side ray"};
+            }
+        }
+        return {};
     }
+
+    // ---- The search: depth first, remembering every state's outcome, so that many entries
+    // into the same street share what the others learnt.
+
+    struct Outcome {
+        bool ok = false;
+        SwipeDirection move = SwipeDirection::Null;
+        uint64_t next = 0; // the state after the move (0: the end of the street)
+    };
 
     bool run(const HeroState& s, int frame) {
         if (s.z >= endZ_) return true;
+        const uint64_t k = key(s, frame);
+        if (auto it = memo_.find(k); it != memo_.end()) return it->second.ok;
         if (++nodes_ > kNodeBudget) return false;
-        if (!seen_.insert(key(s, frame)).second) return false;
+        memo_[k] = Outcome{};
         static constexpr SwipeDirection kOrder[] = {SwipeDirection::Null, SwipeDirection::Jump, SwipeDirection::Duck,
                                                     SwipeDirection::Left, SwipeDirection::Right};
         for (SwipeDirection d : kOrder) {
             if (!useful(s, d, frame)) continue;
             HeroState next = s;
-            if (const SolidBox* hit = step(next, d, frame)) {
+            if (const Touch hit = step(next, d, frame); hit.box) {
                 if (s.z > farthest_) {
                     farthest_ = s.z;
-                    blockedBy_ = hit->name;
+                    blockedBy_ = hit.box->name + " (" + hit.by + ")";
                 }
                 continue;
             }
-            if (d != SwipeDirection::Null) path_.push_back({frame, d});
-            if (run(next, frame + 1)) return true;
-            if (d != SwipeDirection::Null) path_.pop_back();
+            if (run(next, frame + 1)) {
+                memo_[k] = Outcome{true, d, next.z >= endZ_ ? 0 : key(next, frame + 1)};
+                return true;
+            }
         }
         return false;
     }
 
-    std::vector<PassMove> path_;
+    // The moves recorded from a passed state on, frames counted from `first`.
+    std::vector<PassMove> movesFrom(const HeroState& s, int frame, int first) const {
+        std::vector<PassMove> out;
+        uint64_t k = key(s, frame);
+        for (int f = frame; k != 0; ++f) {
+            auto it = memo_.find(k);
+            if (it == memo_.end() || !it->second.ok) break;
+            if (it->second.move != SwipeDirection::Null) out.push_back({f - first, it->second.move});
+            k = it->second.next;
+        }
+        return out;
+    }
+
+    void resetBudget() {
+        nodes_ = 0;
+        farthest_ = -1e18;
+        blockedBy_.clear();
+    }
+
     double farthest_ = -1e18;
     std::string blockedBy_;
 
@@ -183,17 +369,23 @@ private:
         h = mix(h, s.lane);
         h = mix(h, s.gPower);
         h = mix(h, s.jumpUsed);
-        h = mix(h, (s.iJump ? 1 : 0) | (s.iRoll ? 2 : 0) | (s.grounded ? 4 : 0) | (s.timeJumping < 0 ? 8 : 0));
-        std::array<int, kMaxDownEnds> downs{};
+        h = mix(h, (s.iJump ? 1 : 0) | (s.iRoll ? 2 : 0) | (s.grounded ? 4 : 0) | (s.timeJumping < 0 ? 8 : 0) |
+                       (s.boots ? 16 : 0) | (s.setGrav ? 32 : 0) | (frame < s.firstSwipe ? 64 : 0));
+        for (const Anim& a : s.anim) {
+            h = mix(h, static_cast<int>(a.op) * 64 + static_cast<int>(a.current) * 2 + (a.playing ? 1 : 0));
+            // The stride's phase is not followed (see rayBox).
+            if (a.current != Clip::Run) h = mix(h, std::llround(a.time / t_.frame));
+        }
+        int downs[kMaxDownEnds];
         for (int i = 0; i < kMaxDownEnds; ++i) downs[i] = s.downEnds[i] == 0 ? 0 : s.downEnds[i] - frame;
-        std::sort(downs.begin(), downs.end());
+        std::sort(downs, downs + kMaxDownEnds);
         for (int e : downs) h = mix(h, e);
         h = mix(h, std::min(frame - s.lastDownEnd, 2));
-        std::array<int, kMaxLaneEnds> ends{};
+        int ends[kMaxLaneEnds];
         for (int i = 0; i < kMaxLaneEnds; ++i) ends[i] = s.laneEnds[i] == 0 ? 0 : s.laneEnds[i] - frame;
-        std::sort(ends.begin(), ends.end());
+        std::sort(ends, ends + kMaxLaneEnds);
         for (int e : ends) h = mix(h, e);
-        return h;
+        return h == 0 ? 1 : h;
     }
 
     const HeroTiming& t_;
@@ -201,23 +393,124 @@ private:
     double speed_;
     double endZ_;
     long nodes_ = 0;
-    std::unordered_set<uint64_t> seen_;
+    std::unordered_map<uint64_t, Outcome> memo_;
 };
 
-HeroState startState(const HeroTiming& t, int lane, double startZ) {
+HeroState startState(const HeroTiming& t, const PassEntry& e, int frame) {
     HeroState s;
-    s.lane = lane;
-    s.x = (lane - 1) * t.laneWidth;
-    s.z = startZ;
+    s.lane = std::clamp(e.lane, 0, 2);
+    s.x = (s.lane - 1) * t.laneWidth;
+    s.y = e.y;
+    s.vy = e.vy;
+    s.z = e.z;
     s.timeJumping = t.landingGrace;
+    s.boots = e.boots;
+    s.jumpUsed = e.jumpsUsed;
+    s.grounded = !e.falling && e.y <= 0.0;
+    s.setGrav = e.falling;
+    if (e.falling)
+        for (Anim& a : s.anim) a = Anim{Clip::Fly, Clip::Fly, true, 0.0};
+    s.lastDownEnd = frame - 2;
+    s.firstSwipe = frame + e.firstSwipe;
     return s;
+}
+
+// Linear, as the player samples positions; slerp for turns.
+template <typename Key>
+engine::Vec3 sampleKeys(const std::vector<Key>& keys, double t, const engine::Vec3& none) {
+    if (keys.empty()) return none;
+    if (t <= keys.front().time) return keys.front().value;
+    if (t >= keys.back().time) return keys.back().value;
+    size_t i = 0;
+    while (i + 2 < keys.size() && keys[i + 1].time <= t) ++i;
+    const double span = keys[i + 1].time - keys[i].time;
+    const double f = span <= 0 ? 1.0 : std::clamp((t - keys[i].time) / span, 0.0, 1.0);
+    return glm::mix(keys[i].value, keys[i + 1].value, f);
+}
+
+engine::Quat sampleTurn(const std::vector<engine::RotationKey>& keys, double t) {
+    if (keys.empty()) return engine::identityQuat();
+    if (t <= keys.front().time) return keys.front().value;
+    if (t >= keys.back().time) return keys.back().value;
+    size_t i = 0;
+    while (i + 2 < keys.size() && keys[i + 1].time <= t) ++i;
+    const double span = keys[i + 1].time - keys[i].time;
+    const double f = span <= 0 ? 1.0 : std::clamp((t - keys[i].time) / span, 0.0, 1.0);
+    return glm::slerp(keys[i].value, keys[i + 1].value, f);
+}
+
+// The ray point's curve over one clip: the joint carrying it, keyed by the clip, with the
+// point's own offset on that joint.
+RayCurve curveOf(const engine::AnimationClip& clip, const std::string& jointPath, const engine::Vec3& rest,
+                 const engine::Vec3& point, double speed, bool keepsSpeed) {
+    const engine::AnimationTrack* track = nullptr;
+    for (const engine::AnimationTrack& tr : clip.tracks)
+        if (tr.path == jointPath) track = &tr;
+    if (!track) engine::fatalError("HeroTiming: clip " + clip.name + " does not key " + jointPath);
+    std::vector<double> times{0.0, clip.length};
+    for (const auto& k : track->position) times.push_back(k.time);
+    for (const auto& k : track->scale) times.push_back(k.time);
+    // Turns bend the point's path between keys: sample them finely.
+    constexpr int kTurnSteps = 8;
+    for (size_t i = 0; i + 1 < track->rotation.size(); ++i)
+        for (int j = 0; j <= kTurnSteps; ++j)
+            times.push_back(track->rotation[i].time + (track->rotation[i + 1].time - track->rotation[i].time) * j / kTurnSteps);
+    std::sort(times.begin(), times.end());
+    times.erase(std::unique(times.begin(), times.end(), [](double a, double b) { return std::abs(a - b) < 1e-9; }), times.end());
+    RayCurve c;
+    c.length = clip.length;
+    c.wrap = clip.wrapMode;
+    c.speed = speed;
+    c.keepsSpeed = keepsSpeed;
+    for (double t : times) {
+        if (t < 0.0 || t > clip.length + 1e-9) continue;
+        const engine::Vec3 at = sampleKeys(track->position, t, rest);
+        const engine::Vec3 size = sampleKeys(track->scale, t, engine::Vec3(1.0));
+        c.times.push_back(t);
+        c.offsets.push_back(at + sampleTurn(track->rotation, t) * (size * point));
+    }
+    c.lo = c.hi = c.offsets.front();
+    for (const engine::Vec3& o : c.offsets) {
+        c.lo = glm::min(c.lo, o);
+        c.hi = glm::max(c.hi, o);
+    }
+    return c;
 }
 
 } // namespace
 
-HeroTiming HeroTiming::of(const Controller& c, double radius, double standHeight, double rollHeight, double frontReach) {
+engine::Vec3 RayCurve::at(double t) const {
+    if (times.empty()) return engine::Vec3(0.0);
+    if (t <= times.front()) return offsets.front();
+    if (t >= times.back()) return offsets.back();
+    const size_t i = static_cast<size_t>(std::upper_bound(times.begin(), times.end(), t) - times.begin()) - 1;
+    const double f = (t - times[i]) / (times[i + 1] - times[i]);
+    return glm::mix(offsets[i], offsets[i + 1], f);
+}
+
+PassEntry PassEntry::running(int lane, double z, bool boots, int jumpsUsed) {
+    PassEntry e;
+    e.lane = lane;
+    e.z = z;
+    e.boots = boots;
+    e.jumpsUsed = jumpsUsed;
+    return e;
+}
+
+PassEntry PassEntry::afterFlight(int lane, double z, double ceiling, double vy) {
+    PassEntry e;
+    e.lane = lane;
+    e.z = z;
+    e.falling = true;
+    e.y = ceiling;
+    e.vy = vy;
+    return e;
+}
+
+HeroTiming HeroTiming::of(const Controller& c, double radius, double standHeight, double rollHeight) {
     HeroTiming t;
     t.gravity = c.gravity;
+    t.fallGravity = Controller::kFallGravity;
     t.jumpVelocity = Controller::jumpHeight;
     t.landingGrace = c.timeJumping;
     t.fastDropPower = Controller::kFastDropPower;
@@ -228,51 +521,129 @@ HeroTiming HeroTiming::of(const Controller& c, double radius, double standHeight
     t.radius = radius;
     t.standHeight = standHeight;
     t.rollHeight = rollHeight;
-    t.frontReach = frontReach;
+    t.rayLength = Controller::kObstacleRayLength;
+    t.rayMargin = kRayMargin;
+
+    // Found on the hero itself too, for a hero that has not started yet.
+    const AnimationManager* am = c.animationManager ? c.animationManager : c.gameObject().getComponent<AnimationManager>();
+    engine::AnimationPlayer* player = c.gameObject().getComponent<engine::AnimationPlayer>();
+    if (!am || !player || !c.raycast) engine::fatalError("HeroTiming: the hero has no animation manager or ray point");
+    // The joint the ray point hangs on, as the clips name it, and the point's place on it.
+    const engine::Transform* joint = c.raycast->parent();
+    if (!joint || joint->parent() != &c.transform())
+        engine::fatalError("HeroTiming: the ray point must hang on a joint right below the hero");
+    const std::string jointPath = joint->gameObject().name();
+    const engine::Vec3 point = c.raycast->localPosition();
+    const engine::Vec3 rest = joint->localPosition();
+    struct Source {
+        Clip id;
+        const AnimationSet* set;
+        bool keepsSpeed;
+    };
+    const Source sources[] = {
+        {Clip::Run, &am->runAnimation, false},           {Clip::TurnLeft, &am->turnLeftAnimation, false},
+        {Clip::TurnRight, &am->turnRightAnimation, false}, {Clip::Roll, &am->rollAnimation, false},
+        {Clip::JumpStart, &am->jumpStartAnimation, true}, {Clip::JumpStart2, &am->jumpStartAnimation2, false},
+        {Clip::JumpLoop, &am->jumpLoopAnimation, false}, {Clip::JumpEnd, &am->jumpEndAnimation, true},
+        {Clip::Fly, &am->flyAnimation, false},
+    };
+    for (const Source& s : sources) {
+        if (!s.set->animation) engine::fatalError("HeroTiming: a hero clip is missing");
+        double speed = s.set->speedAnimation;
+        // Clips played without a speed of their own keep the player's.
+        if (s.keepsSpeed) {
+            const engine::AnimationState* st = player->state(s.set->animation->name);
+            speed = st ? st->speed : 1.0;
+        }
+        t.clips[static_cast<size_t>(s.id)] = curveOf(*s.set->animation, jointPath, rest, point, speed, s.keepsSpeed);
+    }
     return t;
 }
 
-PassResult PassSolver::solve(const std::vector<SolidBox>& boxes, int lane, double speed, double startZ, double endZ) const {
+PassResult PassSolver::solve(const std::vector<SolidBox>& boxes, const PassEntry& entry, double speed, double endZ) const {
     Search search(timing_, boxes, speed, endZ);
     PassResult r;
-    r.passed = search.run(startState(timing_, lane, startZ), 0);
+    r.entry = entry;
+    const HeroState start = startState(timing_, entry, 0);
+    r.passed = search.run(start, 0);
     r.farthest = r.passed ? endZ : search.farthest_;
     r.blockedBy = r.passed ? std::string() : search.blockedBy_;
     if (r.passed) {
-        r.moves = search.path_;
+        r.moves = search.movesFrom(start, 0, 0);
         // The search merged near states: only an exact replay proves the way.
-        if (replay(boxes, r.moves, lane, speed, startZ, endZ) != -1) {
+        std::string what;
+        if (const int f = replay(boxes, r.moves, entry, speed, endZ, &what); f != -1) {
             r.passed = false;
-            r.blockedBy = "a way found that does not replay exactly";
+            r.farthest = entry.z + f * 2.0 * speed * timing_.frame;
+            r.blockedBy = "a found way that does not replay exactly (" + what + ")";
         }
     }
     return r;
 }
 
-int PassSolver::replay(const std::vector<SolidBox>& boxes, const std::vector<PassMove>& moves, int lane, double speed,
-                       double startZ, double endZ) const {
+std::vector<PassResult> PassSolver::solveAll(const std::vector<SolidBox>& boxes, const std::vector<PassEntry>& entries,
+                                             double speed, double endZ) const {
+    std::vector<PassResult> out(entries.size());
+    if (entries.empty()) return out;
     Search search(timing_, boxes, speed, endZ);
-    HeroState s = startState(timing_, lane, startZ);
+    const double step = search.stepZ();
+    double base = entries.front().z;
+    for (const PassEntry& e : entries) base = std::min(base, e.z);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        PassEntry e = entries[i];
+        const int first = static_cast<int>(std::llround((e.z - base) / step));
+        e.z = base + first * step;
+        const HeroState start = startState(timing_, e, first);
+        search.resetBudget();
+        PassResult& r = out[i];
+        r.entry = e;
+        if (search.run(start, first)) {
+            r.moves = search.movesFrom(start, first, first);
+            r.passed = replay(boxes, r.moves, e, speed, endZ) == -1;
+            r.farthest = endZ;
+        }
+        // Alone, for a way the shared search missed or to name what stops it.
+        if (!r.passed) r = solve(boxes, e, speed, endZ);
+    }
+    return out;
+}
+
+int PassSolver::replay(const std::vector<SolidBox>& boxes, const std::vector<PassMove>& moves, const PassEntry& entry,
+                       double speed, double endZ, std::string* what) const {
+    Search search(timing_, boxes, speed, endZ);
+    HeroState s = startState(timing_, entry, 0);
     size_t next = 0;
     for (int frame = 0; s.z < endZ; ++frame) {
         SwipeDirection d = SwipeDirection::Null;
         if (next < moves.size() && moves[next].frame == frame) d = moves[next++].direction;
-        if (search.step(s, d, frame)) return frame;
+        if (const Touch hit = search.step(s, d, frame); hit.box) {
+            if (what) *what = hit.box->name + " (" + hit.by + ")";
+            return frame;
+        }
     }
     return -1;
 }
 
-std::vector<HeroSample> PassSolver::trace(const std::vector<PassMove>& moves, int lane, double speed, int frames) const {
+std::vector<double> PassSolver::flightEndVelocities() const {
+    const double pull = timing_.fallGravity * timing_.frame;
+    // The move's gravity and the flight's own extra pull, once or twice over.
+    return {timing_.jumpVelocity - 2.0 * pull, timing_.jumpVelocity - 4.0 * pull};
+}
+
+std::vector<HeroSample> PassSolver::trace(const std::vector<PassMove>& moves, const PassEntry& entry, double speed,
+                                          int frames) const {
     const std::vector<SolidBox> none;
     Search search(timing_, none, speed, 1e18);
-    HeroState s = startState(timing_, lane, 0.0);
+    HeroState s = startState(timing_, entry, 0);
     std::vector<HeroSample> out;
     size_t next = 0;
     for (int frame = 0; frame < frames; ++frame) {
         SwipeDirection d = SwipeDirection::Null;
         if (next < moves.size() && moves[next].frame == frame) d = moves[next++].direction;
         search.step(s, d, frame);
-        out.push_back({s.x, s.y, s.z, s.iRoll});
+        HeroSample h{s.x, s.y, s.z, s.iRoll, {s.anim[0].current, s.anim[1].current},
+                     {search.rayOffset(s.anim[0]), search.rayOffset(s.anim[1])}};
+        out.push_back(h);
     }
     return out;
 }

@@ -4,6 +4,7 @@
 #include "RunSceneFixture.h"
 #include "StretchGeometry.h"
 
+#include "game/run/ObRandom.h"
 #include "game/run/PassSolver.h"
 
 #include <cmath>
@@ -30,10 +31,7 @@ protected:
 
     // The figures of the real hero in the loaded scene.
     game::HeroTiming timing() {
-        game::Controller* c = hero();
-        const Vec3 ray = c->raycast->position() - heroPos();
-        return game::HeroTiming::of(*c, mover()->radius(), mover()->height(), game::Controller::kRollCapsuleHeight,
-                                    std::max(mover()->radius(), ray.z + game::Controller::kObstacleRayLength));
+        return game::HeroTiming::of(*hero(), mover()->radius(), mover()->height(), game::Controller::kRollCapsuleHeight);
     }
 
     // The solid boxes of a copy of `t`, laid with its origin at z.
@@ -79,7 +77,7 @@ TEST_F(PassSolverTest, TopSpeedWithinThreeHoursFollowsTheDoublingSteps) {
     EXPECT_LE(game::Controller::speedAfter(1e9, 1e-6f, 1.0), game::Controller::kTopSpeed);
 }
 
-// The solver against small layouts whose answer is known, each through the real hero too.
+// The solver against small layouts whose answer is known.
 TEST_F(PassSolverTest, FindsTheOnlyMoveAndRefusesTheImpossible) {
     const PassSolver solver(timing());
     struct Case {
@@ -94,6 +92,8 @@ TEST_F(PassSolverTest, FindsTheOnlyMoveAndRefusesTheImpossible) {
         {"open street", {}, 1, true, SwipeDirection::Null},
         {"low wall over all lanes", {{"low", Vec3(-5, 0, 30), Vec3(5, 1.2, 31)}}, 0, true, SwipeDirection::Jump},
         {"hanging beam over all lanes", {{"beam", Vec3(-5, 1.5, 30), Vec3(5, 9, 31)}}, 2, true, SwipeDirection::Duck},
+        // Hung as low as the street's carpets: the hips must be down before the ray gets there.
+        {"carpet hung at 1.2", {{"carpet", Vec3(-5, 1.2, 30), Vec3(5, 4.25, 31)}}, 1, true, SwipeDirection::Duck},
         {"tall block in the middle", {{"tall", Vec3(-0.5 * w, 0, 30), Vec3(0.5 * w, 9, 32)}}, 1, true, SwipeDirection::Null},
         {"tall block in the middle, left lane", {{"tall", Vec3(-0.5 * w, 0, 30), Vec3(0.5 * w, 9, 32)}}, 0, true, SwipeDirection::Null},
         {"tall wall over all lanes", {{"wall", Vec3(-5, 0, 30), Vec3(5, 9, 31)}}, 1, false, SwipeDirection::Null},
@@ -101,12 +101,13 @@ TEST_F(PassSolverTest, FindsTheOnlyMoveAndRefusesTheImpossible) {
         {"two lanes shut", {{"shut", Vec3(-5, 0, 40), Vec3(0.5 * w, 9, 42)}}, 0, true, SwipeDirection::Right},
         // A low wall right after a beam, too close to stand up and jump in between.
         {"beam then wall, no room", {{"beam", Vec3(-5, 1.5, 30), Vec3(5, 9, 31)}, {"low", Vec3(-5, 0, 31.5), Vec3(5, 1.2, 32)}}, 1, false, SwipeDirection::Null},
+        // A beam only the ray's height meets: the rolling capsule (1 high) would pass under.
+        {"beam between the rolled capsule and the ray", {{"slot", Vec3(-5, 1.05, 30), Vec3(5, 1.4, 60)}}, 1, false, SwipeDirection::Null},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // Lanes 0 and 1 are shut for "two lanes shut" only where the box reaches; the middle
-        // case checks the hero must move out.
-        const game::PassResult r = solver.solve(c.boxes, c.lane, game::Controller::kStartSpeed, 0.0, 60.0);
+        const game::PassEntry entry = game::PassEntry::running(c.lane, 0.0);
+        const game::PassResult r = solver.solve(c.boxes, entry, game::Controller::kStartSpeed, 70.0);
         EXPECT_EQ(r.passed, c.passable);
         if (!r.passed) {
             EXPECT_FALSE(r.blockedBy.empty());
@@ -115,74 +116,244 @@ TEST_F(PassSolverTest, FindsTheOnlyMoveAndRefusesTheImpossible) {
         bool has = c.needs == SwipeDirection::Null;
         for (const PassMove& m : r.moves) has = has || m.direction == c.needs;
         EXPECT_TRUE(has);
-        EXPECT_EQ(solver.replay(c.boxes, r.moves, c.lane, game::Controller::kStartSpeed, 0.0, 60.0), -1);
+        EXPECT_EQ(solver.replay(c.boxes, r.moves, entry, game::Controller::kStartSpeed, 70.0), -1);
         // Without its moves the hero runs into something, unless the street needs none.
         if (!c.boxes.empty() && c.needs != SwipeDirection::Null) {
-            EXPECT_GE(solver.replay(c.boxes, {}, c.lane, game::Controller::kStartSpeed, 0.0, 60.0), 0);
+            EXPECT_GE(solver.replay(c.boxes, {}, entry, game::Controller::kStartSpeed, 70.0), 0);
         }
     }
 }
 
+// What kills is the frontal ray from the hips: a roll begun a frame too late passes the
+// capsule under a low carpet but not the ray, still high in the roll's first frames; a change
+// of lane under it lifts the hips back into it; the boots' second jump clears what one cannot.
+TEST_F(PassSolverTest, RayFollowsTheHipsThroughTheClips) {
+    const game::HeroTiming t = timing();
+    const PassSolver solver(t);
+    const double speed = game::Controller::kStartSpeed;
+    const double step = 2.0 * speed * t.frame;
+    const std::vector<SolidBox> carpet = {{"carpet", Vec3(-5, 1.2, 30), Vec3(5, 4.25, 31)}};
+    const game::PassEntry entry = game::PassEntry::running(1, 0.0);
+    // The frame at whose end the hero's front (feet + radius) would first overlap the carpet.
+    const int reach = static_cast<int>(std::ceil((30.0 - t.radius) / step)) - 1;
+    std::string what;
+    // Rolled early enough: the hips are down. One frame early: the capsule is small but the ray
+    // is still on its way down and meets the carpet.
+    EXPECT_EQ(solver.replay(carpet, {{reach - 6, SwipeDirection::Duck}}, entry, speed, 40.0), -1);
+    const int late = solver.replay(carpet, {{reach - 1, SwipeDirection::Duck}}, entry, speed, 40.0, &what);
+    EXPECT_GE(late, 0);
+    EXPECT_NE(what.find("frontal ray"), std::string::npos) << what;
+    // The capsule alone would have let that late roll through: the ray is what stopped it.
+    game::HeroTiming capsuleOnly = t;
+    for (game::RayCurve& c : capsuleOnly.clips)
+        for (Vec3& o : c.offsets) o.y = 0.5;
+    for (game::RayCurve& c : capsuleOnly.clips) c.lo.y = c.hi.y = 0.5;
+    EXPECT_EQ(PassSolver(capsuleOnly).replay(carpet, {{reach - 1, SwipeDirection::Duck}}, entry, speed, 40.0), -1);
+
+    // A change of lane under a long low beam: the turn clip stands the hips up.
+    const std::vector<SolidBox> beam = {{"beam", Vec3(-5, 1.2, 30), Vec3(5, 4.25, 36)}};
+    EXPECT_EQ(solver.replay(beam, {{reach - 6, SwipeDirection::Duck}}, entry, speed, 40.0), -1);
+    EXPECT_GE(solver.replay(beam, {{reach - 6, SwipeDirection::Duck}, {reach + 3, SwipeDirection::Left}}, entry, speed,
+                            40.0, &what),
+              0);
+    EXPECT_NE(what.find("frontal ray"), std::string::npos) << what;
+
+    // A wall too high for one jump (it peaks near 7.1) but not for two.
+    const std::vector<SolidBox> high = {{"high", Vec3(-5, 0, 30), Vec3(5, 8.5, 31)}};
+    EXPECT_FALSE(solver.solve(high, entry, speed, 40.0).passed);
+    const game::PassResult boots = solver.solve(high, game::PassEntry::running(1, 0.0, true), speed, 40.0);
+    ASSERT_TRUE(boots.passed);
+    int jumps = 0;
+    for (const PassMove& m : boots.moves) jumps += m.direction == SwipeDirection::Jump;
+    EXPECT_EQ(jumps, 2);
+    // A boots jump already used since the last landing leaves one.
+    EXPECT_FALSE(solver.solve(high, game::PassEntry::running(1, 0.0, true, 1), speed, 40.0).passed);
+}
+
+// Plays swipes on the real hero through the real recognition: a press the frame before a
+// move, the drag in its frame, the release after. With a lead frame, frame -1 runs first (for
+// a move at frame 0). `each` runs after every frame from 0 on.
+class RealHeroDriver {
+public:
+    explicit RealHeroDriver(engine::Engine& eng) : eng_(eng) {}
+    template <typename Frame, typename Each>
+    void play(const std::vector<PassMove>& moves, int frames, bool lead, Frame frame, Each each) {
+        const engine::Vec2 mid(eng_.input().screenWidth() / 2.0, eng_.input().screenHeight() / 2.0);
+        auto drag = [](SwipeDirection d) {
+            switch (d) {
+            case SwipeDirection::Left: return engine::Vec2(-150, 0);
+            case SwipeDirection::Right: return engine::Vec2(150, 0);
+            case SwipeDirection::Jump: return engine::Vec2(0, 150);
+            default: return engine::Vec2(0, -150);
+            }
+        };
+        for (int f = lead ? -1 : 0; f < frames; ++f) {
+            frame([&](engine::Input& in) {
+                for (const PassMove& m : moves) {
+                    if (m.frame == f + 1) in.pointerDown(mid);
+                    if (m.frame == f) in.pointerMove(mid + drag(m.direction));
+                    if (m.frame == f - 1) in.pointerUp(mid + drag(m.direction));
+                }
+            });
+            if (f >= 0 && !each(f)) return;
+        }
+    }
+
+private:
+    engine::Engine& eng_;
+};
+
+// Compares the real hero with the model frame by frame: lanes, heights, rolls, and the ray
+// point the clips carry (the table read from the clips against the real rig).
+struct FollowCheck {
+    double worstX = 0.0, worstY = 0.0, worstZ = 0.0, worstRay = 0.0;
+    int rollMismatch = 0, rayFrames = 0, outOfStride = 0;
+    void add(const Vec3& p, const Vec3& ray, bool rolled, const game::HeroSample& m, const game::HeroTiming& t) {
+        worstX = std::max(worstX, std::abs(p.x - m.x));
+        worstY = std::max(worstY, std::abs(p.y - m.y));
+        worstZ = std::max(worstZ, std::abs(p.z - m.z));
+        if (rolled != m.rolling) ++rollMismatch;
+        // The stride's phase is not followed: within its band is right.
+        double err = 1e9;
+        for (int v = 0; v < 2; ++v) {
+            if (m.clip[v] == game::HeroClipId::Run) {
+                const game::RayCurve& c = t.clips[0];
+                const bool in = ray.y >= c.lo.y - 1e-3 && ray.y <= c.hi.y + 1e-3 && std::abs(ray.z - c.lo.z) < 0.05;
+                err = std::min(err, in ? 0.0 : 1.0);
+            } else {
+                err = std::min(err, glm::length(ray - m.ray[v]));
+            }
+        }
+        if (m.clip[0] != game::HeroClipId::Run) ++outOfStride;
+        worstRay = std::max(worstRay, err);
+        ++rayFrames;
+    }
+};
+
 // The solver's hero moves as the real one does: the same swipes, through the real recognition
-// on an open street, give the same lanes, heights and rolls frame by frame.
+// on an open street, give the same lanes, heights, rolls and ray point frame by frame.
 TEST_F(PassSolverTest, ModelFollowsTheRealHeroFrameByFrame) {
+    struct Run {
+        const char* what;
+        bool boots;
+        std::vector<PassMove> moves;
+    };
+    const std::vector<Run> runs = {
+        // A change of lane, a jump with a fast drop, a roll, two changes back in a row, a jump
+        // out of a roll, and a change of lane in the air; a roll with a turn in it.
+        {"on foot", false,
+         {{3, SwipeDirection::Right}, {30, SwipeDirection::Jump}, {45, SwipeDirection::Duck}, {90, SwipeDirection::Duck},
+          {150, SwipeDirection::Left}, {153, SwipeDirection::Left}, {210, SwipeDirection::Duck}, {222, SwipeDirection::Jump},
+          {231, SwipeDirection::Right}, {270, SwipeDirection::Duck}, {282, SwipeDirection::Left}}},
+        // Boots: two jumps in the air, a landing, a lone jump (the second of two), a third refused.
+        {"with boots", true,
+         {{3, SwipeDirection::Jump}, {24, SwipeDirection::Jump}, {39, SwipeDirection::Left}, {120, SwipeDirection::Jump},
+          {150, SwipeDirection::Jump}, {200, SwipeDirection::Jump}, {216, SwipeDirection::Jump}, {231, SwipeDirection::Duck}}},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        load(true);
+        game::Controller* c = hero();
+        c->speedAddDistance = 1e9f; // hold the speed
+        frames(20);
+        ASSERT_TRUE(mover()->isGrounded());
+        if (run.boots) {
+            game::Controller::doubleJump = true;
+            game::Controller::doubleJumpTime = 1000.0f;
+        }
+        const float speed = game::Controller::speed;
+        const int n = 300;
+        const game::HeroTiming t = timing();
+        const PassSolver solver(t);
+        const std::vector<game::HeroSample> model = solver.trace(run.moves, game::PassEntry::running(1, 0.0, run.boots), speed, n);
+        const Vec3 start = heroPos();
+        FollowCheck check;
+        int dispatched = 0;
+        RealHeroDriver(eng).play(run.moves, n, false, [&](auto feed) { frame(feed); }, [&](int f) {
+            if (c->direction != SwipeDirection::Null) ++dispatched;
+            check.add(heroPos() - start, c->raycast->position() - heroPos(), mover()->height() < 2.0, model[f], t);
+            return true;
+        });
+        EXPECT_EQ(dispatched, static_cast<int>(run.moves.size()));
+        EXPECT_LT(check.worstX, 0.05);
+        EXPECT_LT(check.worstY, 0.15);
+        EXPECT_LT(check.worstZ, 0.05);
+        EXPECT_EQ(check.rollMismatch, 0);
+        EXPECT_LT(check.worstRay, 0.05);
+        // The moves took the hips out of the stride for a good part of the run.
+        EXPECT_GT(check.outOfStride, 100);
+        // The moves did something: the hero left the ground, rolled and changed lanes.
+        double high = 0.0, side = 0.0;
+        int rolled = 0;
+        for (const auto& s : model) {
+            high = std::max(high, s.y);
+            side = std::max(side, std::abs(s.x));
+            rolled += s.rolling;
+        }
+        EXPECT_GT(high, run.boots ? 9.0 : 5.0);
+        EXPECT_GT(side, 0.9 * t.laneWidth);
+        if (!run.boots) {
+            EXPECT_GT(rolled, 60);
+        }
+    }
+}
+
+// The end of a carpet flight on the real hero: it leaves the ceiling with one of the two
+// velocities the solver enters with, and from there falls, drops and turns as the model does.
+TEST_F(PassSolverTest, ModelFollowsTheRealHeroOutOfAFlight) {
     load(true);
     game::Controller* c = hero();
-    c->speedAddDistance = 1e9f; // hold the speed
+    c->speedAddDistance = 1e9f;
     frames(20);
-    ASSERT_TRUE(mover()->isGrounded());
+    const game::HeroTiming t = timing();
+    const PassSolver solver(t);
+    game::Controller::flyTime = 0.0f; // a flight of 3.1 s
+    game::Controller::iFly = true;
+    ASSERT_TRUE(until([] { return !game::Controller::iFly; }, 5.0));
     const float speed = game::Controller::speed;
-    // A change of lane, a jump with a fast drop, a roll, two changes back in a row, a jump out of
-    // a roll, and a change of lane in the air.
-    const std::vector<PassMove> moves = {
-        {3, SwipeDirection::Right}, {30, SwipeDirection::Jump}, {45, SwipeDirection::Duck}, {90, SwipeDirection::Duck},
-        {150, SwipeDirection::Left}, {153, SwipeDirection::Left}, {210, SwipeDirection::Duck}, {222, SwipeDirection::Jump},
-        {231, SwipeDirection::Right}};
-    const int n = 300;
-    const PassSolver solver(timing());
-    const std::vector<game::HeroSample> model = solver.trace(moves, 1, speed, n);
-    const engine::Vec2 mid(eng.input().screenWidth() / 2.0, eng.input().screenHeight() / 2.0);
-    auto drag = [](SwipeDirection d) {
-        switch (d) {
-        case SwipeDirection::Left: return engine::Vec2(-150, 0);
-        case SwipeDirection::Right: return engine::Vec2(150, 0);
-        case SwipeDirection::Jump: return engine::Vec2(0, 150);
-        default: return engine::Vec2(0, -150);
-        }
-    };
     const Vec3 start = heroPos();
-    double worstX = 0.0, worstY = 0.0;
-    int rollMismatch = 0, dispatched = 0;
-    for (int f = 0; f < n; ++f) {
-        frame([&](engine::Input& in) {
-            for (const PassMove& m : moves) {
-                if (m.frame == f + 1) in.pointerDown(mid);
-                if (m.frame == f) in.pointerMove(mid + drag(m.direction));
-                if (m.frame == f - 1) in.pointerUp(mid + drag(m.direction));
-            }
+    EXPECT_NEAR(start.y, game::Controller::kFlightCeiling, 1e-4);
+    const double vy = c->moveDirection.y;
+    const std::vector<double> ends = solver.flightEndVelocities();
+    EXPECT_TRUE(std::abs(vy - ends[0]) < 0.01 || std::abs(vy - ends[1]) < 0.01) << vy;
+    // Runs of both kinds: a fast drop and a turn in the fall, and a plain fall to a jump.
+    struct Run {
+        const char* what;
+        std::vector<PassMove> moves;
+    };
+    const std::vector<Run> runs = {
+        {"drop and turn", {{6, SwipeDirection::Left}, {30, SwipeDirection::Duck}, {75, SwipeDirection::Duck}}},
+        {"fall and jump", {{12, SwipeDirection::Right}, {72, SwipeDirection::Jump}}},
+    };
+    // The first run from this flight; the second after another one.
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(runs[i].what);
+        if (i > 0) {
+            game::Controller::iFly = true;
+            ASSERT_TRUE(until([] { return !game::Controller::iFly; }, 5.0));
+        }
+        const Vec3 from = heroPos();
+        const int lane = static_cast<int>(std::lround(from.x / t.laneWidth)) + 1;
+        const double v = c->moveDirection.y;
+        const int n = 120;
+        const std::vector<game::HeroSample> model =
+            solver.trace(runs[i].moves, game::PassEntry::afterFlight(lane, 0.0, from.y, v), speed, n);
+        FollowCheck check;
+        bool landed = false;
+        RealHeroDriver(eng).play(runs[i].moves, n, false, [&](auto feed) { frame(feed); }, [&](int f) {
+            const Vec3 p = heroPos() - from;
+            check.add(Vec3(p.x + from.x, p.y + from.y, p.z), c->raycast->position() - heroPos(), mover()->height() < 2.0,
+                      model[f], t);
+            landed = landed || mover()->isGrounded();
+            return true;
         });
-        if (c->direction != SwipeDirection::Null) ++dispatched;
-        const Vec3 p = heroPos() - start;
-        worstX = std::max(worstX, std::abs(p.x - model[f].x));
-        worstY = std::max(worstY, std::abs(p.y - model[f].y));
-        if ((mover()->height() < 2.0) != model[f].rolling) ++rollMismatch;
-        EXPECT_NEAR(p.z, model[f].z, 0.05) << "frame " << f;
+        EXPECT_TRUE(landed);
+        EXPECT_LT(check.worstX, 0.05);
+        EXPECT_LT(check.worstY, 0.2);
+        EXPECT_LT(check.worstZ, 0.05);
+        EXPECT_LT(check.worstRay, 0.05);
+        EXPECT_EQ(c->gravity, 130.0f); // back to normal after the landing
     }
-    EXPECT_EQ(dispatched, static_cast<int>(moves.size()));
-    EXPECT_LT(worstX, 0.05);
-    EXPECT_LT(worstY, 0.15);
-    EXPECT_EQ(rollMismatch, 0);
-    // The moves did something: the hero left the ground, rolled and changed lanes.
-    double high = 0.0, right = 0.0;
-    int rolled = 0;
-    for (const auto& s : model) {
-        high = std::max(high, s.y);
-        right = std::max(right, s.x);
-        rolled += s.rolling;
-    }
-    EXPECT_GT(high, 5.0);
-    EXPECT_GT(right, 0.9 * timing().laneWidth);
-    EXPECT_GT(rolled, 40);
 }
 
 // A roll ends after its fixed length: a beam too long to roll under is refused, one just short
@@ -194,11 +365,39 @@ TEST_F(PassSolverTest, RollLengthBoundsTheLongestBeam) {
     // Under the small capsule for kRollSeconds, minus the frames to reach it and the reach ahead.
     const double covered = 2.0 * speed * game::Controller::kRollSeconds;
     auto beam = [&](double len) { return std::vector<SolidBox>{{"beam", Vec3(-5, 1.5, 20), Vec3(5, 9, 20 + len)}}; };
-    EXPECT_TRUE(solver.solve(beam(covered - 2.5), 1, speed, 0.0, 60.0).passed);
-    EXPECT_FALSE(solver.solve(beam(covered + 0.5), 1, speed, 0.0, 60.0).passed);
+    const game::PassEntry entry = game::PassEntry::running(1, 0.0);
+    EXPECT_TRUE(solver.solve(beam(covered - 3.0), entry, speed, 60.0).passed);
+    EXPECT_FALSE(solver.solve(beam(covered + 0.5), entry, speed, 60.0).passed);
 }
 
-// Every ordered pair of stretches, every entry lane, every speed of the first three hours.
+// Where the search enters a pair of stretches: running in every lane, with the boots on
+// (fresh, or one jump spent), and falling from the end of a carpet flight at points all along
+// the first stretch.
+struct EntryKind {
+    std::string what;
+    game::PassEntry entry;
+};
+
+std::vector<EntryKind> pairEntries(const PassSolver& solver, double len) {
+    // Flight ends every few units along the first stretch.
+    constexpr double kFlightEndStep = 5.0;
+    std::vector<EntryKind> out;
+    for (int lane = 0; lane < 3; ++lane) out.push_back({"on foot", game::PassEntry::running(lane, -5.0)});
+    for (int lane = 0; lane < 3; ++lane)
+        for (int used = 0; used < 2; ++used)
+            out.push_back({used ? "with boots, one jump spent" : "with boots", game::PassEntry::running(lane, -5.0, true, used)});
+    for (double z = 0.0; z < len; z += kFlightEndStep)
+        for (double vy : solver.flightEndVelocities())
+            for (int lane = 0; lane < 3; ++lane) {
+                std::ostringstream what;
+                what << "after a flight ending at z " << z << " rising at " << vy;
+                out.push_back({what.str(), game::PassEntry::afterFlight(lane, z, game::Controller::kFlightCeiling, vy)});
+            }
+    return out;
+}
+
+// Every ordered pair of stretches, every entry lane, every speed of the first three hours
+// (10 up to 28.0, reached at about 161 minutes): on foot, with the boots, and out of a flight.
 TEST_F(PassSolverTest, EveryPairOfStretchesIsPassableAtEverySpeed) {
     const PassSolver solver(timing());
     const auto& prefs = generation()->obstraclePrefs;
@@ -211,30 +410,128 @@ TEST_F(PassSolverTest, EveryPairOfStretchesIsPassableAtEverySpeed) {
     }
     const std::vector<float> speeds = runSpeeds();
     ASSERT_GE(speeds.size(), 2u);
+    const std::vector<EntryKind> kinds = pairEntries(solver, len);
+    std::vector<game::PassEntry> entries;
+    for (const EntryKind& k : kinds) entries.push_back(k.entry);
+    const double endZ = 2.0 * len + 2.0;
     int checked = 0, failed = 0;
-    constexpr int kMostFailures = 4;
+    // A failed search tries everything: name the first few and stop.
+    constexpr int kMostFailures = 6;
     std::ostringstream failures;
-    for (size_t a = 0; a < prefs.size(); ++a)
-        for (size_t b = 0; b < prefs.size(); ++b) {
+    for (size_t a = 0; a < prefs.size() && failed < kMostFailures; ++a)
+        for (size_t b = 0; b < prefs.size() && failed < kMostFailures; ++b) {
             std::vector<SolidBox> boxes = first[a];
             boxes.insert(boxes.end(), second[b].begin(), second[b].end());
-            for (int lane = 0; lane < 3; ++lane)
-                for (float speed : speeds) {
-                    // A failed search tries everything: name the first few and stop.
-                    if (failed >= kMostFailures) break;
-                    const game::PassResult r = solver.solve(boxes, lane, speed, -5.0, 2.0 * len + 2.0);
+            for (float speed : speeds) {
+                const std::vector<game::PassResult> results = solver.solveAll(boxes, entries, speed, endZ);
+                for (size_t i = 0; i < results.size(); ++i) {
                     ++checked;
-                    if (!r.passed) {
-                        ++failed;
-                        failures << "stretch " << a << " then " << b << ", lane " << lane << ", speed " << speed
-                                 << ": stopped at z " << r.farthest << " by " << r.blockedBy << "\n";
-                    }
-                    else if (solver.replay(boxes, r.moves, lane, speed, -5.0, 2.0 * len + 2.0) != -1)
-                        failures << "stretch " << a << " then " << b << ": the found way does not replay\n";
+                    const game::PassResult& r = results[i];
+                    if (r.passed && solver.replay(boxes, r.moves, r.entry, speed, endZ) == -1) continue;
+                    ++failed;
+                    failures << "stretch " << a << " then " << b << ", lane " << entries[i].lane << ", speed " << speed
+                             << ", " << kinds[i].what << ": stopped at z " << r.farthest << " by " << r.blockedBy << "\n";
                 }
+            }
         }
     EXPECT_EQ(failures.str(), "");
-    EXPECT_EQ(checked, static_cast<int>(prefs.size() * prefs.size() * 3 * speeds.size()));
+    EXPECT_EQ(checked, static_cast<int>(prefs.size() * prefs.size() * speeds.size() * entries.size()));
+}
+
+// The proof that the model is right: ways the solver finds, fed to the real hero in the real
+// scene laid with those stretches, keep it alive to the end (and without them it dies).
+TEST_F(PassSolverTest, FoundWaysKeepTheRealHeroAlive) {
+    const auto prefs = generation()->obstraclePrefs;
+    const double len = generation()->obstracleLength;
+    const size_t n = prefs.size();
+    const std::vector<float> speeds = runSpeeds();
+    const double endZ = 2.0 * len + 2.0;
+    struct Case {
+        size_t a, b;
+        int lane;
+        float speed;
+        int kind;         // 0 on foot, 1 boots, 2 out of a flight
+        double flightEnd; // z of the flight's end in the first stretch
+    };
+    // A spread of pairs, lanes, speeds and entries: every stretch comes first with each kind of entry.
+    std::vector<Case> cases;
+    for (size_t a = 0; a < n; ++a)
+        for (int kind = 0; kind < 3; ++kind) {
+            const size_t k = static_cast<size_t>(kind);
+            cases.push_back({a, (a * 5 + 3 + k * 7) % n, static_cast<int>((a + k) % 3), speeds[(a * 7 + k * 5) % speeds.size()],
+                             kind, 5.0 + 10.0 * static_cast<double>((a + k) % 4)});
+        }
+    int died = 0, unguided = 0, unguidedDied = 0;
+    for (const Case& k : cases) {
+        std::ostringstream label;
+        label << "stretch " << k.a << " then " << k.b << ", lane " << k.lane << ", speed " << k.speed << ", "
+              << (k.kind == 0 ? "on foot" : k.kind == 1 ? "with boots" : "out of a flight");
+        SCOPED_TRACE(label.str());
+        // Twice for the first few cases: guided, and without a single swipe.
+        for (int guided = 1; guided >= (unguided < 3 ? 0 : 1); --guided) {
+            load(true);
+            game::Controller* c = hero();
+            c->speedAddDistance = 1e9f;
+            frames(2); // the hero's start sets the starting speed
+            game::Controller::speed = k.speed;
+            const double laneX = (k.lane - 1) * c->swipeDistance;
+            c->curPosition = static_cast<float>(laneX);
+            Vec3 p = heroPos();
+            c->transform().setPosition(Vec3(laneX, p.y, p.z));
+            frames(20);
+            if (k.kind == 1) {
+                game::Controller::doubleJump = true;
+                game::Controller::doubleJumpTime = 1000.0f;
+            }
+            game::PassEntry entry = game::PassEntry::running(k.lane, -5.0, k.kind == 1);
+            double stretchZ = heroPos().z + 5.0;
+            if (k.kind == 2) {
+                game::Controller::flyTime = 0.0f;
+                game::Controller::iFly = true;
+                ASSERT_TRUE(until([] { return !game::Controller::iFly; }, 5.0));
+                entry = game::PassEntry::afterFlight(k.lane, k.flightEnd, heroPos().y, c->moveDirection.y);
+                stretchZ = heroPos().z - k.flightEnd;
+            }
+            entry.firstSwipe = 1; // the press of a swipe comes the frame before it
+            const PassSolver solver(timing());
+            std::vector<SolidBox> boxes = boxesOf(prefs[k.a], 0.0, "stretch " + std::to_string(k.a));
+            const std::vector<SolidBox> more = boxesOf(prefs[k.b], len, "stretch " + std::to_string(k.b));
+            boxes.insert(boxes.end(), more.begin(), more.end());
+            const game::PassResult r = solver.solve(boxes, entry, k.speed, endZ);
+            ASSERT_TRUE(r.passed) << r.blockedBy;
+            const std::vector<PassMove> moves = guided ? r.moves : std::vector<PassMove>{};
+            if (!guided && solver.replay(boxes, moves, entry, k.speed, endZ) == -1) break; // nothing to run into
+            // Lay the two stretches where the solver had them, with no power-up in their slots.
+            for (int i = 0; i < 2; ++i) {
+                engine::GameObject* s = eng.instantiate(prefs[i == 0 ? k.a : k.b], Vec3(0.0, 0.0, stretchZ + i * len),
+                                                        engine::identityQuat());
+                if (auto* chooser = s->getComponent<game::ObRandom>()) chooser->powerUp.clear();
+            }
+            const Vec3 from = heroPos();
+            const double step = 2.0 * k.speed * solver.timing().frame;
+            const int frameCount = static_cast<int>(std::ceil((endZ - entry.z) / step)) + 1;
+            const std::vector<game::HeroSample> model = solver.trace(moves, entry, k.speed, frameCount);
+            int deathFrame = -1;
+            RealHeroDriver(eng).play(moves, frameCount, false, [&](auto feed) { frame(feed); }, [&](int f) {
+                if (game::Controller::iDie && deathFrame < 0) deathFrame = f;
+                return deathFrame < 0;
+            });
+            if (!guided) {
+                ++unguided;
+                unguidedDied += deathFrame >= 0;
+                continue;
+            }
+            died += deathFrame >= 0;
+            EXPECT_EQ(deathFrame, -1) << "died at z " << heroPos().z - stretchZ;
+            // Through to the end in the lane the model ended in: no side ray pushed it aside.
+            EXPECT_GE(heroPos().z - from.z, endZ - entry.z - 1.0);
+            EXPECT_NEAR(heroPos().x, model.back().x, 0.1);
+        }
+    }
+    EXPECT_EQ(died, 0);
+    // The laid stretches were live: the unguided hero ran into them.
+    EXPECT_GT(unguided, 0);
+    EXPECT_EQ(unguidedDied, unguided);
 }
 
 } // namespace
