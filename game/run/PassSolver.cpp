@@ -9,10 +9,61 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <unordered_map>
 
 namespace game {
+
+// States' outcomes by key (never 0), open addressing: the search's hottest table.
+class PassOutcomeTable {
+public:
+    // What the search learnt of a state: whether a way goes on from it, and which.
+    struct Outcome {
+        bool ok = false;
+        SwipeDirection move = SwipeDirection::Null;
+        uint64_t next = 0;  // the state after the move (0: the end of the street)
+        double far = 0.0;   // a refused state: the farthest z its tried ways reached
+    };
+
+    PassOutcomeTable() : slots_(kFirstSize) {}
+    // The outcome stored for a key, or null.
+    const Outcome* find(uint64_t k) const {
+        for (size_t i = k & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+            if (slots_[i].key == k) return &slots_[i].value;
+            if (slots_[i].key == 0) return nullptr;
+        }
+    }
+    // Stores (or replaces) a key's outcome.
+    void put(uint64_t k, const Outcome& o) {
+        if (2 * (used_ + 1) > slots_.size()) grow();
+        Slot& s = slotFor(k);
+        if (s.key == 0) ++used_;
+        s.key = k;
+        s.value = o;
+    }
+
+private:
+    static constexpr size_t kFirstSize = 1 << 14;
+    struct Slot {
+        uint64_t key = 0;
+        Outcome value;
+    };
+    Slot& slotFor(uint64_t k) {
+        size_t i = k & (slots_.size() - 1);
+        while (slots_[i].key != 0 && slots_[i].key != k) i = (i + 1) & (slots_.size() - 1);
+        return slots_[i];
+    }
+    void grow() {
+        std::vector<Slot> old(slots_.size() * 2);
+        old.swap(slots_);
+        for (const Slot& s : old)
+            if (s.key != 0) slotFor(s.key) = s;
+    }
+    std::vector<Slot> slots_;
+    size_t used_ = 0;
+};
+
 namespace {
+
+using Outcome = PassOutcomeTable::Outcome;
 
 // Swipes fall on every third frame: a finger presses, moves and lifts before it can swipe
 // again, and no player times a swipe closer than that.
@@ -23,6 +74,8 @@ constexpr int kMaxLaneEnds = 4;
 constexpr int kMaxDownEnds = 2;
 // Search nodes tried before giving up on one entry.
 constexpr long kNodeBudget = 1'000'000;
+// The farthest z of a state not searched through.
+constexpr double kUnknownFar = 1e18;
 // Slack round the rays: the ray point's height is known to the animation key, so a little is
 // enough to cover the physics step's rounding.
 constexpr double kRayMargin = 0.02;
@@ -79,7 +132,14 @@ struct Touch {
 class Search {
 public:
     Search(const HeroTiming& t, const std::vector<SolidBox>& boxes, double speed, double endZ)
-        : t_(t), boxes_(boxes), speed_(speed), endZ_(endZ) {}
+        : t_(t), boxes_(boxes), speed_(speed), endZ_(endZ) {
+        // Nearest first, so a frame's checks stop at the first box beyond the hero's reach.
+        std::sort(boxes_.begin(), boxes_.end(), [](const SolidBox& a, const SolidBox& b) { return a.min.z < b.min.z; });
+        // The farthest ahead of the feet a capsule or a ray reaches.
+        reach_ = t_.radius;
+        for (const RayCurve& c : t_.clips) reach_ = std::max(reach_, c.hi.z + t_.rayLength + t_.rayMargin);
+        reach_ += 0.01;
+    }
 
     double laneX(int lane) const { return (lane - 1) * t_.laneWidth; }
     double stepZ() const { return 2.0 * speed_ * t_.frame; }
@@ -88,6 +148,7 @@ public:
     bool useful(const HeroState& s, SwipeDirection d, int frame) const {
         if (d == SwipeDirection::Null) return true;
         if (frame % kSwipeGap != 0 || frame < s.firstSwipe) return false;
+
         switch (d) {
         case SwipeDirection::Jump: return !s.iJump && s.jumpUsed <= 1 && (s.grounded || s.boots);
         // A new roll waits one frame after the last one ended, so the standing capsule is
@@ -179,6 +240,10 @@ public:
 
     engine::Vec3 rayOffset(const Anim& a) const { return curve(a.current).at(clipTime(a)); }
 
+    static bool sameAnim(const Anim& a, const Anim& b) {
+        return a.op == b.op && a.current == b.current && a.playing == b.playing && a.time == b.time;
+    }
+
     static void setOp(HeroState& s, Clip c) { s.anim[0].op = s.anim[1].op = c; }
 
     // ---- One frame: the physics step's ground contact, the swipe, the move, the landing
@@ -252,17 +317,23 @@ public:
         // In the air without a jump under way, the hero shows the landing clip.
         if (!s.grounded && !s.iJump) setOp(s, Clip::JumpEnd);
         if (s.setGrav && s.grounded) s.setGrav = false;
-        for (Anim& a : s.anim) runState(a, s);
+        const bool same = sameAnim(s.anim[0], s.anim[1]);
+        runState(s.anim[0], s);
+        if (same) s.anim[1] = s.anim[0];
+        else runState(s.anim[1], s);
 
         // The capsule as the mover swept it over the frame's run.
         Touch touch;
         const double h = s.iRoll ? t_.rollHeight : t_.standHeight;
-        for (const SolidBox& b : boxes_)
+        const double reachZ = s.z + reach_;
+        for (const SolidBox& b : boxes_) {
+            if (b.min.z > reachZ) break;
             if (b.min.x < s.x + t_.radius && b.max.x > s.x - t_.radius && b.min.y < s.y + h && b.max.y > s.y &&
                 b.min.z < s.z + t_.radius && b.max.z > z0 - t_.radius) {
                 touch = {&b, "capsule"};
                 break;
             }
+        }
 
         // Routines whose waits end in this frame.
         // Every Down ends by restoring the standing capsule, whether or not it began a roll.
@@ -277,7 +348,9 @@ public:
                 s.gPower = 1;
                 e = 0;
             }
-        for (Anim& a : s.anim) advance(a);
+        advance(s.anim[0]);
+        if (same) s.anim[1] = s.anim[0];
+        else advance(s.anim[1]);
         if (touch.box) return touch;
 
         // The frontal ray (and the side rays, which would push the hero aside) from the pose
@@ -285,7 +358,7 @@ public:
         const engine::Vec3 feet(s.x, s.y, s.z);
         const double m = t_.rayMargin, len = t_.rayLength;
         for (int v = 0; v < 2; ++v) {
-            if (v == 1 && s.anim[1].current == s.anim[0].current && s.anim[1].time == s.anim[0].time) break;
+            if (v == 1 && sameAnim(s.anim[0], s.anim[1])) break;
             engine::Vec3 lo, hi;
             rayBox(s.anim[v], lo, hi);
             lo += feet - engine::Vec3(m);
@@ -293,6 +366,7 @@ public:
             const engine::Vec3 aheadHi(hi.x, hi.y, hi.z + len);
             const engine::Vec3 sideLo(lo.x - len, lo.y, lo.z), sideHi(hi.x + len, hi.y, hi.z);
             for (const SolidBox& b : boxes_) {
+                if (b.min.z > reachZ) break;
                 if (overlaps(b, lo, aheadHi)) return {&b, "frontal ray"};
                 if (overlaps(b, sideLo, sideHi)) return {&b, "side ray"};
             }
@@ -303,47 +377,107 @@ public:
     // ---- The search: depth first, remembering every state's outcome, so that many entries
     // into the same street share what the others learnt.
 
-    struct Outcome {
-        bool ok = false;
-        SwipeDirection move = SwipeDirection::Null;
-        uint64_t next = 0; // the state after the move (0: the end of the street)
-    };
 
+    // Plays frames without a swipe until one may come (or the end); false when the hero
+    // touches something on the way, `far` then the z it had reached.
+    bool coast(HeroState& s, int& frame, double& far) {
+        while (s.z < endZ_ && (frame % kSwipeGap != 0 || frame < s.firstSwipe)) {
+            const double z = s.z;
+            if (const Touch hit = step(s, SwipeDirection::Null, frame); hit.box) {
+                far = s.z;
+                if (z > farthest_) {
+                    farthest_ = z;
+                    blockedBy_ = hit.box->name + " (" + hit.by + ")";
+                }
+                return false;
+            }
+            ++frame;
+        }
+        return true;
+    }
+
+    // Whether a way leads from the state at the end of frame - 1 to the end of the street.
     bool run(const HeroState& s, int frame) {
-        if (s.z >= endZ_) return true;
-        const uint64_t k = key(s, frame);
-        if (auto it = memo_.find(k); it != memo_.end()) return it->second.ok;
-        if (++nodes_ > kNodeBudget) return false;
-        memo_[k] = Outcome{};
+        HeroState c = s;
+        double far = 0.0;
+        if (!coast(c, frame, far)) return false;
+        return c.z >= endZ_ || run(c, frame, key(c, frame), far);
+    }
+
+    // Refusals that never came near the second stretch hold whatever stretch follows: they go
+    // to (and come from) `shared`, for the states refused before z = before.
+    void share(PassOutcomeTable* shared, double before) {
+        shared_ = shared;
+        sharedBefore_ = before;
+    }
+
+    // The same from a frame a swipe may come in (between those only one way goes on, so only
+    // they are remembered), for a state not yet at the end whose key is known; `far` gets the
+    // farthest z its tried ways reached.
+    bool run(const HeroState& s, int frame, uint64_t k, double& far) {
+        if (const Outcome* known = memo_.find(k)) {
+            far = known->far;
+            return known->ok;
+        }
+        if (shared_)
+            if (const Outcome* refused = shared_->find(k)) {
+                far = refused->far;
+                memo_.put(k, *refused);
+                return false;
+            }
+        if (++nodes_ > kNodeBudget) {
+            // Not searched through: nothing to share.
+            far = kUnknownFar;
+            return false;
+        }
+        memo_.put(k, Outcome{false, SwipeDirection::Null, 0, kUnknownFar});
         static constexpr SwipeDirection kOrder[] = {SwipeDirection::Null, SwipeDirection::Jump, SwipeDirection::Duck,
                                                     SwipeDirection::Left, SwipeDirection::Right};
+        double reached = s.z;
         for (SwipeDirection d : kOrder) {
             if (!useful(s, d, frame)) continue;
             HeroState next = s;
             if (const Touch hit = step(next, d, frame); hit.box) {
+                reached = std::max(reached, next.z);
                 if (s.z > farthest_) {
                     farthest_ = s.z;
                     blockedBy_ = hit.box->name + " (" + hit.by + ")";
                 }
                 continue;
             }
-            if (run(next, frame + 1)) {
-                memo_[k] = Outcome{true, d, next.z >= endZ_ ? 0 : key(next, frame + 1)};
+            int nf = frame + 1;
+            double childFar = 0.0;
+            if (!coast(next, nf, childFar)) {
+                reached = std::max(reached, childFar);
+                continue;
+            }
+            const uint64_t nk = next.z >= endZ_ ? 0 : key(next, nf);
+            if (nk == 0 || run(next, nf, nk, childFar)) {
+                memo_.put(k, Outcome{true, d, nk, 0.0});
+                far = endZ_;
                 return true;
             }
+            reached = std::max(reached, childFar);
         }
+        memo_.put(k, Outcome{false, SwipeDirection::Null, 0, reached});
+        if (shared_ && reached < sharedBefore_) shared_->put(k, Outcome{false, SwipeDirection::Null, 0, reached});
+        far = reached;
         return false;
     }
 
-    // The moves recorded from a passed state on, frames counted from `first`.
-    std::vector<PassMove> movesFrom(const HeroState& s, int frame, int first) const {
+    // The moves recorded from a passed state on (as run() was given it), frames counted from
+    // `first`.
+    std::vector<PassMove> movesFrom(const HeroState& s, int frame, int first) {
         std::vector<PassMove> out;
-        uint64_t k = key(s, frame);
-        for (int f = frame; k != 0; ++f) {
-            auto it = memo_.find(k);
-            if (it == memo_.end() || !it->second.ok) break;
-            if (it->second.move != SwipeDirection::Null) out.push_back({f - first, it->second.move});
-            k = it->second.next;
+        HeroState c = s;
+        double far = 0.0;
+        if (!coast(c, frame, far)) return out;
+        uint64_t k = c.z >= endZ_ ? 0 : key(c, frame);
+        for (int f = frame; k != 0; f += kSwipeGap) {
+            const Outcome* o = memo_.find(k);
+            if (!o || !o->ok) break;
+            if (o->move != SwipeDirection::Null) out.push_back({f - first, o->move});
+            k = o->next;
         }
         return out;
     }
@@ -360,12 +494,13 @@ public:
 private:
     // States this close count as one; a found way is replayed exactly afterwards.
     uint64_t key(const HeroState& s, int frame) const {
+        auto round = [](double v) { return static_cast<int64_t>(v < 0 ? v - 0.5 : v + 0.5); };
         auto mix = [](uint64_t h, int64_t v) { return (h ^ static_cast<uint64_t>(v)) * 1099511628211ull; };
         uint64_t h = 1469598103934665603ull;
         h = mix(h, frame);
-        h = mix(h, std::llround(s.x * 1e2));
-        h = mix(h, std::llround(s.y * 1e2));
-        h = mix(h, std::llround(s.vy * 1e1));
+        h = mix(h, round(s.x * 1e2));
+        h = mix(h, round(s.y * 1e2));
+        h = mix(h, round(s.vy * 1e1));
         h = mix(h, s.lane);
         h = mix(h, s.gPower);
         h = mix(h, s.jumpUsed);
@@ -374,7 +509,7 @@ private:
         for (const Anim& a : s.anim) {
             h = mix(h, static_cast<int>(a.op) * 64 + static_cast<int>(a.current) * 2 + (a.playing ? 1 : 0));
             // The stride's phase is not followed (see rayBox).
-            if (a.current != Clip::Run) h = mix(h, std::llround(a.time / t_.frame));
+            if (a.current != Clip::Run) h = mix(h, round(a.time / t_.frame));
         }
         int downs[kMaxDownEnds];
         for (int i = 0; i < kMaxDownEnds; ++i) downs[i] = s.downEnds[i] == 0 ? 0 : s.downEnds[i] - frame;
@@ -385,15 +520,22 @@ private:
         for (int i = 0; i < kMaxLaneEnds; ++i) ends[i] = s.laneEnds[i] == 0 ? 0 : s.laneEnds[i] - frame;
         std::sort(ends, ends + kMaxLaneEnds);
         for (int e : ends) h = mix(h, e);
+        // Spread the bits over the table's index.
+        h ^= h >> 33;
+        h *= 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
         return h == 0 ? 1 : h;
     }
 
     const HeroTiming& t_;
-    const std::vector<SolidBox>& boxes_;
+    std::vector<SolidBox> boxes_;
+    double reach_ = 0.0;
+    PassOutcomeTable* shared_ = nullptr;
+    double sharedBefore_ = -1e18;
     double speed_;
     double endZ_;
     long nodes_ = 0;
-    std::unordered_map<uint64_t, Outcome> memo_;
+    PassOutcomeTable memo_;
 };
 
 HeroState startState(const HeroTiming& t, const PassEntry& e, int frame) {
@@ -479,7 +621,19 @@ RayCurve curveOf(const engine::AnimationClip& clip, const std::string& jointPath
 
 } // namespace
 
+void RayCurve::tabulate(double every) {
+    byStep.clear();
+    step = every;
+    if (every <= 0.0) return;
+    for (double t = 0.0; t <= length + 1e-9; t += every) byStep.push_back(at(t));
+}
+
 engine::Vec3 RayCurve::at(double t) const {
+    if (!byStep.empty()) {
+        const double k = t / step;
+        const auto i = static_cast<size_t>(k + 0.5);
+        if (i < byStep.size() && std::abs(k - static_cast<double>(i)) < 1e-6) return byStep[i];
+    }
     if (times.empty()) return engine::Vec3(0.0);
     if (t <= times.front()) return offsets.front();
     if (t >= times.back()) return offsets.back();
@@ -560,6 +714,11 @@ HeroTiming HeroTiming::of(const Controller& c, double radius, double standHeight
     return t;
 }
 
+PassSolver::PassSolver(HeroTiming timing) : timing_(std::move(timing)) {
+    // Clip times advance by a frame times the clip's speed: most lookups land on a step.
+    for (RayCurve& c : timing_.clips) c.tabulate(timing_.frame * c.speed);
+}
+
 PassResult PassSolver::solve(const std::vector<SolidBox>& boxes, const PassEntry& entry, double speed, double endZ) const {
     Search search(timing_, boxes, speed, endZ);
     PassResult r;
@@ -583,9 +742,34 @@ PassResult PassSolver::solve(const std::vector<SolidBox>& boxes, const PassEntry
 
 std::vector<PassResult> PassSolver::solveAll(const std::vector<SolidBox>& boxes, const std::vector<PassEntry>& entries,
                                              double speed, double endZ) const {
+    return solveEntries(boxes, entries, speed, endZ, nullptr, 0.0);
+}
+
+std::vector<std::vector<PassResult>> PassSolver::solveAfter(const std::vector<SolidBox>& first,
+                                                            const std::vector<std::vector<SolidBox>>& seconds,
+                                                            const std::vector<PassEntry>& entries, double speed,
+                                                            double endZ) const {
+    // A refused state whose ways never came within this of the second stretch's first box
+    // was refused by the first stretch alone.
+    const double clear = 2.0;
+    PassOutcomeTable refused;
+    std::vector<std::vector<PassResult>> out;
+    for (const std::vector<SolidBox>& second : seconds) {
+        std::vector<SolidBox> boxes = first;
+        boxes.insert(boxes.end(), second.begin(), second.end());
+        double from = 1e18;
+        for (const SolidBox& b : second) from = std::min(from, b.min.z);
+        out.push_back(solveEntries(boxes, entries, speed, endZ, &refused, from - clear));
+    }
+    return out;
+}
+
+std::vector<PassResult> PassSolver::solveEntries(const std::vector<SolidBox>& boxes, const std::vector<PassEntry>& entries,
+                                                 double speed, double endZ, PassOutcomeTable* shared, double sharedBefore) const {
     std::vector<PassResult> out(entries.size());
     if (entries.empty()) return out;
     Search search(timing_, boxes, speed, endZ);
+    if (shared) search.share(shared, sharedBefore);
     const double step = search.stepZ();
     double base = entries.front().z;
     for (const PassEntry& e : entries) base = std::min(base, e.z);

@@ -20,6 +20,7 @@
 namespace game {
 
 class Controller;
+class PassOutcomeTable;
 
 // The hero's clips the search plays (the flight's own turns and climb are left out: the
 // search starts after a flight at the earliest).
@@ -35,9 +36,14 @@ struct RayCurve {
     double speed = 1.0;                // playback speed (the run clip's: per unit of the hero's speed)
     bool keepsSpeed = false;           // the state plays it without setting its speed
     engine::Vec3 lo{0.0}, hi{0.0};     // the box the offset stays in over the whole clip
+    // The offsets at every whole step of clip time from 0 (filled by tabulate()).
+    std::vector<engine::Vec3> byStep;
+    double step = 0.0;
 
     // The offset at a clip time (already wrapped or clamped into 0..length).
     engine::Vec3 at(double clipTime) const;
+    // Fills byStep for clip times `step` apart.
+    void tabulate(double step);
 };
 
 // The hero's motion figures the search plays by.
@@ -114,7 +120,7 @@ struct HeroSample {
 
 class PassSolver {
 public:
-    explicit PassSolver(HeroTiming timing) : timing_(timing) {}
+    explicit PassSolver(HeroTiming timing);
 
     // Searches a way from `entry` at forward factor `speed` (velocity 2 x speed) to z = endZ
     // without touching any box. A found way is replayed exactly before it counts.
@@ -125,6 +131,12 @@ public:
     // refused by the shared search is searched again alone, so the result is as for solve().
     std::vector<PassResult> solveAll(const std::vector<SolidBox>& boxes, const std::vector<PassEntry>& entries,
                                      double speed, double endZ) const;
+
+    // solveAll() for the street of `first` followed by each of `seconds` in turn (boxes of both
+    // in one frame of coordinates), sharing what the first stretch alone refuses.
+    std::vector<std::vector<PassResult>> solveAfter(const std::vector<SolidBox>& first,
+                                                    const std::vector<std::vector<SolidBox>>& seconds,
+                                                    const std::vector<PassEntry>& entries, double speed, double endZ) const;
 
     // Plays `moves` from `entry`, frame by frame; the index of the first frame that touches a
     // box (capsule or ray), or -1 when it reaches endZ untouched. `what` gets the obstacle.
@@ -143,6 +155,10 @@ public:
     const HeroTiming& timing() const { return timing_; }
 
 private:
+    // solveAll() with an optional table of refusals (made by solveAfter()) valid before z = sharedBefore.
+    std::vector<PassResult> solveEntries(const std::vector<SolidBox>& boxes, const std::vector<PassEntry>& entries,
+                                         double speed, double endZ, PassOutcomeTable* shared, double sharedBefore) const;
+
     HeroTiming timing_;
 };
 
