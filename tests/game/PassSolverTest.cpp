@@ -71,6 +71,12 @@ TEST_F(PassSolverTest, TopSpeedWithinThreeHoursFollowsTheDoublingSteps) {
         speed += game::Controller::kSpeedStep;
     }
     EXPECT_NEAR(game::Controller::speedAfter(kThreeHours, first), speed, 1e-3);
+    // The top speed of three hours: 28.0, reached at about 161 minutes.
+    EXPECT_NEAR(speed, 28.0f, 1e-3);
+    EXPECT_GT(t, 160.0 * 60.0);
+    EXPECT_LT(t, 162.0 * 60.0);
+    EXPECT_NEAR(game::Controller::speedAfter(160.0 * 60.0, first), 26.8f, 1e-3);
+    EXPECT_NEAR(game::Controller::speedAfter(162.0 * 60.0, first), 28.0f, 1e-3);
     EXPECT_NEAR(game::Controller::speedAfter(15.0 * 60.0, first), 23.2f, 1e-3);
     EXPECT_FLOAT_EQ(game::Controller::speedAfter(0.0, first), game::Controller::kStartSpeed);
     // Far past any sensible run the ceiling holds.
