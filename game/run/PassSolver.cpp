@@ -23,9 +23,9 @@ public:
         double far = 0.0;   // a refused state: the farthest z its tried ways reached
     };
 
-    PassOutcomeTable() : slots_(kFirstSize) {}
     // The outcome stored for a key, or null.
     const Outcome* find(uint64_t k) const {
+        if (slots_.empty()) return nullptr;
         for (size_t i = k & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
             if (slots_[i].key == k) return &slots_[i].value;
             if (slots_[i].key == 0) return nullptr;
@@ -51,8 +51,9 @@ private:
         while (slots_[i].key != 0 && slots_[i].key != k) i = (i + 1) & (slots_.size() - 1);
         return slots_[i];
     }
+    // Made on the first put: replays never need one.
     void grow() {
-        std::vector<Slot> old(slots_.size() * 2);
+        std::vector<Slot> old(slots_.empty() ? kFirstSize : slots_.size() * 2);
         old.swap(slots_);
         for (const Slot& s : old)
             if (s.key != 0) slotFor(s.key) = s;
@@ -73,7 +74,7 @@ constexpr int kMaxLaneEnds = 4;
 // Down swipes (rolls or fast drops) still waiting to end, at most.
 constexpr int kMaxDownEnds = 2;
 // Search nodes tried before giving up on one entry.
-constexpr long kNodeBudget = 1'000'000;
+constexpr long kNodeBudget = 300'000;
 // The farthest z of a state not searched through.
 constexpr double kUnknownFar = 1e18;
 // Slack round the rays: the ray point's height is known to the animation key, so a little is
