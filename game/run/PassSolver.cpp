@@ -116,6 +116,7 @@ struct HeroState {
     int laneEnds[kMaxLaneEnds] = {}; // frames whose ends reset the multiplier (0 = none)
     int lastDownEnd = -2;            // frame whose end finished the last roll or drop
     int firstSwipe = 0;              // no swipe before this frame
+    SwipeDirection opening = SwipeDirection::Null; // made in the first frame
 };
 
 int endFrame(int start, double wait, double frame) { return start + static_cast<int>(std::ceil(wait / frame - 1e-9)); }
@@ -397,11 +398,26 @@ public:
         return true;
     }
 
+    // Plays the entry's opening swipe, if any; false when it touches something.
+    bool open(HeroState& s, int& frame) {
+        if (s.opening == SwipeDirection::Null) return true;
+        const SwipeDirection d = s.opening;
+        s.opening = SwipeDirection::Null;
+        const double z = s.z;
+        if (const Touch hit = step(s, d, frame); hit.box) {
+            farthest_ = std::max(farthest_, z);
+            blockedBy_ = hit.box->name + " (" + hit.by + ")";
+            return false;
+        }
+        ++frame;
+        return true;
+    }
+
     // Whether a way leads from the state at the end of frame - 1 to the end of the street.
     bool run(const HeroState& s, int frame) {
         HeroState c = s;
         double far = 0.0;
-        if (!coast(c, frame, far)) return false;
+        if (!open(c, frame) || !coast(c, frame, far)) return false;
         return c.z >= endZ_ || run(c, frame, key(c, frame), far);
     }
 
@@ -472,7 +488,8 @@ public:
         std::vector<PassMove> out;
         HeroState c = s;
         double far = 0.0;
-        if (!coast(c, frame, far)) return out;
+        if (s.opening != SwipeDirection::Null) out.push_back({frame - first, s.opening});
+        if (!open(c, frame) || !coast(c, frame, far)) return out;
         uint64_t k = c.z >= endZ_ ? 0 : key(c, frame);
         for (int f = frame; k != 0; f += kSwipeGap) {
             const Outcome* o = memo_.find(k);
@@ -555,6 +572,8 @@ HeroState startState(const HeroTiming& t, const PassEntry& e, int frame) {
         for (Anim& a : s.anim) a = Anim{Clip::Fly, Clip::Fly, true, 0.0};
     s.lastDownEnd = frame - 2;
     s.firstSwipe = frame + e.firstSwipe;
+    s.opening = e.opening;
+    if (e.opening != SwipeDirection::Null) s.firstSwipe = std::max(s.firstSwipe, frame + 1);
     return s;
 }
 
@@ -649,6 +668,12 @@ PassEntry PassEntry::running(int lane, double z, bool boots, int jumpsUsed) {
     e.z = z;
     e.boots = boots;
     e.jumpsUsed = jumpsUsed;
+    return e;
+}
+
+PassEntry PassEntry::midJump(int lane, double z, int before, double speed, double frame) {
+    PassEntry e = running(lane, z - before * 2.0 * speed * frame);
+    e.opening = SwipeDirection::Jump;
     return e;
 }
 

@@ -1,6 +1,14 @@
 // Every stretch the run lays can follow every other and be passed from every lane, at the
-// starting speed and at every speed the run reaches within three hours: the solver finds the
-// swipes with the hero's own timing, and the real hero, fed those swipes, lives.
+// starting speed and at every speed the run reaches within three hours (10 to 28.0, the top
+// reached at about 161 minutes): the solver finds the swipes with the hero's own timing and
+// its frontal ray as the clips carry it, and the real hero, fed those swipes, lives.
+//
+// What is covered, for every ordered pair: entering on foot in each lane; in the middle of a
+// jump begun 6 to 36 frames before; with the boots on (fresh, or with one jump spent); and
+// falling from the end of a carpet flight at points every 5 units along the first stretch,
+// with either of the two velocities a flight ends with. Not covered: the boots running out
+// part way, a flight ending with a jump or a fast drop under way, and a fall from a flight
+// that lands beyond the pair.
 #include "RunSceneFixture.h"
 #include "StretchGeometry.h"
 
@@ -376,19 +384,25 @@ TEST_F(PassSolverTest, RollLengthBoundsTheLongestBeam) {
     EXPECT_FALSE(solver.solve(beam(covered + 0.5), entry, speed, 60.0).passed);
 }
 
-// Where the search enters a pair of stretches: running in every lane, with the boots on
-// (fresh, or one jump spent), and falling from the end of a carpet flight at points all along
-// the first stretch.
+// Where the search enters a pair of stretches: running in every lane, in the middle of a jump
+// begun before it, with the boots on (fresh, or one jump spent), and falling from the end of a
+// carpet flight at points all along the first stretch.
 struct EntryKind {
     std::string what;
     game::PassEntry entry;
 };
 
-std::vector<EntryKind> pairEntries(const PassSolver& solver, double len) {
-    // Flight ends every few units along the first stretch.
+std::vector<EntryKind> pairEntries(const PassSolver& solver, double len, double speed) {
+    // Flight ends every few units along the first stretch; jumps begun every few frames of
+    // their air time before it.
     constexpr double kFlightEndStep = 5.0;
+    constexpr int kJumpPhases[] = {6, 12, 18, 24, 30, 36};
     std::vector<EntryKind> out;
     for (int lane = 0; lane < 3; ++lane) out.push_back({"on foot", game::PassEntry::running(lane, -5.0)});
+    for (int lane = 0; lane < 3; ++lane)
+        for (int before : kJumpPhases)
+            out.push_back({"mid-jump, jumped " + std::to_string(before) + " frames before",
+                           game::PassEntry::midJump(lane, -5.0, before, speed, solver.timing().frame)});
     for (int lane = 0; lane < 3; ++lane)
         for (int used = 0; used < 2; ++used)
             out.push_back({used ? "with boots, one jump spent" : "with boots", game::PassEntry::running(lane, -5.0, true, used)});
@@ -416,16 +430,18 @@ TEST_F(PassSolverTest, EveryPairOfStretchesIsPassableAtEverySpeed) {
     }
     const std::vector<float> speeds = runSpeeds();
     ASSERT_GE(speeds.size(), 2u);
-    const std::vector<EntryKind> kinds = pairEntries(solver, len);
-    std::vector<game::PassEntry> entries;
-    for (const EntryKind& k : kinds) entries.push_back(k.entry);
     const double endZ = 2.0 * len + 2.0;
     int checked = 0, failed = 0;
+    size_t entriesPerSpeed = 0;
     // A failed search tries everything: name the first few and stop.
     constexpr int kMostFailures = 6;
     std::ostringstream failures;
     for (size_t a = 0; a < prefs.size() && failed < kMostFailures; ++a)
         for (float speed : speeds) {
+            const std::vector<EntryKind> kinds = pairEntries(solver, len, speed);
+            std::vector<game::PassEntry> entries;
+            for (const EntryKind& k : kinds) entries.push_back(k.entry);
+            entriesPerSpeed = entries.size();
             const auto results = solver.solveAfter(first[a], second, entries, speed, endZ);
             for (size_t b = 0; b < prefs.size(); ++b)
                 for (size_t i = 0; i < entries.size(); ++i) {
@@ -438,7 +454,7 @@ TEST_F(PassSolverTest, EveryPairOfStretchesIsPassableAtEverySpeed) {
                 }
         }
     EXPECT_EQ(failures.str(), "");
-    EXPECT_EQ(checked, static_cast<int>(prefs.size() * prefs.size() * speeds.size() * entries.size()));
+    EXPECT_EQ(checked, static_cast<int>(prefs.size() * prefs.size() * speeds.size() * entriesPerSpeed));
 }
 
 // The proof that the model is right: ways the solver finds, fed to the real hero in the real
@@ -453,13 +469,13 @@ TEST_F(PassSolverTest, FoundWaysKeepTheRealHeroAlive) {
         size_t a, b;
         int lane;
         float speed;
-        int kind;         // 0 on foot, 1 boots, 2 out of a flight
+        int kind;         // 0 on foot, 1 boots, 2 out of a flight, 3 mid-jump
         double flightEnd; // z of the flight's end in the first stretch
     };
     // A spread of pairs, lanes, speeds and entries: every stretch comes first with each kind of entry.
     std::vector<Case> cases;
     for (size_t a = 0; a < n; ++a)
-        for (int kind = 0; kind < 3; ++kind) {
+        for (int kind = 0; kind < 4; ++kind) {
             const size_t k = static_cast<size_t>(kind);
             cases.push_back({a, (a * 5 + 3 + k * 7) % n, static_cast<int>((a + k) % 3), speeds[(a * 7 + k * 5) % speeds.size()],
                              kind, 5.0 + 10.0 * static_cast<double>((a + k) % 4)});
@@ -468,7 +484,7 @@ TEST_F(PassSolverTest, FoundWaysKeepTheRealHeroAlive) {
     for (const Case& k : cases) {
         std::ostringstream label;
         label << "stretch " << k.a << " then " << k.b << ", lane " << k.lane << ", speed " << k.speed << ", "
-              << (k.kind == 0 ? "on foot" : k.kind == 1 ? "with boots" : "out of a flight");
+              << (k.kind == 0 ? "on foot" : k.kind == 1 ? "with boots" : k.kind == 2 ? "out of a flight" : "mid-jump");
         SCOPED_TRACE(label.str());
         // Twice for the first few cases: guided, and without a single swipe.
         for (int guided = 1; guided >= (unguided < 3 ? 0 : 1); --guided) {
@@ -495,14 +511,23 @@ TEST_F(PassSolverTest, FoundWaysKeepTheRealHeroAlive) {
                 entry = game::PassEntry::afterFlight(k.lane, k.flightEnd, heroPos().y, c->moveDirection.y);
                 stretchZ = heroPos().z - k.flightEnd;
             }
-            entry.firstSwipe = 1; // the press of a swipe comes the frame before it
+            // The press of a swipe comes the frame before it: a jump begun before the street
+            // is pressed in a lead frame.
+            const bool lead = k.kind == 3;
+            if (lead) {
+                entry = game::PassEntry::midJump(k.lane, -5.0, 6 * (1 + static_cast<int>(k.a % 6)), k.speed,
+                                                 timing().frame);
+                stretchZ = heroPos().z + 2.0 * k.speed * timing().frame - entry.z;
+            }
+            entry.firstSwipe = 1;
             const PassSolver solver(timing());
             std::vector<SolidBox> boxes = boxesOf(prefs[k.a], 0.0, "stretch " + std::to_string(k.a));
             const std::vector<SolidBox> more = boxesOf(prefs[k.b], len, "stretch " + std::to_string(k.b));
             boxes.insert(boxes.end(), more.begin(), more.end());
             const game::PassResult r = solver.solve(boxes, entry, k.speed, endZ);
             ASSERT_TRUE(r.passed) << r.blockedBy;
-            const std::vector<PassMove> moves = guided ? r.moves : std::vector<PassMove>{};
+            std::vector<PassMove> moves = guided ? r.moves : std::vector<PassMove>{};
+            if (!guided && lead) moves.push_back(r.moves.front()); // the jump was made all the same
             if (!guided && solver.replay(boxes, moves, entry, k.speed, endZ) == -1) break; // nothing to run into
             // Lay the two stretches where the solver had them, with no power-up in their slots.
             for (int i = 0; i < 2; ++i) {
@@ -515,7 +540,10 @@ TEST_F(PassSolverTest, FoundWaysKeepTheRealHeroAlive) {
             const int frameCount = static_cast<int>(std::ceil((endZ - entry.z) / step)) + 1;
             const std::vector<game::HeroSample> model = solver.trace(moves, entry, k.speed, frameCount);
             int deathFrame = -1;
-            RealHeroDriver(eng).play(moves, frameCount, false, [&](auto feed) { frame(feed); }, [&](int f) {
+            RealHeroDriver(eng).play(moves, frameCount, lead, [&](auto feed) { frame(feed); }, [&](int f) {
+                if (f == 0 && lead) {
+                    EXPECT_EQ(c->direction, SwipeDirection::Jump);
+                }
                 if (game::Controller::iDie && deathFrame < 0) deathFrame = f;
                 return deathFrame < 0;
             });
