@@ -498,11 +498,14 @@ TEST_F(PassSolverTest, FoundWaysKeepTheRealHeroAlive) {
             Vec3 p = heroPos();
             c->transform().setPosition(Vec3(laneX, p.y, p.z));
             frames(20);
+            // Every other boots case with one boots jump already spent since the last landing.
+            const int spent = k.kind == 1 ? static_cast<int>(k.a % 2) : 0;
             if (k.kind == 1) {
                 game::Controller::doubleJump = true;
                 game::Controller::doubleJumpTime = 1000.0f;
+                c->jumpUsed = spent;
             }
-            game::PassEntry entry = game::PassEntry::running(k.lane, -5.0, k.kind == 1);
+            game::PassEntry entry = game::PassEntry::running(k.lane, -5.0, k.kind == 1, spent);
             double stretchZ = heroPos().z + 5.0;
             if (k.kind == 2) {
                 game::Controller::flyTime = 0.0f;
