@@ -151,8 +151,8 @@ TEST_F(PassSolverTest, RayFollowsTheHipsThroughTheClips) {
     // The frame at whose end the hero's front (feet + radius) would first overlap the carpet.
     const int reach = static_cast<int>(std::ceil((30.0 - t.radius) / step)) - 1;
     std::string what;
-    // Rolled early enough: the hips are down. One frame early: the capsule is small but the ray
-    // is still on its way down and meets the carpet.
+    // Rolled early enough: the hips are down. Rolled the frame before the carpet: the capsule
+    // is small at once, but the ray is still on its way down and meets it.
     EXPECT_EQ(solver.replay(carpet, {{reach - 6, SwipeDirection::Duck}}, entry, speed, 40.0), -1);
     const int late = solver.replay(carpet, {{reach - 1, SwipeDirection::Duck}}, entry, speed, 40.0, &what);
     EXPECT_GE(late, 0);
