@@ -108,6 +108,7 @@ struct HeroState {
     bool iJump = false;
     bool iRoll = false;
     bool boots = false;   // a second jump in the air
+    int bootsOff = -1;    // frame at whose end the boots run out (-1: never)
     bool setGrav = false; // the fall gravity after a flight, until the landing
     // Every ground jump draws one of two clips: index 0 follows the hero when every draw gives
     // the first, 1 when every draw gives the second; both must stay clear.
@@ -318,6 +319,7 @@ public:
         }
         // In the air without a jump under way, the hero shows the landing clip.
         if (!s.grounded && !s.iJump) setOp(s, Clip::JumpEnd);
+        if (s.boots && s.bootsOff >= 0 && frame >= s.bootsOff) s.boots = false;
         if (s.setGrav && s.grounded) s.setGrav = false;
         const bool same = sameAnim(s.anim[0], s.anim[1]);
         runState(s.anim[0], s);
@@ -522,6 +524,7 @@ private:
         h = mix(h, s.lane);
         h = mix(h, s.gPower);
         h = mix(h, s.jumpUsed);
+        if (s.boots && s.bootsOff >= 0) h = mix(h, s.bootsOff - frame);
         h = mix(h, (s.iJump ? 1 : 0) | (s.iRoll ? 2 : 0) | (s.grounded ? 4 : 0) | (s.timeJumping < 0 ? 8 : 0) |
                        (s.boots ? 16 : 0) | (s.setGrav ? 32 : 0) | (frame < s.firstSwipe ? 64 : 0));
         for (const Anim& a : s.anim) {
@@ -565,6 +568,7 @@ HeroState startState(const HeroTiming& t, const PassEntry& e, int frame) {
     s.z = e.z;
     s.timeJumping = t.landingGrace;
     s.boots = e.boots;
+    s.bootsOff = e.boots && e.bootsFrames > 0 ? frame + e.bootsFrames - 1 : -1;
     s.jumpUsed = e.jumpsUsed;
     s.grounded = !e.falling && e.y <= 0.0;
     s.setGrav = e.falling;

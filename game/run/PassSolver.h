@@ -87,7 +87,8 @@ struct PassMove {
 struct PassEntry {
     int lane = 1;          // 0 left .. 2 right, the hero standing in it
     double z = 0.0;        // where the hero's feet are before the first frame
-    bool boots = false;    // the boots are on for the whole way (a second jump in the air)
+    bool boots = false;    // the boots are on (a second jump in the air)
+    int bootsFrames = -1;  // the boots run out at the end of this many frames (-1: they last)
     int jumpsUsed = 0;     // jumps made since the last landing reset (a boots jump leaves 1)
     bool falling = false;  // just set free by the carpet at the flight ceiling
     double y = 0.0;        // height of the feet

@@ -4,11 +4,11 @@
 // its frontal ray as the clips carry it, and the real hero, fed those swipes, lives.
 //
 // What is covered, for every ordered pair: entering on foot in each lane; in the middle of a
-// jump begun 6 to 36 frames before; with the boots on (fresh, or with one jump spent); and
-// falling from the end of a carpet flight at points every 5 units along the first stretch,
-// with either of the two velocities a flight ends with. Not covered: the boots running out
-// part way, a flight ending with a jump or a fast drop under way, and a fall from a flight
-// that lands beyond the pair.
+// jump begun 6 to 36 frames before; with the boots on (fresh, with one jump spent, or running
+// out every 20 units along the pair); and falling from the end of a carpet flight at points
+// every 5 units along the first stretch, with either of the two velocities a flight ends
+// with. Not covered: a flight ending with a jump or a fast drop under way, and a fall from a
+// flight that lands beyond the pair.
 #include "RunSceneFixture.h"
 #include "StretchGeometry.h"
 
@@ -251,6 +251,7 @@ TEST_F(PassSolverTest, ModelFollowsTheRealHeroFrameByFrame) {
         const char* what;
         bool boots;
         std::vector<PassMove> moves;
+        int bootsFrames = -1;
     };
     const std::vector<Run> runs = {
         // A change of lane, a jump with a fast drop, a roll, two changes back in a row, a jump
@@ -263,6 +264,9 @@ TEST_F(PassSolverTest, ModelFollowsTheRealHeroFrameByFrame) {
         {"with boots", true,
          {{3, SwipeDirection::Jump}, {24, SwipeDirection::Jump}, {39, SwipeDirection::Left}, {120, SwipeDirection::Jump},
           {150, SwipeDirection::Jump}, {200, SwipeDirection::Jump}, {216, SwipeDirection::Jump}, {231, SwipeDirection::Duck}}},
+        // Boots that run out between the two jumps: the second is refused in the air.
+        {"boots running out", true, {{3, SwipeDirection::Jump}, {24, SwipeDirection::Jump}, {90, SwipeDirection::Jump},
+                                     {105, SwipeDirection::Jump}, {150, SwipeDirection::Right}}, 20},
     };
     for (const Run& run : runs) {
         SCOPED_TRACE(run.what);
@@ -273,13 +277,17 @@ TEST_F(PassSolverTest, ModelFollowsTheRealHeroFrameByFrame) {
         ASSERT_TRUE(mover()->isGrounded());
         if (run.boots) {
             game::Controller::doubleJump = true;
-            game::Controller::doubleJumpTime = 1000.0f;
+            // Run out at the end of the given frame's boots timer (half a frame of slack).
+            game::Controller::doubleJumpTime =
+                run.bootsFrames > 0 ? static_cast<float>((run.bootsFrames - 0.5) * kFrame) : 1000.0f;
         }
         const float speed = game::Controller::speed;
         const int n = 300;
         const game::HeroTiming t = timing();
         const PassSolver solver(t);
-        const std::vector<game::HeroSample> model = solver.trace(run.moves, game::PassEntry::running(1, 0.0, run.boots), speed, n);
+        game::PassEntry entry = game::PassEntry::running(1, 0.0, run.boots);
+        entry.bootsFrames = run.bootsFrames;
+        const std::vector<game::HeroSample> model = solver.trace(run.moves, entry, speed, n);
         const Vec3 start = heroPos();
         FollowCheck check;
         int dispatched = 0;
@@ -304,7 +312,12 @@ TEST_F(PassSolverTest, ModelFollowsTheRealHeroFrameByFrame) {
             side = std::max(side, std::abs(s.x));
             rolled += s.rolling;
         }
-        EXPECT_GT(high, run.boots ? 9.0 : 5.0);
+        // Two jumps in a row reach higher than one.
+        EXPECT_GT(high, run.boots && run.bootsFrames < 0 ? 9.0 : 5.0);
+        if (run.bootsFrames > 0) {
+            EXPECT_LT(high, 8.0);
+            EXPECT_FALSE(game::Controller::doubleJump);
+        }
         EXPECT_GT(side, 0.9 * t.laneWidth);
         if (!run.boots) {
             EXPECT_GT(rolled, 60);
@@ -385,8 +398,8 @@ TEST_F(PassSolverTest, RollLengthBoundsTheLongestBeam) {
 }
 
 // Where the search enters a pair of stretches: running in every lane, in the middle of a jump
-// begun before it, with the boots on (fresh, or one jump spent), and falling from the end of a
-// carpet flight at points all along the first stretch.
+// begun before it, with the boots on (fresh, or one jump spent, or running out part way), and
+// falling from the end of a carpet flight at points all along the first stretch.
 struct EntryKind {
     std::string what;
     game::PassEntry entry;
@@ -396,6 +409,7 @@ std::vector<EntryKind> pairEntries(const PassSolver& solver, double len, double 
     // Flight ends every few units along the first stretch; jumps begun every few frames of
     // their air time before it.
     constexpr double kFlightEndStep = 5.0;
+    constexpr double kBootsEndStep = 20.0;
     constexpr int kJumpPhases[] = {6, 12, 18, 24, 30, 36};
     std::vector<EntryKind> out;
     for (int lane = 0; lane < 3; ++lane) out.push_back({"on foot", game::PassEntry::running(lane, -5.0)});
@@ -406,6 +420,16 @@ std::vector<EntryKind> pairEntries(const PassSolver& solver, double len, double 
     for (int lane = 0; lane < 3; ++lane)
         for (int used = 0; used < 2; ++used)
             out.push_back({used ? "with boots, one jump spent" : "with boots", game::PassEntry::running(lane, -5.0, true, used)});
+    // The boots running out at points along the pair.
+    const double step = 2.0 * speed * solver.timing().frame;
+    for (double z = 5.0; z < 2.0 * len; z += kBootsEndStep)
+        for (int lane = 0; lane < 3; ++lane) {
+            game::PassEntry e = game::PassEntry::running(lane, -5.0, true);
+            e.bootsFrames = static_cast<int>(std::lround((z + 5.0) / step));
+            std::ostringstream what;
+            what << "with boots running out at z " << z;
+            out.push_back({what.str(), e});
+        }
     for (double z = 0.0; z < len; z += kFlightEndStep)
         for (double vy : solver.flightEndVelocities())
             for (int lane = 0; lane < 3; ++lane) {
