@@ -309,6 +309,8 @@ public:
         s.grounded = s.y <= 0.0;
         if (s.grounded) s.y = 0.0;
         s.z += stepZ();
+        // The mover moves the capsule at the old x; the lane approach then sets x directly.
+        const double x0 = s.x;
         s.x += (laneX(s.lane) - s.x) * std::clamp(t_.laneRate * t_.frame, 0.0, 1.0);
         if (s.iJump) {
             s.timeJumping -= t_.frame;
@@ -326,13 +328,15 @@ public:
         if (same) s.anim[1] = s.anim[0];
         else runState(s.anim[1], s);
 
-        // The capsule as the mover swept it over the frame's run.
+        // The capsule as the mover swept it over the frame's run, at the x it moved at and the x
+        // it was set to.
         Touch touch;
         const double h = s.iRoll ? t_.rollHeight : t_.standHeight;
         const double reachZ = s.z + reach_;
         for (const SolidBox& b : boxes_) {
             if (b.min.z > reachZ) break;
-            if (b.min.x < s.x + t_.radius && b.max.x > s.x - t_.radius && b.min.y < s.y + h && b.max.y > s.y &&
+            if (b.min.x < std::max(x0, s.x) + t_.radius && b.max.x > std::min(x0, s.x) - t_.radius && b.min.y < s.y + h &&
+                b.max.y > s.y &&
                 b.min.z < s.z + t_.radius && b.max.z > z0 - t_.radius) {
                 touch = {&b, "capsule"};
                 break;

@@ -493,13 +493,13 @@ TEST_F(PassSolverTest, FoundWaysKeepTheRealHeroAlive) {
         size_t a, b;
         int lane;
         float speed;
-        int kind;         // 0 on foot, 1 boots, 2 out of a flight, 3 mid-jump
+        int kind;         // 0 on foot, 1 boots, 2 out of a flight, 3 mid-jump, 4 boots running out
         double flightEnd; // z of the flight's end in the first stretch
     };
     // A spread of pairs, lanes, speeds and entries: every stretch comes first with each kind of entry.
     std::vector<Case> cases;
     for (size_t a = 0; a < n; ++a)
-        for (int kind = 0; kind < 4; ++kind) {
+        for (int kind = 0; kind < 5; ++kind) {
             const size_t k = static_cast<size_t>(kind);
             cases.push_back({a, (a * 5 + 3 + k * 7) % n, static_cast<int>((a + k) % 3), speeds[(a * 7 + k * 5) % speeds.size()],
                              kind, 5.0 + 10.0 * static_cast<double>((a + k) % 4)});
@@ -508,10 +508,12 @@ TEST_F(PassSolverTest, FoundWaysKeepTheRealHeroAlive) {
     for (const Case& k : cases) {
         std::ostringstream label;
         label << "stretch " << k.a << " then " << k.b << ", lane " << k.lane << ", speed " << k.speed << ", "
-              << (k.kind == 0 ? "on foot" : k.kind == 1 ? "with boots" : k.kind == 2 ? "out of a flight" : "mid-jump");
+              << (k.kind == 0 ? "on foot" : k.kind == 1 ? "with boots" : k.kind == 2 ? "out of a flight" : k.kind == 3 ? "mid-jump" : "boots running out");
         SCOPED_TRACE(label.str());
         // Twice for the first few cases: guided, and without a single swipe.
         for (int guided = 1; guided >= (unguided < 3 ? 0 : 1); --guided) {
+            // A fresh start: the shared run state outlives a scene load (a jump under way, say).
+            runtest::resetSharedRunState();
             load(true);
             game::Controller* c = hero();
             c->speedAddDistance = 1e9f;
@@ -530,6 +532,14 @@ TEST_F(PassSolverTest, FoundWaysKeepTheRealHeroAlive) {
                 c->jumpUsed = spent;
             }
             game::PassEntry entry = game::PassEntry::running(k.lane, -5.0, k.kind == 1, spent);
+            if (k.kind == 4) {
+                // Out at z 15, 35, 55 or 75 of the pair.
+                entry = game::PassEntry::running(k.lane, -5.0, true);
+                entry.bootsFrames = static_cast<int>(std::lround((20.0 + 20.0 * static_cast<double>(k.a % 4)) /
+                                                                 (2.0 * k.speed * timing().frame)));
+                game::Controller::doubleJump = true;
+                game::Controller::doubleJumpTime = static_cast<float>((entry.bootsFrames - 0.5) * kFrame);
+            }
             double stretchZ = heroPos().z + 5.0;
             if (k.kind == 2) {
                 game::Controller::flyTime = 0.0f;
