@@ -123,7 +123,7 @@ struct HeroState {
 int endFrame(int start, double wait, double frame) { return start + static_cast<int>(std::ceil(wait / frame - 1e-9)); }
 
 bool overlaps(const SolidBox& b, const engine::Vec3& lo, const engine::Vec3& hi) {
-    return b.min.x <= hi.x && b.max.x >= lo.x && b.min.y <= hi.y && b.max.y >= lo.y && b.min.z <= hi.z && b.max.z >= lo.z;
+    return b.min.z <= hi.z && b.max.z >= lo.z && b.min.x <= hi.x && b.max.x >= lo.x && b.min.y <= hi.y && b.max.y >= lo.y;
 }
 
 // What touched the hero in one frame.
@@ -333,8 +333,10 @@ public:
         Touch touch;
         const double h = s.iRoll ? t_.rollHeight : t_.standHeight;
         const double reachZ = s.z + reach_;
+        const double behindZ = z0 - reach_;
         for (const SolidBox& b : boxes_) {
             if (b.min.z > reachZ) break;
+            if (b.max.z < behindZ) continue;
             if (b.min.x < std::max(x0, s.x) + t_.radius && b.max.x > std::min(x0, s.x) - t_.radius && b.min.y < s.y + h &&
                 b.max.y > s.y &&
                 b.min.z < s.z + t_.radius && b.max.z > z0 - t_.radius) {
@@ -375,6 +377,7 @@ public:
             const engine::Vec3 sideLo(lo.x - len, lo.y, lo.z), sideHi(hi.x + len, hi.y, hi.z);
             for (const SolidBox& b : boxes_) {
                 if (b.min.z > reachZ) break;
+                if (b.max.z < behindZ) continue;
                 if (overlaps(b, lo, aheadHi)) return {&b, "frontal ray"};
                 if (overlaps(b, sideLo, sideHi)) return {&b, "side ray"};
             }

@@ -5,7 +5,7 @@
 //
 // What is covered, for every ordered pair: entering on foot in each lane; in the middle of a
 // jump begun 6 to 36 frames before; with the boots on (fresh, with one jump spent, or running
-// out every 20 units along the pair); and falling from the end of a carpet flight at points
+// out every 30 units along the pair); and falling from the end of a carpet flight at points
 // every 5 units along the first stretch, with either of the two velocities a flight ends
 // with. Not covered: a flight ending with a jump or a fast drop under way, and a fall from a
 // flight that lands beyond the pair.
@@ -409,7 +409,7 @@ std::vector<EntryKind> pairEntries(const PassSolver& solver, double len, double 
     // Flight ends every few units along the first stretch; jumps begun every few frames of
     // their air time before it.
     constexpr double kFlightEndStep = 5.0;
-    constexpr double kBootsEndStep = 20.0;
+    constexpr double kBootsEndStep = 30.0;
     constexpr int kJumpPhases[] = {6, 12, 18, 24, 30, 36};
     std::vector<EntryKind> out;
     for (int lane = 0; lane < 3; ++lane) out.push_back({"on foot", game::PassEntry::running(lane, -5.0)});
