@@ -462,6 +462,7 @@ TEST_F(PassSolverTest, EveryPairOfStretchesIsPassableAtEverySpeed) {
     std::ostringstream failures;
     for (size_t a = 0; a < prefs.size() && failed < kMostFailures; ++a)
         for (float speed : speeds) {
+            if (failed >= kMostFailures) break;
             const std::vector<EntryKind> kinds = pairEntries(solver, len, speed);
             std::vector<game::PassEntry> entries;
             for (const EntryKind& k : kinds) entries.push_back(k.entry);
@@ -472,11 +473,12 @@ TEST_F(PassSolverTest, EveryPairOfStretchesIsPassableAtEverySpeed) {
                     ++checked;
                     const game::PassResult& r = results[b][i];
                     if (r.passed) continue; // replayed exactly by the solver
-                    ++failed;
+                    if (++failed > kMostFailures) continue;
                     failures << "stretch " << a << " then " << b << ", lane " << entries[i].lane << ", speed " << speed
                              << ", " << kinds[i].what << ": stopped at z " << r.farthest << " by " << r.blockedBy << "\n";
                 }
         }
+    if (failed > kMostFailures) failures << "and " << failed - kMostFailures << " more before the check stopped\n";
     EXPECT_EQ(failures.str(), "");
     EXPECT_EQ(checked, static_cast<int>(prefs.size() * prefs.size() * speeds.size() * entriesPerSpeed));
 }
