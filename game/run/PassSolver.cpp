@@ -573,7 +573,8 @@ HeroState startState(const HeroTiming& t, const PassEntry& e, int frame) {
     s.y = e.y;
     s.vy = e.vy;
     s.z = e.z;
-    s.timeJumping = t.landingGrace;
+    // The grace counts down in jumps only and is never restored.
+    s.timeJumping = e.graceSpent ? -t.frame : t.landingGrace;
     s.boots = e.boots;
     s.bootsOff = e.boots && e.bootsFrames > 0 ? frame + e.bootsFrames - 1 : -1;
     s.jumpUsed = e.jumpsUsed;
@@ -685,6 +686,7 @@ PassEntry PassEntry::running(int lane, double z, bool boots, int jumpsUsed) {
 PassEntry PassEntry::midJump(int lane, double z, int before, double speed, double frame) {
     PassEntry e = running(lane, z - before * 2.0 * speed * frame);
     e.opening = SwipeDirection::Jump;
+    e.graceSpent = true;
     return e;
 }
 

@@ -94,6 +94,7 @@ struct PassEntry {
     double y = 0.0;        // height of the feet
     double vy = 0.0;       // vertical velocity
     int firstSwipe = 0;    // the first frame a swipe may come in
+    bool graceSpent = false; // the run's first jump is behind: its landing grace is used up
     // A swipe the hero makes in the first frame, whatever the search would choose (a jump
     // begun before the street, say); the search's own swipes come from the next swipe frame.
     SwipeDirection opening = SwipeDirection::Null;
@@ -101,7 +102,7 @@ struct PassEntry {
     // Running on the ground.
     static PassEntry running(int lane, double z, bool boots = false, int jumpsUsed = 0);
     // Jumping (without boots) in `lane` from z, `before` frames' run ahead of where the street
-    // is entered: the hero comes in mid-jump.
+    // is entered: the hero comes in mid-jump (not the run's first jump).
     static PassEntry midJump(int lane, double z, int before, double speed, double frame);
     // The first frame after a flight has ended at z: at the ceiling, still rising at vy, the
     // heavier fall gravity on until the landing.

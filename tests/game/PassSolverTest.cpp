@@ -3,7 +3,8 @@
 // reached at about 161 minutes): the solver finds the swipes with the hero's own timing and
 // its frontal ray as the clips carry it, and the real hero, fed those swipes, lives.
 //
-// What is covered, for every ordered pair: entering on foot in each lane; in the middle of a
+// What is covered, for every ordered pair: entering on foot in each lane (before the run's
+// first jump, and after it, once the jump's landing grace is spent); in the middle of a
 // jump begun 6 to 36 frames before; with the boots on (fresh, with one jump spent, or running
 // out every 30 units along the pair); and falling from the end of a carpet flight at points
 // every 5 units along the first stretch, with either of the two velocities a flight ends
@@ -412,7 +413,12 @@ std::vector<EntryKind> pairEntries(const PassSolver& solver, double len, double 
     constexpr double kBootsEndStep = 30.0;
     constexpr int kJumpPhases[] = {6, 12, 18, 24, 30, 36};
     std::vector<EntryKind> out;
-    for (int lane = 0; lane < 3; ++lane) out.push_back({"on foot", game::PassEntry::running(lane, -5.0)});
+    for (int lane = 0; lane < 3; ++lane) {
+        out.push_back({"on foot", game::PassEntry::running(lane, -5.0)});
+        game::PassEntry later = game::PassEntry::running(lane, -5.0);
+        later.graceSpent = true;
+        out.push_back({"on foot, a jump made before", later});
+    }
     for (int lane = 0; lane < 3; ++lane)
         for (int before : kJumpPhases)
             out.push_back({"mid-jump, jumped " + std::to_string(before) + " frames before",
@@ -556,6 +562,7 @@ TEST_F(PassSolverTest, FoundWaysKeepTheRealHeroAlive) {
             if (lead) {
                 entry = game::PassEntry::midJump(k.lane, -5.0, 6 * (1 + static_cast<int>(k.a % 6)), k.speed,
                                                  timing().frame);
+                c->timeJumping = -1.0f; // as after the run's first jump
                 stretchZ = heroPos().z + 2.0 * k.speed * timing().frame - entry.z;
             }
             entry.firstSwipe = 1;
