@@ -407,6 +407,10 @@ public:
         return true;
     }
 
+    // A way out of a flight counts once the hero has come down: the street after the pair is
+    // not known.
+    static bool landed(const HeroState& s) { return !s.setGrav; }
+
     // Plays the entry's opening swipe, if any; false when it touches something.
     bool open(HeroState& s, int& frame) {
         if (s.opening == SwipeDirection::Null) return true;
@@ -427,7 +431,8 @@ public:
         HeroState c = s;
         double far = 0.0;
         if (!open(c, frame) || !coast(c, frame, far)) return false;
-        return c.z >= endZ_ || run(c, frame, key(c, frame), far);
+        if (c.z >= endZ_) return landed(c);
+        return run(c, frame, key(c, frame), far);
     }
 
     // Refusals that never came near the second stretch hold whatever stretch follows: they go
@@ -475,6 +480,10 @@ public:
             double childFar = 0.0;
             if (!coast(next, nf, childFar)) {
                 reached = std::max(reached, childFar);
+                continue;
+            }
+            if (next.z >= endZ_ && !landed(next)) {
+                reached = std::max(reached, next.z);
                 continue;
             }
             const uint64_t nk = next.z >= endZ_ ? 0 : key(next, nf);
@@ -836,13 +845,18 @@ int PassSolver::replay(const std::vector<SolidBox>& boxes, const std::vector<Pas
     Search search(timing_, boxes, speed, endZ);
     HeroState s = startState(timing_, entry, 0);
     size_t next = 0;
-    for (int frame = 0; s.z < endZ; ++frame) {
+    int frame = 0;
+    for (; s.z < endZ; ++frame) {
         SwipeDirection d = SwipeDirection::Null;
         if (next < moves.size() && moves[next].frame == frame) d = moves[next++].direction;
         if (const Touch hit = search.step(s, d, frame); hit.box) {
             if (what) *what = hit.box->name + " (" + hit.by + ")";
             return frame;
         }
+    }
+    if (s.setGrav) {
+        if (what) *what = "still falling from the flight at the end";
+        return frame;
     }
     return -1;
 }

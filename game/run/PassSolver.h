@@ -131,7 +131,8 @@ public:
     explicit PassSolver(HeroTiming timing);
 
     // Searches a way from `entry` at forward factor `speed` (velocity 2 x speed) to z = endZ
-    // without touching any box. A found way is replayed exactly before it counts.
+    // without touching any box (out of a flight, one that has landed by then). A found way is
+    // replayed exactly before it counts.
     PassResult solve(const std::vector<SolidBox>& boxes, const PassEntry& entry, double speed, double endZ) const;
 
     // The same for many entries over one street, sharing what the search learns: entries are

@@ -8,8 +8,8 @@
 // jump begun 6 to 36 frames before; with the boots on (fresh, with one jump spent, or running
 // out every 30 units along the pair); and falling from the end of a carpet flight at points
 // every 5 units along the first stretch, with either of the two velocities a flight ends
-// with. Not covered: a flight ending with a jump or a fast drop under way, and a fall from a
-// flight that lands beyond the pair.
+// with (a way out of a flight must land within the pair). Not covered: a flight ending with
+// a jump or a fast drop under way.
 #include "RunSceneFixture.h"
 #include "StretchGeometry.h"
 
@@ -382,6 +382,30 @@ TEST_F(PassSolverTest, ModelFollowsTheRealHeroOutOfAFlight) {
         EXPECT_LT(check.worstRay, 0.05);
         EXPECT_EQ(c->gravity, 130.0f); // back to normal after the landing
     }
+}
+
+// A way out of a flight counts only once the hero is down: a street shorter than the fall is
+// refused, one long enough is passed, and a fast drop shortens the fall.
+TEST_F(PassSolverTest, AWayOutOfAFlightMustLand) {
+    const PassSolver solver(timing());
+    const double speed = game::Controller::kStartSpeed;
+    const double vy = solver.flightEndVelocities()[0];
+    const game::PassEntry entry = game::PassEntry::afterFlight(1, 0.0, game::Controller::kFlightCeiling, vy);
+    // Rising at vy, then falling 30 and more at the fall gravity, in units run at this speed.
+    const double g = solver.timing().fallGravity;
+    const double fall = (vy + std::sqrt(vy * vy + 2.0 * g * game::Controller::kFlightCeiling)) / g;
+    const double run = 2.0 * speed * fall;
+    std::string what;
+    EXPECT_GE(solver.replay({}, {}, entry, speed, run - 1.0, &what), 0);
+    EXPECT_NE(what.find("still falling"), std::string::npos) << what;
+    EXPECT_EQ(solver.replay({}, {}, entry, speed, run + 1.0), -1);
+    // Too short to fall into, but not to drop into.
+    const game::PassResult r = solver.solve({}, entry, speed, run - 1.0);
+    ASSERT_TRUE(r.passed) << r.blockedBy;
+    bool dropped = false;
+    for (const PassMove& m : r.moves) dropped = dropped || m.direction == SwipeDirection::Duck;
+    EXPECT_TRUE(dropped);
+    EXPECT_FALSE(solver.solve({}, entry, speed, 2.0 * speed * 0.3).passed);
 }
 
 // A roll ends after its fixed length: a beam too long to roll under is refused, one just short
