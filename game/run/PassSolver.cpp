@@ -625,7 +625,7 @@ engine::Quat sampleTurn(const std::vector<engine::RotationKey>& keys, double t) 
 // The ray point's curve over one clip: the joint carrying it, keyed by the clip, with the
 // point's own offset on that joint.
 RayCurve curveOf(const engine::AnimationClip& clip, const std::string& jointPath, const engine::Vec3& rest,
-                 const engine::Vec3& point, double speed, bool keepsSpeed) {
+                 const engine::Vec3& point, double speed) {
     const engine::AnimationTrack* track = nullptr;
     for (const engine::AnimationTrack& tr : clip.tracks)
         if (tr.path == jointPath) track = &tr;
@@ -644,7 +644,6 @@ RayCurve curveOf(const engine::AnimationClip& clip, const std::string& jointPath
     c.length = clip.length;
     c.wrap = clip.wrapMode;
     c.speed = speed;
-    c.keepsSpeed = keepsSpeed;
     for (double t : times) {
         if (t < 0.0 || t > clip.length + 1e-9) continue;
         const engine::Vec3 at = sampleKeys(track->position, t, rest);
@@ -757,7 +756,7 @@ HeroTiming HeroTiming::of(const Controller& c, double radius, double standHeight
             const engine::AnimationState* st = player->state(s.set->animation->name);
             speed = st ? st->speed : 1.0;
         }
-        t.clips[static_cast<size_t>(s.id)] = curveOf(*s.set->animation, jointPath, rest, point, speed, s.keepsSpeed);
+        t.clips[static_cast<size_t>(s.id)] = curveOf(*s.set->animation, jointPath, rest, point, speed);
     }
     return t;
 }

@@ -34,7 +34,6 @@ struct RayCurve {
     double length = 0.0;               // clip length, seconds
     engine::WrapMode wrap = engine::WrapMode::Once;
     double speed = 1.0;                // playback speed (the run clip's: per unit of the hero's speed)
-    bool keepsSpeed = false;           // the state plays it without setting its speed
     engine::Vec3 lo{0.0}, hi{0.0};     // the box the offset stays in over the whole clip
     // The offsets at every whole step of clip time from 0 (filled by tabulate()).
     std::vector<engine::Vec3> byStep;
