@@ -1,0 +1,127 @@
+#include "game/art/StreetObstaclesBusy.h"
+
+#include "engine/core/Log.h"
+
+namespace game {
+namespace {
+
+// Where the obstacles of the busy stretches stand (their front middle, local z). A jump-over
+// near the start leaves room after the hanging obstacle of the stretch before; one that a
+// hanging obstacle follows in the same stretch stands a whole jump before it; two jump-overs
+// in the same lanes stand a fast drop apart.
+// The hurdles: crates on the right, then a fence on the left a fast drop later.
+constexpr double kHurdleCratesZ = 10.0;
+constexpr double kHurdleFenceZ = 33.2;
+// Over the basin, into the left lane, under the banners.
+constexpr double kBasinZ = 7.0;
+constexpr double kBasinTallZ = 28.0;
+constexpr double kBasinBannersZ = 44.0;
+// The boots moment: a cart on the right, then the two tall carts on the left.
+constexpr double kBootsCartZ = 10.0;
+constexpr double kBootsTallZ = 28.0;
+// The carpet moment: a fence, a cart, a kiosk and a stall.
+constexpr double kCarpetFenceZ = 8.0;
+constexpr double kCarpetCartZ = 20.0;
+constexpr double kCarpetTallZ = 32.0;
+// Four in a row: crates, a cart, a loaded cart, the carpet.
+constexpr double kRowCratesZ = 7.0;
+constexpr double kRowCartZ = 19.0;
+constexpr double kRowTallZ = 31.0;
+constexpr double kRowCarpetZ = 44.0;
+
+// Coins on the ground come back this far past a jump-over's front, where a hero that jumped
+// late lands even at the top speed.
+constexpr double kBackOnTheGround = 15.0;
+// The boots coins: five over the middle of the tall cart they float above.
+constexpr int kBootsCoins = 5;
+constexpr double kBootsCoinSpacing = 2.2;
+
+CoinStroke run(int lane, double from, double to) { return {false, lane, from, to}; }
+CoinStroke arc(int lane, double middle, double past = 2.0) { return {true, lane, middle, past}; }
+CoinStroke high(int lane, double from, double to, double height) { return {false, lane, from, to, height}; }
+
+// The middle z of an obstacle placed at z (its collider's middle), and its front.
+double middle(const ObstaclePlacement& p) { return p.z + p.prop->colliderCenter.z; }
+double front(const ObstaclePlacement& p) { return middle(p) - p.prop->colliderSize.z * 0.5; }
+
+} // namespace
+
+std::vector<ObstaclePlacement> busyObstacleLayout(int index) {
+    switch (index) {
+    // Over the crates on the right, then over the fence on the left: in the middle lane a fast
+    // drop in between.
+    case 0: return {{cratesProp(2), lanesCenterX(1, 2), kHurdleCratesZ}, {fenceProp(2), lanesCenterX(0, 2), kHurdleFenceZ}};
+    // Over the basin on the left, stay left past a kiosk and a loaded cart, under the banners.
+    case 1:
+        return {{basinProp(2), lanesCenterX(0, 2), kBasinZ},
+                {kioskProp(), laneX(1), kBasinTallZ},
+                {stackedCartProp(), laneX(2), kBasinTallZ},
+                {bannersProp(), 0.0, kBasinBannersZ}};
+    // Boots: hop the cart on the right, then the right lane past two tall carts, or over them.
+    case 2:
+        return {{fruitCartProp(), laneX(2), kBootsCartZ},
+                {stackedCartProp(), laneX(0), kBootsTallZ},
+                {stackedCartProp(), laneX(1), kBootsTallZ}};
+    // Carpet: over the fence on the right, round or over the cart, into the left lane.
+    case 3:
+        return {{fenceProp(2), lanesCenterX(1, 2), kCarpetFenceZ},
+                {fruitCartProp(), laneX(0), kCarpetCartZ},
+                {kioskProp(), laneX(1), kCarpetTallZ},
+                {tallStallProp(), laneX(2), kCarpetTallZ}};
+    // Four in a row: over the crates or the cart, out of the right lane, under the carpet.
+    case 4:
+        return {{cratesProp(2), lanesCenterX(0, 2), kRowCratesZ},
+                {fruitCartProp(), laneX(2), kRowCartZ},
+                {stackedCartProp(), laneX(2), kRowTallZ},
+                {hangingCarpetProp(0), 0.0, kRowCarpetZ}};
+    default: break;
+    }
+    engine::fatalError("no such busy obstacle stretch");
+}
+
+std::vector<std::vector<CoinStroke>> busyCoinLines(int index) {
+    const std::vector<ObstaclePlacement> layout = busyObstacleLayout(index);
+    auto mid = [&](size_t i) { return middle(layout.at(i)); };
+    auto back = [&](size_t i) { return front(layout.at(i)) + kBackOnTheGround; };
+    switch (index) {
+    case 0:
+        return {{arc(1, mid(0), 0.0), arc(0, mid(1))}, {run(0, 2, 22), arc(0, mid(1))}, {arc(2, mid(0), 0.0), arc(1, mid(1))}};
+    case 1:
+        return {{arc(0, mid(0)), run(0, back(0), 48)},
+                {run(2, 2, 12), run(0, 35, 48)},
+                {arc(1, mid(0)), run(0, 24, 48)}};
+    case 2: {
+        // Five coins over the middle of the tall cart in the middle lane.
+        const double over = mid(2), half = 0.5 * (kBootsCoins - 1) * kBootsCoinSpacing;
+        return {{run(1, 2, 10), high(1, over - half, over + half, kBootsCoinY)},
+                {run(2, 2, 6), arc(2, mid(0)), run(2, back(0), 48)},
+                {run(0, 2, 14), run(2, 37, 48)}};
+    }
+    case 3:
+        return {{run(0, 2, 12), arc(0, mid(1)), run(0, back(1), 48)},
+                {arc(1, mid(0)), run(0, back(1), 48)},
+                {arc(2, mid(0)), run(0, 35, 48)}};
+    case 4:
+        return {{arc(0, mid(0)), run(0, back(0), 48)},
+                {arc(1, mid(0)), run(1, back(0), 48)},
+                {run(2, 2, 10), arc(2, mid(1), 0.0), run(1, 34, 48)}};
+    default: break;
+    }
+    engine::fatalError("no such busy obstacle stretch");
+}
+
+std::vector<BusySlot> busySlotPlaces(int index) {
+    switch (index) {
+    case 0: return {{1, 20.5}, {0, 44.5}, {2, 2.5}, {2, 16.5}, {1, 46.5}};
+    case 1: return {{0, 30.5}, {2, 3.5}, {0, 20.5}, {1, 2.5}, {0, 46.5}};
+    // The boots wait in the middle lane, well before the tall carts.
+    case 2: return {{1, 5.5, "Bots"}, {2, 3.5}, {0, 16.5}, {2, 40.5}, {2, 20.5}};
+    // The carpet waits at the start of the left lane.
+    case 3: return {{0, 3.3, "Kover"}, {1, 2.5}, {0, 30.5}, {0, 44.5}, {2, 16.5}};
+    case 4: return {{1, 27.5}, {0, 36.5}, {2, 2.1}, {1, 2.1}, {0, 20.5}};
+    default: break;
+    }
+    engine::fatalError("no such busy obstacle stretch");
+}
+
+} // namespace game
