@@ -26,7 +26,7 @@ double lanesCenterX(int first, int count) { return laneX(first) + 1.25 * (count 
 //  - after a jump-over, 23 to the next jump-over (drop fast once clear, then jump again) and 37
 //    to the next hanging one (land by itself and roll: a fast drop's down swipe would cut the
 //    roll short);
-//  - after a hanging obstacle, 12 to the next jump-over (jump as soon as it is passed) and 43
+//  - after a hanging obstacle, 11.5 to the next jump-over (jump as soon as it is passed) and 43
 //    to the next hanging one.
 // A roll's down swipe refuses a fast drop until the roll is over, so two jump-overs a fast drop
 // apart stand in different lanes somewhere, leaving a way round after a hanging obstacle.

@@ -19,7 +19,7 @@ constexpr double kBasinBannersZ = 44.0;
 // The boots moment: a cart on the right, then the two tall carts on the left.
 constexpr double kBootsCartZ = 10.0;
 constexpr double kBootsTallZ = 28.0;
-// The carpet moment: a fence, a cart, a kiosk and a stall.
+// The carpet moment: a fence, a cart, then a kiosk and a stall either side of the middle lane.
 constexpr double kCarpetFenceZ = 8.0;
 constexpr double kCarpetCartZ = 20.0;
 constexpr double kCarpetTallZ = 32.0;
@@ -62,11 +62,12 @@ std::vector<ObstaclePlacement> busyObstacleLayout(int index) {
         return {{fruitCartProp(), laneX(2), kBootsCartZ},
                 {stackedCartProp(), laneX(0), kBootsTallZ},
                 {stackedCartProp(), laneX(1), kBootsTallZ}};
-    // Carpet: over the fence on the right, round or over the cart, into the left lane.
+    // Carpet: over the fence on the right, round or over the cart on the left, into the middle
+    // lane between a kiosk and a stall.
     case 3:
         return {{fenceProp(2), lanesCenterX(1, 2), kCarpetFenceZ},
                 {fruitCartProp(), laneX(0), kCarpetCartZ},
-                {kioskProp(), laneX(1), kCarpetTallZ},
+                {kioskProp(), laneX(0), kCarpetTallZ},
                 {tallStallProp(), laneX(2), kCarpetTallZ}};
     // Four in a row: over the crates or the cart, out of the right lane, under the carpet.
     case 4:
@@ -98,9 +99,7 @@ std::vector<std::vector<CoinStroke>> busyCoinLines(int index) {
                 {run(0, 2, 14), run(2, 37, 48)}};
     }
     case 3:
-        return {{run(0, 2, 12), arc(0, mid(1)), run(0, back(1), 48)},
-                {arc(1, mid(0)), run(0, back(1), 48)},
-                {arc(2, mid(0)), run(0, 35, 48)}};
+        return {{run(0, 2, 10), run(1, 24, 48)}, {arc(1, mid(0)), run(1, back(0), 48)}, {arc(2, mid(0)), run(1, 24, 48)}};
     case 4:
         return {{arc(0, mid(0)), run(0, back(0), 48)},
                 {arc(1, mid(0)), run(1, back(0), 48)},
@@ -117,7 +116,7 @@ std::vector<BusySlot> busySlotPlaces(int index) {
     // The boots wait in the middle lane, well before the tall carts.
     case 2: return {{1, 5.5, "Bots"}, {2, 3.5}, {0, 16.5}, {2, 40.5}, {2, 20.5}};
     // The carpet waits at the start of the left lane.
-    case 3: return {{0, 3.3, "Kover"}, {1, 2.5}, {0, 30.5}, {0, 44.5}, {2, 16.5}};
+    case 3: return {{0, 3.3, "Kover"}, {1, 2.5}, {1, 30.5}, {0, 46.5}, {2, 14.5}};
     case 4: return {{1, 27.5}, {0, 36.5}, {2, 2.1}, {1, 2.1}, {0, 20.5}};
     default: break;
     }
