@@ -9,9 +9,11 @@ namespace {
 // near the start leaves room after the hanging obstacle of the stretch before; one that a
 // hanging obstacle follows in the same stretch stands a whole jump before it; two jump-overs
 // in the same lanes stand a fast drop apart.
-// The hurdles: crates on the right, then a fence on the left a fast drop later.
-constexpr double kHurdleCratesZ = 10.0;
-constexpr double kHurdleFenceZ = 33.2;
+// The hurdles: crates on the right, a cart on the left, then a fence on the right a fast drop
+// after the crates.
+constexpr double kHurdleCratesZ = 9.0;
+constexpr double kHurdleCartZ = 21.0;
+constexpr double kHurdleFenceZ = 33.25;
 // Over the basin, into the left lane, under the banners.
 constexpr double kBasinZ = 7.0;
 constexpr double kBasinTallZ = 28.0;
@@ -48,9 +50,12 @@ double front(const ObstaclePlacement& p) { return middle(p) - p.prop->colliderSi
 
 std::vector<ObstaclePlacement> busyObstacleLayout(int index) {
     switch (index) {
-    // Over the crates on the right, then over the fence on the left: in the middle lane a fast
-    // drop in between.
-    case 0: return {{cratesProp(2), lanesCenterX(1, 2), kHurdleCratesZ}, {fenceProp(2), lanesCenterX(0, 2), kHurdleFenceZ}};
+    // Over the crates and, a fast drop later, over the fence on the right; or over the cart on
+    // the left.
+    case 0:
+        return {{cratesProp(2), lanesCenterX(1, 2), kHurdleCratesZ},
+                {fruitCartProp(), laneX(0), kHurdleCartZ},
+                {fenceProp(2), lanesCenterX(1, 2), kHurdleFenceZ}};
     // Over the basin on the left, stay left past a kiosk and a loaded cart, under the banners.
     case 1:
         return {{basinProp(2), lanesCenterX(0, 2), kBasinZ},
@@ -86,7 +91,8 @@ std::vector<std::vector<CoinStroke>> busyCoinLines(int index) {
     auto back = [&](size_t i) { return front(layout.at(i)) + kBackOnTheGround; };
     switch (index) {
     case 0:
-        return {{arc(1, mid(0), 0.0), arc(0, mid(1))}, {run(0, 2, 22), arc(0, mid(1))}, {arc(2, mid(0), 0.0), arc(1, mid(1))}};
+        return {{arc(1, mid(0), 0.0), arc(2, mid(2))}, {run(0, 2, 12), arc(0, mid(1)), run(0, back(1), 48)},
+                {arc(2, mid(0), 0.0), arc(1, mid(2))}};
     case 1:
         return {{arc(0, mid(0)), run(0, back(0), 48)},
                 {run(2, 2, 12), run(0, 35, 48)},
