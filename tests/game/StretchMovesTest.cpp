@@ -2,6 +2,7 @@
 // rolls, fast drops, their combinations, a boots moment and a carpet moment, and enough busy
 // stretches with three or four moves. Read from the layouts and the stretch pickups.
 #include "game/art/StreetObstacles.h"
+#include "game/art/StreetObstaclesBusy.h"
 #include "game/art/StreetPickups.h"
 #include "game/run/Controller.h"
 
@@ -34,10 +35,14 @@ struct Stretch {
     int variant;
     std::vector<Obstacle> obstacles; // by front
     StretchPickupLayout pickups;
+    std::vector<PickupSlot> fixedSlots; // the slots that always hold the same pickable
 };
 
 Stretch stretchOf(int variant) {
-    Stretch s{variant, {}, stretchPickupLayout(variant)};
+    Stretch s{variant, {}, stretchPickupLayout(variant), {}};
+    if (variant >= kFirstBusyVariant)
+        for (const BusySlot& b : busySlotPlaces(variant - kFirstBusyVariant))
+            if (!b.tag.empty()) s.fixedSlots.push_back({b.tag, {laneX(b.lane), 0.0, b.z}});
     for (const ObstaclePlacement& p : obstacleLayout(variant)) {
         const engine::Vec3 c = p.prop->colliderCenter, half = p.prop->colliderSize * 0.5;
         s.obstacles.push_back({p.prop->kind, p.x + c.x - half.x, p.x + c.x + half.x, p.z + c.z - half.z, p.z + c.z + half.z,
@@ -66,9 +71,16 @@ int movesOf(const Stretch& s) {
     return moves;
 }
 
+// Whether one of the stretch's slots always holds `tag`, where `where` says, and the stretch
+// lays that slot there.
 bool slotHolds(const Stretch& s, const std::string& tag, const std::function<bool(const PickupSlot&)>& where) {
-    return std::any_of(s.pickups.powerUps.begin(), s.pickups.powerUps.end(),
-                       [&](const PickupSlot& p) { return p.tag == tag && where(p); });
+    auto laid = [&](const PickupSlot& f) {
+        return std::any_of(s.pickups.powerUps.begin(), s.pickups.powerUps.end(), [&](const PickupSlot& p) {
+            return p.tag == f.tag && p.at.x == f.at.x && p.at.z == f.at.z;
+        });
+    };
+    return std::any_of(s.fixedSlots.begin(), s.fixedSlots.end(),
+                       [&](const PickupSlot& f) { return f.tag == tag && where(f) && laid(f); });
 }
 
 TEST(StretchMovesTest, TheSetAsksForEveryMove) {
