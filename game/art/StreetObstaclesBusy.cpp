@@ -1,6 +1,7 @@
 #include "game/art/StreetObstaclesBusy.h"
 
 #include "engine/core/Log.h"
+#include "game/art/StreetPickups.h"
 
 namespace game {
 namespace {
@@ -18,9 +19,10 @@ constexpr double kHurdleFenceZ = 33.25;
 constexpr double kBasinZ = 7.0;
 constexpr double kBasinTallZ = 28.0;
 constexpr double kBasinBannersZ = 44.0;
-// The boots moment: a cart on the right, then the two tall carts on the left.
-constexpr double kBootsCartZ = 10.0;
+// The boots moment: a cart on the left, the two tall carts on the right, the banners.
+constexpr double kBootsCartZ = 7.0;
 constexpr double kBootsTallZ = 28.0;
+constexpr double kBootsBannersZ = 44.0;
 // The carpet moment: a fence, a cart, then a kiosk and a stall either side of the middle lane.
 constexpr double kCarpetFenceZ = 8.0;
 constexpr double kCarpetCartZ = 20.0;
@@ -36,7 +38,6 @@ constexpr double kRowCarpetZ = 44.0;
 constexpr double kBackOnTheGround = 15.0;
 // The boots coins: five over the middle of the tall cart they float above.
 constexpr int kBootsCoins = 5;
-constexpr double kBootsCoinSpacing = 2.2;
 
 CoinStroke run(int lane, double from, double to) { return {false, lane, from, to}; }
 CoinStroke arc(int lane, double middle, double past = 2.0) { return {true, lane, middle, past}; }
@@ -62,11 +63,12 @@ std::vector<ObstaclePlacement> busyObstacleLayout(int index) {
                 {kioskProp(), laneX(1), kBasinTallZ},
                 {stackedCartProp(), laneX(2), kBasinTallZ},
                 {bannersProp(), 0.0, kBasinBannersZ}};
-    // Boots: hop the cart on the right, then the right lane past two tall carts, or over them.
+    // Boots: the left lane past two tall carts, or over them, then under the banners.
     case 2:
-        return {{fruitCartProp(), laneX(2), kBootsCartZ},
-                {stackedCartProp(), laneX(0), kBootsTallZ},
-                {stackedCartProp(), laneX(1), kBootsTallZ}};
+        return {{fruitCartProp(), laneX(0), kBootsCartZ},
+                {stackedCartProp(), laneX(1), kBootsTallZ},
+                {stackedCartProp(), laneX(2), kBootsTallZ},
+                {bannersProp(), 0.0, kBootsBannersZ}};
     // Carpet: over the fence on the right, round or over the cart on the left, into the middle
     // lane between a kiosk and a stall.
     case 3:
@@ -99,10 +101,10 @@ std::vector<std::vector<CoinStroke>> busyCoinLines(int index) {
                 {arc(1, mid(0)), run(0, 24, 48)}};
     case 2: {
         // Five coins over the middle of the tall cart in the middle lane.
-        const double over = mid(2), half = 0.5 * (kBootsCoins - 1) * kBootsCoinSpacing;
+        const double over = mid(1), half = 0.5 * (kBootsCoins - 1) * kCoinSpacing;
         return {{run(1, 2, 10), high(1, over - half, over + half, kBootsCoinY)},
-                {run(2, 2, 6), arc(2, mid(0)), run(2, back(0), 48)},
-                {run(0, 2, 14), run(2, 37, 48)}};
+                {arc(0, mid(0)), run(0, back(0), 48)},
+                {run(2, 2, 8), run(0, 31, 48)}};
     }
     case 3:
         return {{run(0, 2, 10), run(1, 24, 48)}, {arc(1, mid(0)), run(1, back(0), 48)}, {arc(2, mid(0)), run(1, 24, 48)}};
@@ -115,12 +117,12 @@ std::vector<std::vector<CoinStroke>> busyCoinLines(int index) {
     engine::fatalError("no such busy obstacle stretch");
 }
 
-std::vector<BusySlot> busySlotPlaces(int index) {
+std::vector<SlotPlace> busySlotPlaces(int index) {
     switch (index) {
     case 0: return {{1, 20.5}, {0, 44.5}, {2, 2.5}, {2, 16.5}, {1, 46.5}};
     case 1: return {{0, 30.5}, {2, 3.5}, {0, 20.5}, {1, 2.5}, {0, 46.5}};
     // The boots wait in the middle lane, well before the tall carts.
-    case 2: return {{1, 5.5, "Bots"}, {2, 3.5}, {0, 16.5}, {2, 40.5}, {2, 20.5}};
+    case 2: return {{1, 5.5, "Bots"}, {2, 3.5}, {0, 30.5}, {1, 47.5}, {0, 16.5}};
     // The carpet waits at the start of the left lane.
     case 3: return {{0, 3.3, "Kover"}, {1, 2.5}, {1, 30.5}, {0, 46.5}, {2, 14.5}};
     case 4: return {{1, 27.5}, {0, 36.5}, {2, 2.1}, {1, 2.1}, {0, 20.5}};

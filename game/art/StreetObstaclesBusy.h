@@ -1,5 +1,5 @@
 #pragma once
-// The busy obstacle stretches: three or four moves each, one after another, for the tense
+// The busy obstacle stretches: several moves each, one soon after another, for the tense
 // middle of a run. Among them a boots moment (boots in a slot, then two lanes shut by tall
 // carts with coins on top that only a double jump reaches) and a carpet moment (the carpet
 // in a slot at the start of a busy stretch). Coin lines are written as strokes, like the
@@ -20,9 +20,9 @@ constexpr int kBusyVariants = kObstacleVariants - kFirstBusyVariant;
 // on the way of a double jump that clears the carts.
 constexpr double kBootsCoinY = 12.0;
 
-// One power-up slot of a busy stretch: its lane and z, and the pickable it always holds
+// One power-up slot of a stretch: its lane and z, and the pickable it always holds
 // (empty: whatever comes in turn, as in the other stretches).
-struct BusySlot {
+struct SlotPlace {
     int lane = 1;
     double z = 0.0;
     std::string tag;
@@ -33,6 +33,6 @@ std::vector<ObstaclePlacement> busyObstacleLayout(int index);
 // Its coin lines, stroke by stroke.
 std::vector<std::vector<CoinStroke>> busyCoinLines(int index);
 // Its power-up slots.
-std::vector<BusySlot> busySlotPlaces(int index);
+std::vector<SlotPlace> busySlotPlaces(int index);
 
 } // namespace game

@@ -122,7 +122,7 @@ std::vector<std::vector<PickupSpot>> coinLinesOf(int variant) {
 // Where each stretch keeps its slots (lane, z, and the tag a slot always holds, empty for
 // none): on open ground, clear of the coin lines' spots, where a hero who takes one still has
 // room for what follows.
-std::vector<BusySlot> slotPlacesOf(int variant) {
+std::vector<SlotPlace> slotPlacesOf(int variant) {
     switch (variant) {
     case 0: return {{1, 7.9}, {0, 19.9}, {2, 15.5}, {0, 35.3}, {2, 37.5}};
     case 1: return {{1, 5.3}, {0, 16.5}, {2, 1.1}, {0, 38.5}, {1, 47.7}};
@@ -134,7 +134,7 @@ std::vector<BusySlot> slotPlacesOf(int variant) {
     case 7: return {{0, 40.5}, {1, 3.1}, {1, 46.5}, {0, 31.5}, {2, 2.5}};
     default:
         if (variant >= kFirstCalmVariant && variant < kFirstBusyVariant) {
-            std::vector<BusySlot> out;
+            std::vector<SlotPlace> out;
             for (const auto& [lane, z] : calmSlotPlaces(variant - kFirstCalmVariant)) out.push_back({lane, z, ""});
             return out;
         }
@@ -165,7 +165,7 @@ StretchPickupLayout stretchPickupLayout(int variant) {
     // the slots that always hold the same.
     std::vector<std::string> kinds = powerUpTags();
     for (const std::string& t : treasureTags()) kinds.push_back(t);
-    const std::vector<BusySlot> places = slotPlacesOf(variant);
+    const std::vector<SlotPlace> places = slotPlacesOf(variant);
     for (size_t k = 0; k < places.size(); ++k) {
         const std::string& inTurn = kinds[(size_t(variant) * places.size() + k) % kinds.size()];
         const std::string& tag = places[k].tag.empty() ? inTurn : places[k].tag;

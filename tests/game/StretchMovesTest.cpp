@@ -41,7 +41,7 @@ struct Stretch {
 Stretch stretchOf(int variant) {
     Stretch s{variant, {}, stretchPickupLayout(variant), {}};
     if (variant >= kFirstBusyVariant)
-        for (const BusySlot& b : busySlotPlaces(variant - kFirstBusyVariant))
+        for (const SlotPlace& b : busySlotPlaces(variant - kFirstBusyVariant))
             if (!b.tag.empty()) s.fixedSlots.push_back({b.tag, {laneX(b.lane), 0.0, b.z}});
     for (const ObstaclePlacement& p : obstacleLayout(variant)) {
         const engine::Vec3 c = p.prop->colliderCenter, half = p.prop->colliderSize * 0.5;

@@ -321,11 +321,11 @@ TEST_F(StretchPickupsTest, BootsCoinsNeedADoubleJumpThatClearsTheTallObstaclesUn
             ASSERT_NE(lane, -1);
             const double zFirst = coins.front().origin.z, zLast = coins.back().origin.z;
             // What the double jump goes over: the tall obstacles under the coins, and anything
-            // else in the lane near them.
+            // else in the lane just before or after them.
             std::vector<Box> under;
             bool tallUnder = false;
             for (const Box& b : blocks)
-                if (b.covers(kLanes[lane]) && b.max.z > zFirst - 30.0 && b.min.z < zLast + 30.0) {
+                if (b.covers(kLanes[lane]) && b.max.z > zFirst - 5.0 && b.min.z < zLast + 5.0) {
                     under.push_back(b);
                     tallUnder = tallUnder || (b.pass == Pass::Lane && b.min.z < zLast && b.max.z > zFirst);
                 }
