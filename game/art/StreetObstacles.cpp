@@ -34,7 +34,7 @@ double lanesCenterX(int first, int count) { return laneX(first) + 1.25 * (count 
 // piece (a rolling hero loses the ground for a moment where two pieces meet) and still fits
 // after the roll of the stretch before, a few such stretches in a row. Those stretches keep the
 // left lane open, so that a row of them asks for no change of lane in between. Tall obstacles
-// stand from 28 to 34 and always leave a lane free: after a hanging obstacle there is room to
+// stand from 19 to 34 and always leave a lane free: after a hanging obstacle there is room to
 // change lane, and between two stretches to cross two lanes.
 std::vector<ObstaclePlacement> obstacleLayout(int variant) {
     auto lanes = [](ObstaclePropPtr p, int first, int count, double z) {

@@ -27,10 +27,10 @@ constexpr double kBootsBannersZ = 44.0;
 constexpr double kCarpetFenceZ = 8.0;
 constexpr double kCarpetCartZ = 20.0;
 constexpr double kCarpetTallZ = 32.0;
-// Four in a row: crates, a cart, a loaded cart, the carpet.
+// Four in a row: crates, a loaded cart, a kiosk, the carpet.
 constexpr double kRowCratesZ = 7.0;
 constexpr double kRowCartZ = 19.0;
-constexpr double kRowTallZ = 31.0;
+constexpr double kRowKioskZ = 31.0;
 constexpr double kRowCarpetZ = 44.0;
 
 // Coins on the ground come back this far past a jump-over's front, where a hero that jumped
@@ -76,11 +76,12 @@ std::vector<ObstaclePlacement> busyObstacleLayout(int index) {
                 {fruitCartProp(), laneX(0), kCarpetCartZ},
                 {kioskProp(), laneX(0), kCarpetTallZ},
                 {tallStallProp(), laneX(2), kCarpetTallZ}};
-    // Four in a row: over the crates or the cart, out of the right lane, under the carpet.
+    // Four in a row: over the crates on the left, out of the right lane past a loaded cart, out
+    // of the middle one past a kiosk, under the carpet.
     case 4:
         return {{cratesProp(2), lanesCenterX(0, 2), kRowCratesZ},
-                {fruitCartProp(), laneX(2), kRowCartZ},
-                {stackedCartProp(), laneX(2), kRowTallZ},
+                {stackedCartProp(), laneX(2), kRowCartZ},
+                {kioskProp(), laneX(1), kRowKioskZ},
                 {hangingCarpetProp(0), 0.0, kRowCarpetZ}};
     default: break;
     }
@@ -109,9 +110,7 @@ std::vector<std::vector<CoinStroke>> busyCoinLines(int index) {
     case 3:
         return {{run(0, 2, 10), run(1, 24, 48)}, {arc(1, mid(0)), run(1, back(0), 48)}, {arc(2, mid(0)), run(1, 24, 48)}};
     case 4:
-        return {{arc(0, mid(0)), run(0, back(0), 48)},
-                {arc(1, mid(0)), run(1, back(0), 48)},
-                {run(2, 2, 10), arc(2, mid(1), 0.0), run(1, 34, 48)}};
+        return {{arc(0, mid(0)), run(0, back(0), 48)}, {arc(1, mid(0)), run(0, 24, 48)}, {run(2, 2, 10), run(0, 33, 48)}};
     default: break;
     }
     engine::fatalError("no such busy obstacle stretch");
@@ -125,7 +124,7 @@ std::vector<SlotPlace> busySlotPlaces(int index) {
     case 2: return {{1, 5.5, "Bots"}, {2, 3.5}, {0, 30.5}, {1, 47.5}, {0, 16.5}};
     // The carpet waits at the start of the left lane.
     case 3: return {{0, 3.3, "Kover"}, {1, 2.5}, {1, 30.5}, {0, 46.5}, {2, 14.5}};
-    case 4: return {{1, 27.5}, {0, 36.5}, {2, 2.1}, {1, 2.1}, {0, 20.5}};
+    case 4: return {{0, 27.5}, {2, 36.5}, {2, 2.1}, {1, 2.1}, {0, 20.5}};
     default: break;
     }
     engine::fatalError("no such busy obstacle stretch");

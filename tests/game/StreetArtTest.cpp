@@ -268,8 +268,11 @@ TEST_F(StreetArtTest, JumpsAndRollsAreFarEnoughApartAtTheFastestSpeedWhateverFol
                 EXPECT_GE(v.min.z, 38.0) << "stretch " << stretches.size() - 1 << " " << v.name;
                 EXPECT_LE(v.min.z, 44.0) << "stretch " << stretches.size() - 1 << " " << v.name;
             }
+            // Tall ones from 19: at the fastest speed a change of lane (17) fits after the hanging
+            // obstacle of the stretch before (its back at 45, 23.65 before), and a crossing of
+            // two lanes (some 20) after the deepest tall one (its back at 34 + 5, 29.65 before).
             if (k == Kind::Lane) {
-                EXPECT_GE(v.min.z, 28.0) << "stretch " << stretches.size() - 1 << " " << v.name;
+                EXPECT_GE(v.min.z, 19.0) << "stretch " << stretches.size() - 1 << " " << v.name;
                 EXPECT_LE(v.min.z, 34.0) << "stretch " << stretches.size() - 1 << " " << v.name;
             }
         }
