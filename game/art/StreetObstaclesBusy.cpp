@@ -12,9 +12,9 @@ namespace {
 // in the same lanes stand a fast drop apart.
 // The hurdles: crates on the right, a cart on the left, then a fence on the right a fast drop
 // after the crates.
-constexpr double kHurdleCratesZ = 9.0;
-constexpr double kHurdleCartZ = 21.0;
-constexpr double kHurdleFenceZ = 33.25;
+constexpr double kHurdleCratesZ = 7.0;
+constexpr double kHurdleCartZ = 19.0;
+constexpr double kHurdleFenceZ = 31.2;
 // Over the basin, into the left lane, under the banners.
 constexpr double kBasinZ = 7.0;
 constexpr double kBasinTallZ = 28.0;
