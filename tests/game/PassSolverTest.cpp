@@ -564,6 +564,11 @@ TEST_F(PassSolverTest, FoundWaysKeepTheRealHeroAlive) {
                 c->jumpUsed = spent;
             }
             game::PassEntry entry = game::PassEntry::running(k.lane, -5.0, k.kind == 1, spent);
+            // Every other case on foot after the run's first jump: its landing grace is spent.
+            if (k.kind == 0 && k.a % 2 == 1) {
+                entry.graceSpent = true;
+                c->timeJumping = -1.0f;
+            }
             if (k.kind == 4) {
                 // Out at z 15, 35, 55 or 75 of the pair.
                 entry = game::PassEntry::running(k.lane, -5.0, true);
