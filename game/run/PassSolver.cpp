@@ -151,7 +151,6 @@ public:
     bool useful(const HeroState& s, SwipeDirection d, int frame) const {
         if (d == SwipeDirection::Null) return true;
         if (frame % kSwipeGap != 0 || frame < s.firstSwipe) return false;
-
         switch (d) {
         case SwipeDirection::Jump: return !s.iJump && s.jumpUsed <= 1 && (s.grounded || s.boots);
         // A new roll waits one frame after the last one ended, so the standing capsule is
