@@ -1,6 +1,6 @@
 // The fairness solver over one stretch followed by every stretch, at the top speed of three
 // hours, from the entries the pair test uses (on foot, mid-jump, with the boots, out of a
-// flight): the test's cost is this times the stretches and the speeds.
+// flight): the test's cost is about this times the stretches and the speeds.
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -57,8 +57,15 @@ void BM_PassSolverOneStretchThenEvery(benchmark::State& state) {
     }
     const double speed = game::Controller::speedAfter(3.0 * 3600.0, hero->speedAddDistance);
     std::vector<game::PassEntry> entries;
+    const double step = 2.0 * speed * solver.timing().frame;
     for (int lane = 0; lane < 3; ++lane) {
         entries.push_back(game::PassEntry::running(lane, -5.0));
+        entries.push_back(game::PassEntry::running(lane, -5.0));
+        entries.back().graceSpent = true;
+        for (double z = 5.0; z < 2.0 * len; z += 30.0) {
+            entries.push_back(game::PassEntry::running(lane, -5.0, true));
+            entries.back().bootsFrames = static_cast<int>((z + 5.0) / step + 0.5);
+        }
         for (int before = 6; before <= 36; before += 6)
             entries.push_back(game::PassEntry::midJump(lane, -5.0, before, speed, solver.timing().frame));
         for (int used = 0; used < 2; ++used) entries.push_back(game::PassEntry::running(lane, -5.0, true, used));
