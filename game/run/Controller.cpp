@@ -222,6 +222,10 @@ void Controller::onUpdate() {
             iFly = false;
             cF = 0.0f;
             setGrav = true;
+            // A carpet picked up in the middle of a jump leaves the jump flag set through the
+            // flight, and the falling step only takes over without it: hand the flying pose to
+            // the fall here, or the hero would run on kneeling after landing.
+            if (iJump && animationManager) animationManager->animationState = &AnimationManager::JumpEnd;
         }
     } else if (setGrav && grounded) {
         gravity = 130.0f;

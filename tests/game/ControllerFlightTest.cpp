@@ -58,6 +58,27 @@ TEST_F(ControllerFlightTest, AFlightClimbsToThirtyHoldsThereAndEndsOnTime) {
     EXPECT_EQ(state(), "Run");
 }
 
+// A carpet taken in the middle of a jump: the jump flag stays up through the flight, and the
+// hero still comes down in the falling pose and runs on, not kneeling on the carpet's pose.
+TEST_F(ControllerFlightTest, AFlightTakenMidJumpEndsInTheRunningPose) {
+    load(true);
+    frames(30);
+    swipeUp();
+    frames(6);
+    ASSERT_TRUE(Controller::iJump);
+    ASSERT_FALSE(mover()->isGrounded());
+    Controller::iFly = true;
+    ASSERT_TRUE(until([&] { return !Controller::iFly; }, 20.0));
+    EXPECT_TRUE(Controller::iJump);
+    EXPECT_EQ(state(), "JumpEnd");
+    ASSERT_TRUE(until([&] { return mover()->isGrounded(); }, 5.0));
+    frames(20);
+    EXPECT_FALSE(Controller::iJump);
+    EXPECT_EQ(state(), "Run");
+    // The ray point is back at a runner's hips, not at a kneeling rider's.
+    EXPECT_GT(hero()->raycast->position().y - heroPos().y, 1.0);
+}
+
 TEST_F(ControllerFlightTest, TheCarpetShowsOnlyDuringTheFlight) {
     load(true);
     frames(10);
