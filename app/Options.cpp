@@ -3,6 +3,7 @@
 #include "engine/core/LocalClock.h"
 #include "engine/ads/DemoAdMode.h"
 #include "engine/core/QuotedText.h"
+#include "game/art/StreetObstacles.h"
 
 #include <charconv>
 #include <cmath>
@@ -72,6 +73,8 @@ General:
                          after 40 s of running, so long runs see every panel; "perfect"
                          never does; "human" plays like a person: a swipe now and then
                          late or the wrong way (drawn from --seed).
+  --stretch N            Lay only obstacle stretch N (0 to )" + std::to_string(game::kObstacleVariants - 1) + R"() after the opening floor,
+                         to look at one closely (a developer's view; default: all at random).
   --input FILE           Timestamped input events to replay (format in the README).
   --today DATE           Fix the local date for the daily gift: YYYY-MM-DD or
                          YYYY-MM-DDTHH:MM (the BAZAAR_RUNNER_TODAY environment variable also
@@ -150,6 +153,12 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
             if (!value(v)) return std::nullopt;
             if (!parseNumber<uint64_t>(v, 0, UINT64_MAX, o.seed)) { error = badValue(a, "a whole number from 0 to 18446744073709551615", v); return std::nullopt; }
             o.seedGiven = true;
+        } else if (a == "--stretch") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, 0, game::kObstacleVariants - 1, o.stretch)) {
+                error = badValue(a, ("an obstacle stretch from 0 to " + std::to_string(game::kObstacleVariants - 1)).c_str(), v);
+                return std::nullopt;
+            }
         } else if (a == "--fps") {
             if (!value(v)) return std::nullopt;
             if (!parseNumber(v, 1, 1000, o.fps)) { error = badValue(a, "a whole number from 1 to 1000", v); return std::nullopt; }

@@ -25,6 +25,9 @@ struct Options {
     // like a person (late or wrong now and then, seeded by --seed). Both are for measuring.
     bool autopilotMeasure = false;
     bool autopilotHuman = false;
+    // A developer's look at one obstacle stretch: the run lays only variant `stretch` after its
+    // opening floor (-1: every stretch, at random).
+    int stretch = -1;
     // Desktop.
     bool fullscreen = false;
     bool windowed = false;

@@ -84,6 +84,7 @@ int main(int argc, char** argv) {
     settings.autopilotMeasure = opt.autopilotMeasure;
     settings.autopilotHuman = opt.autopilotHuman;
     settings.humanSeed = opt.seed;
+    settings.onlyStretch = opt.stretch;
     // The daily gift's date: a fixed local date for tests and demos, or the online time.
     std::string today = opt.today;
     if (today.empty())

@@ -19,6 +19,10 @@ struct GameSettings {
     bool autopilotHuman = false;
     uint64_t humanSeed = 1;
 
+    // ---- A developer's look ----
+    // Lay only this obstacle stretch after the run's opening floor (-1: every stretch).
+    int onlyStretch = -1;
+
     // ---- Menu: the daily gift's date ----
     // Ask the online time service for the date instead of the device clock.
     bool useOnlineTime = false;

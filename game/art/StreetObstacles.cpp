@@ -5,6 +5,7 @@
 #include "game/art/StreetArt.h"
 #include "game/art/StreetBuildings.h"
 #include "game/art/StreetKit.h"
+#include "game/art/StreetObstaclesBusy.h"
 #include "game/art/StreetObstaclesCalm.h"
 
 namespace game {
@@ -14,21 +15,26 @@ double laneX(int lane) { return -2.5 + 2.5 * lane; }
 double lanesCenterX(int first, int count) { return laneX(first) + 1.25 * (count - 1); }
 
 // The stretches follow each other in any order, so each rule below holds across the meeting
-// of two stretches as well as inside one. At the top speed the hero runs 76 units a second: a
-// jump keeps it in the air for some 50 units (a down swipe once clear brings it down some 20
-// past the obstacle's front), a roll keeps it low for 57 and the next roll can begin 61 after
-// it, a change of lane takes some 23. So, lane by lane (a hanging obstacle is in every lane),
-// from the front of one low or hanging obstacle to the front of the next:
-//  - after a jump-over, 30 to the next jump-over (drop fast once clear, then jump again) and
-//    50 to the next hanging one (land by itself and roll: a fast drop's down swipe would cut
-//    the roll short);
-//  - after a hanging obstacle, 15 to the next jump-over (jump as soon as it is passed) and 43
+// of two stretches as well as inside one. A run reaches speed 28 after three hours of running
+// (the speed steps come at doubling distances); no run goes faster, and the pass solver proves
+// every pair of stretches at every speed up to it. There the hero runs 56 units a second: a
+// jump keeps it in the air for some 37 units (a down swipe once clear brings it down some 14
+// past the obstacle's front), a roll keeps it low for 42 and the next roll can begin 45 after
+// it, a change of lane takes some 17. So, lane by lane (a hanging obstacle is in every lane; a
+// tall one ends the lane's run, the hero has left it), from the front of one low or hanging
+// obstacle to the front of the next:
+//  - after a jump-over, 23 to the next jump-over (drop fast once clear, then jump again) and 37
+//    to the next hanging one (land by itself and roll: a fast drop's down swipe would cut the
+//    roll short);
+//  - after a hanging obstacle, 11.5 to the next jump-over (jump as soon as it is passed) and 43
 //    to the next hanging one.
+// A roll's down swipe refuses a fast drop until the roll is over, so two jump-overs a fast drop
+// apart stand in different lanes somewhere, leaving a way round after a hanging obstacle.
 // Hanging obstacles stand from 38 to 44: the roll for one begins on the stretch's own floor
 // piece (a rolling hero loses the ground for a moment where two pieces meet) and still fits
 // after the roll of the stretch before, a few such stretches in a row. Those stretches keep the
 // left lane open, so that a row of them asks for no change of lane in between. Tall obstacles
-// stand from 28 to 34 and always leave a lane free: after a hanging obstacle there is room to
+// stand from 19 to 34 and always leave a lane free: after a hanging obstacle there is room to
 // change lane, and between two stretches to cross two lanes.
 std::vector<ObstaclePlacement> obstacleLayout(int variant) {
     auto lanes = [](ObstaclePropPtr p, int first, int count, double z) {
@@ -53,7 +59,8 @@ std::vector<ObstaclePlacement> obstacleLayout(int variant) {
     // Over the crates, then into the left lane.
     case 7: return {full(cratesProp(3), 10.0), lanes(wallProp(2), 1, 2, 30.0)};
     default:
-        if (variant >= kFirstCalmVariant && variant < kObstacleVariants) return calmObstacleLayout(variant - kFirstCalmVariant);
+        if (variant >= kFirstCalmVariant && variant < kFirstBusyVariant) return calmObstacleLayout(variant - kFirstCalmVariant);
+        if (variant >= kFirstBusyVariant && variant < kObstacleVariants) return busyObstacleLayout(variant - kFirstBusyVariant);
         break;
     }
     engine::fatalError("no such obstacle segment variant");

@@ -8,8 +8,8 @@
 namespace game {
 
 // Number of different obstacle segments.
-// The last four are the calm ones of StreetObstaclesCalm.
-constexpr int kObstacleVariants = 12;
+// From 8 come the calm ones of StreetObstaclesCalm, then the busy ones of StreetObstaclesBusy.
+constexpr int kObstacleVariants = 17;
 // Half the width of the walkable floor (it spans x -5..+5 with its top at y = 0).
 constexpr double kFloorHalfWidth = 5.0;
 

@@ -10,15 +10,16 @@ namespace game {
 
 // The first calm stretch's variant number, and how many there are.
 constexpr int kFirstCalmVariant = 8;
-constexpr int kCalmVariants = kObstacleVariants - kFirstCalmVariant;
+constexpr int kCalmVariants = 4;
 
-// One stroke of a coin line: a run on the ground in `lane` from z `from` to `to`, or an arc
-// over a jump-over whose middle is at `from` ending `to` beyond it.
+// One stroke of a coin line: a run in `lane` from z `from` to `to` (on the ground, or floating
+// `height` above it), or an arc over a jump-over whose middle is at `from` ending `to` beyond it.
 struct CoinStroke {
     bool arc = false;
     int lane = 1;
     double from = 0.0;
     double to = 0.0;
+    double height = 0.0;
 };
 
 // The obstacles of calm stretch `index` (0 .. kCalmVariants-1).

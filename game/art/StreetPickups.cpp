@@ -5,6 +5,7 @@
 #include "game/art/StreetObstacleProps.h"
 #include "game/art/StreetArt.h"
 #include "game/art/StreetObstacles.h"
+#include "game/art/StreetObstaclesBusy.h"
 #include "game/art/StreetObstaclesCalm.h"
 
 #include <cmath>
@@ -32,12 +33,13 @@ public:
         for (const ObstaclePlacement& p : obstacleLayout(variant))
             if (p.prop->kind == ObstacleKind::Roll) clothMiddles_.push_back(p.z + p.prop->colliderCenter.z);
     }
-    // Coins on the ground in `lane` from z0 to about z1, dipping under hung cloth.
-    LineWriter& run(int lane, double z0, double z1) {
+    // Coins in `lane` from z0 to about z1: on the ground, dipping under hung cloth, or
+    // floating `height` above it.
+    LineWriter& run(int lane, double z0, double z1, double height = 0.0) {
         for (double z = z0; z <= z1 + 1e-6; z += kCoinSpacing) {
-            double y = 0.0;
+            double y = height;
             for (double c : clothMiddles_)
-                if (std::fabs(z - c) < kDipReach) y = kLowCoinY;
+                if (height == 0.0 && std::fabs(z - c) < kDipReach) y = kLowCoinY;
             spots_.push_back({laneX(lane), y, z});
         }
         return *this;
@@ -45,6 +47,8 @@ public:
     // An arc in `lane` over the jump-over whose middle is at z = mid, ending `past` beyond it.
     LineWriter& arc(int lane, double mid, double past = kArcPast) {
         for (double d = -kArcRise; d <= past + 1e-6; d += kArcStep) {
+            // Over a jump-over near the stretch's start the arc begins on its own floor.
+            if (mid + d < 0.0) continue;
             const double u = d / kArcRise;
             spots_.push_back({laneX(lane), kArcPeak * (1.0 - u * u), mid + d});
         }
@@ -98,10 +102,14 @@ std::vector<std::vector<PickupSpot>> coinLinesOf(int variant) {
                 w().arc(1, mid(0), 0.0).run(0, 25, 34).run(1, 46, 48).take()};
     default:
         if (variant >= kFirstCalmVariant && variant < kObstacleVariants) {
+            const std::vector<std::vector<CoinStroke>> strokeLines = variant < kFirstBusyVariant
+                                                                         ? calmCoinLines(variant - kFirstCalmVariant)
+                                                                         : busyCoinLines(variant - kFirstBusyVariant);
             std::vector<std::vector<PickupSpot>> lines;
-            for (const auto& strokes : calmCoinLines(variant - kFirstCalmVariant)) {
+            for (const auto& strokes : strokeLines) {
                 LineWriter line = w();
-                for (const CoinStroke& s : strokes) s.arc ? line.arc(s.lane, s.from, s.to) : line.run(s.lane, s.from, s.to);
+                for (const CoinStroke& s : strokes)
+                    s.arc ? line.arc(s.lane, s.from, s.to) : line.run(s.lane, s.from, s.to, s.height);
                 lines.push_back(line.take());
             }
             return lines;
@@ -111,9 +119,10 @@ std::vector<std::vector<PickupSpot>> coinLinesOf(int variant) {
     engine::fatalError("no such obstacle segment variant");
 }
 
-// Where each stretch keeps its slots (lane, z): on open ground, clear of the coin lines'
-// spots, where a hero who takes one still has room for what follows.
-std::vector<std::pair<int, double>> slotPlacesOf(int variant) {
+// Where each stretch keeps its slots (lane, z, and the tag a slot always holds, empty for
+// none): on open ground, clear of the coin lines' spots, where a hero who takes one still has
+// room for what follows.
+std::vector<SlotPlace> slotPlacesOf(int variant) {
     switch (variant) {
     case 0: return {{1, 7.9}, {0, 19.9}, {2, 15.5}, {0, 35.3}, {2, 37.5}};
     case 1: return {{1, 5.3}, {0, 16.5}, {2, 1.1}, {0, 38.5}, {1, 47.7}};
@@ -124,7 +133,12 @@ std::vector<std::pair<int, double>> slotPlacesOf(int variant) {
     case 6: return {{0, 27.1}, {1, 46.5}, {0, 40.5}, {0, 4.1}, {0, 34.5}};
     case 7: return {{0, 40.5}, {1, 3.1}, {1, 46.5}, {0, 31.5}, {2, 2.5}};
     default:
-        if (variant >= kFirstCalmVariant && variant < kObstacleVariants) return calmSlotPlaces(variant - kFirstCalmVariant);
+        if (variant >= kFirstCalmVariant && variant < kFirstBusyVariant) {
+            std::vector<SlotPlace> out;
+            for (const auto& [lane, z] : calmSlotPlaces(variant - kFirstCalmVariant)) out.push_back({lane, z, ""});
+            return out;
+        }
+        if (variant >= kFirstBusyVariant && variant < kObstacleVariants) return busySlotPlaces(variant - kFirstBusyVariant);
         break;
     }
     engine::fatalError("no such obstacle segment variant");
@@ -147,13 +161,15 @@ std::vector<PickupSpot> airCoinsOf(int variant) {
 StretchPickupLayout stretchPickupLayout(int variant) {
     StretchPickupLayout out;
     out.coinLines = coinLinesOf(variant);
-    // Every power-up, treasure and the lamp take turns in the slots of the stretches.
+    // Every power-up, treasure and the lamp take turns in the slots of the stretches, but for
+    // the slots that always hold the same.
     std::vector<std::string> kinds = powerUpTags();
     for (const std::string& t : treasureTags()) kinds.push_back(t);
-    const auto places = slotPlacesOf(variant);
+    const std::vector<SlotPlace> places = slotPlacesOf(variant);
     for (size_t k = 0; k < places.size(); ++k) {
-        const std::string& tag = kinds[(size_t(variant) * places.size() + k) % kinds.size()];
-        out.powerUps.push_back({tag, {laneX(places[k].first), 0.0, places[k].second}});
+        const std::string& inTurn = kinds[(size_t(variant) * places.size() + k) % kinds.size()];
+        const std::string& tag = places[k].tag.empty() ? inTurn : places[k].tag;
+        out.powerUps.push_back({tag, {laneX(places[k].lane), 0.0, places[k].z}});
     }
     // A slot takes the place of the coins it would overlap: when it shows, it sits in the line.
     for (const PickupSlot& slot : out.powerUps)

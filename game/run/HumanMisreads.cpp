@@ -1,5 +1,7 @@
 #include "game/run/HumanMisreads.h"
 
+#include "game/run/RunTally.h"
+
 #include <algorithm>
 
 namespace game {
@@ -44,6 +46,11 @@ HumanMisreads::Read HumanMisreads::read(SwipeDirection wanted, double now) {
     // Still taking in the last wrong swipe: this one waits for the reaction.
     r.delay = std::max(r.delay, busyUntil_ - now);
     if (r.wrong) busyUntil_ = now + r.delay + reaction;
+    // Kept for the run's summary, over every run of the program.
+    ++RunTally::humanSwipes;
+    RunTally::humanLate += r.late;
+    RunTally::humanWrong += r.wrong;
+    if (r.late || r.wrong) RunTally::misreadTimes.push_back(now + r.delay);
     last_ = {wanted, now, r};
     return r;
 }

@@ -96,6 +96,15 @@ void writeRunSummary(engine::Engine& engine, nlohmann::json& out) {
     nlohmann::json ads = nlohmann::json::object();
     for (const auto& [handler, n] : ZarvinAds::eventCounts()) ads[handler] = n;
     r["adEvents"] = std::move(ads);
+
+    // ---- The human-like bot over every run: its swipes, the misreads among them, and how long
+    // before the first death the last misread came (null: none came before it, or no death).
+    if (RunTally::humanSwipes > 0) {
+        nlohmann::json human = {{"swipes", RunTally::humanSwipes}, {"late", RunTally::humanLate}, {"wrong", RunTally::humanWrong}};
+        const double since = RunTally::firstDeathTime >= 0 ? RunTally::sinceLastMisread(RunTally::firstDeathTime) : -1.0;
+        human["misreadBeforeFirstDeath"] = since >= 0 ? nlohmann::json(since) : nlohmann::json(nullptr);
+        r["human"] = std::move(human);
+    }
     out["run"] = std::move(r);
 }
 

@@ -294,6 +294,9 @@ void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
     auto* track = engine.createObject("Generation")->addComponent<Generation>();
     track->buildPrefs = art.buildings;
     track->obstraclePrefs = withStretchPickups(art.obstacles);
+    // A developer's look at one stretch: it alone follows the opening floor.
+    if (settings.onlyStretch >= 0 && size_t(settings.onlyStretch) < track->obstraclePrefs.size())
+        track->obstraclePrefs = {track->obstraclePrefs[size_t(settings.onlyStretch)]};
     track->floorPref = art.floor;
     engine::GameObject* trailing = engine.instantiate(art.floor, engine::Vec3(0.0, 0.0, -99000.0 - kObstacleSegmentLength),
                                                       engine::identityQuat());

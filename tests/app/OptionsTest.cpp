@@ -1,6 +1,7 @@
 // Command-line flags: every numeric flag takes one plain number within its range and refuses
 // anything else with a message that names the flag and quotes the text safely.
 #include "app/Options.h"
+#include "game/art/StreetObstacles.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,23 @@ TEST(OptionsTest, EmptyPathsAreRefused) {
         Parsed ok = parse({flag, "x"});
         EXPECT_TRUE(ok.options) << flag;
     }
+}
+
+TEST(OptionsTest, StretchNamesOneObstacleStretchOfTheStreet) {
+    const int last = game::kObstacleVariants - 1;
+    EXPECT_EQ(parse({}).options->stretch, -1);
+    for (int n : {0, 13, last}) {
+        Parsed p = parse({"--stretch", std::to_string(n)});
+        ASSERT_TRUE(p.options) << n << ": " << p.error;
+        EXPECT_EQ(p.options->stretch, n);
+    }
+    for (const std::string& bad : {std::to_string(last + 1), std::string("-1"), std::string("1.5"), std::string("x"), std::string("")}) {
+        Parsed p = parse({"--stretch", bad});
+        EXPECT_FALSE(p.options) << bad;
+        EXPECT_NE(p.error.find("--stretch"), std::string::npos) << p.error;
+        EXPECT_NE(p.error.find("0 to " + std::to_string(last)), std::string::npos) << p.error;
+    }
+    EXPECT_FALSE(parse({"--stretch"}).options);
 }
 
 } // namespace

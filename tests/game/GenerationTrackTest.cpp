@@ -2,6 +2,8 @@
 // three-dimensional distance, gap-free chains and the frame-rate guard.
 #include "RunSceneFixture.h"
 
+#include "game/art/StreetObstacles.h"
+
 #include <cmath>
 #include <list>
 #include <vector>
@@ -231,6 +233,39 @@ TEST_F(GenerationTrackTest, TheFrameRateGuardRoundsHighTargetsToSixty) {
         frame();
         EXPECT_EQ(eng.time().targetFrameRate, c.after) << c.limit;
     }
+}
+
+// The developer's look at one stretch: after the opening floor the run lays that stretch only;
+// a number that names no stretch leaves the street whole.
+TEST(GenerationOneStretchTest, TheRunLaysOnlyTheChosenStretch) {
+    struct Case {
+        int only;
+        size_t prefs;
+    };
+    for (const Case c : {Case{14, 1}, Case{0, 1}, Case{game::kObstacleVariants - 1, 1}, Case{-1, size_t(game::kObstacleVariants)},
+                         Case{game::kObstacleVariants, size_t(game::kObstacleVariants)}}) {
+        SCOPED_TRACE(c.only);
+        engine::Log::setStderr(false);
+        engine::PreferenceStore::instance().deleteAll();
+        runtest::resetSharedRunState();
+        engine::Engine eng;
+        game::GameSettings settings;
+        settings.onlyStretch = c.only;
+        game::registerGame(eng, settings);
+        eng.loadSceneNow("main");
+        eng.input().beginFrame();
+        eng.runFrame(1.0 / 60.0);
+        game::Generation* g = eng.componentsOfType<game::Generation>().at(0);
+        ASSERT_EQ(g->obstraclePrefs.size(), c.prefs);
+        if (c.prefs != 1) continue;
+        const std::string name = "ObstacleSegment" + std::to_string(c.only);
+        EXPECT_EQ(eng.instantiate(g->obstraclePrefs.front(), engine::Vec3(0.0, 0.0, 5000.0), engine::identityQuat())->name(), name);
+        std::vector<std::string> laid;
+        for (engine::GameObject* o : g->obstracles) laid.push_back(o->name());
+        EXPECT_EQ(laid, (std::vector<std::string>{"FloorSegment", "FloorSegment", name, name}));
+        engine::PreferenceStore::instance().deleteAll();
+    }
+    engine::Log::setStderr(true);
 }
 
 } // namespace

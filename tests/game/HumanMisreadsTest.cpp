@@ -4,6 +4,7 @@
 
 #include "game/run/Autopilot.h"
 #include "game/run/HumanMisreads.h"
+#include "game/run/RunTally.h"
 
 #include <deque>
 
@@ -70,6 +71,33 @@ TEST(HumanMisreads, AfterAWrongSwipeTheNextWaitsForTheReaction) {
     // A Null swipe is no swipe.
     EXPECT_EQ(h.read(SwipeDirection::Null, 7.0).direction, SwipeDirection::Null);
     EXPECT_EQ(h.swipes(), 3);
+}
+
+// The summary's tally: every swipe counted over the runs, and the misreads at the moment they
+// reach the finger, so that a death can be told from one the player brought on themselves.
+TEST(HumanMisreads, TheTallyKeepsWhenEachMisreadReachedTheFinger) {
+    game::RunTally::reset();
+    // Clean at 1, late by lateMin + half the span at 2, wrong at 3, clean at 4.
+    HumanMisreads h(draws({0.0, 0.9, 0.0, 0.9, /* late */ 0.0, 0.0, 0.5, 0.9, /* wrong */ 0.0, 0.9, 0.0, 0.0,
+                           /* clean */ 0.0, 0.9, 0.0, 0.9}));
+    h.read(SwipeDirection::Left, 1.0);
+    const double late = 2.0 + h.read(SwipeDirection::Jump, 2.0).delay;
+    h.read(SwipeDirection::Right, 3.0);
+    h.read(SwipeDirection::Duck, 4.0);
+    EXPECT_EQ(game::RunTally::humanSwipes, 4);
+    EXPECT_EQ(game::RunTally::humanLate, 1);
+    EXPECT_EQ(game::RunTally::humanWrong, 1);
+    ASSERT_EQ(game::RunTally::misreadTimes.size(), 2u);
+    EXPECT_NEAR(game::RunTally::misreadTimes[0], late, 1e-9);
+    EXPECT_NEAR(game::RunTally::misreadTimes[1], 3.0, 1e-9);
+    // Before the late swipe lands there was none; between it and the wrong one, the late one
+    // counts; after both, the nearer.
+    EXPECT_LT(game::RunTally::sinceLastMisread(late - 0.01), 0.0);
+    EXPECT_NEAR(game::RunTally::sinceLastMisread(2.9), 2.9 - late, 1e-9);
+    EXPECT_NEAR(game::RunTally::sinceLastMisread(3.5), 0.5, 1e-9);
+    game::RunTally::reset();
+    EXPECT_EQ(game::RunTally::humanSwipes, 0);
+    EXPECT_TRUE(game::RunTally::misreadTimes.empty());
 }
 
 TEST(HumanMisreads, OneSeedOnePlayer) {

@@ -114,17 +114,19 @@ TEST_F(RunAutopilotTest, QuickJumpsFitByDroppingFastInBetween) {
 
 // At the top speed, on the real street of random segments, the bot gets through every
 // pattern it meets: each is passable with the hero's own timing.
-TEST_F(RunAutopilotTest, TheStreetIsPassableAtTopSpeed) {
+// The fastest a run goes: the speed it reaches after three hours of running.
+TEST_F(RunAutopilotTest, TheStreetIsPassableAtTheFastestSpeedOfARun) {
     for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
         engine::Engine eng;
         startBotRun(eng, seed);
         eng.input().beginFrame();
         eng.runFrame(1.0 / 60.0);
         Controller* hero = eng.componentsOfType<Controller>().at(0);
+        const float fastest = Controller::speedAfter(3.0 * 3600.0, hero->speedAddDistance);
         hero->speedAddDistance = 1e12f;
-        Controller::speed = 38.0f;
+        Controller::speed = fastest;
         const double z0 = hero->transform().position().z;
-        for (int f = 0; f < 60 * 12; ++f) {
+        for (int f = 0; f < 60 * 16; ++f) {
             eng.input().beginFrame();
             eng.runFrame(1.0 / 60.0);
             ASSERT_FALSE(Controller::iDie) << "seed " << seed << " at " << eng.time().time << " s, "

@@ -7,6 +7,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/art/StreetArt.h"
 #include "game/art/StreetObstacles.h"
+#include "game/run/Controller.h"
 
 #include <gtest/gtest.h>
 
@@ -188,18 +189,49 @@ TEST_F(StreetArtTest, TallObstaclesAlwaysLeaveALaneFreeAndDecisionsAreSpaced) {
     }
 }
 
-TEST_F(StreetArtTest, JumpsAndRollsAreFarEnoughApartAtTopSpeedWhateverFollows) {
+// Where a hero that takes off as late as it can before a jump-over `depth` deep and 2.4 high,
+// and swipes down two frames after its capsule is clear of it, touches down again, as street
+// past the obstacle's front; frame by frame at forward velocity `run`, with the hero's own
+// jump (43 up), gravity (130) and fast drop (five times the gravity).
+double fastDropLanding(double run, double depth) {
+    const double frame = 1.0 / 60.0, radius = kHeroRadius, high = 2.4;
+    for (double takeOff = 0.0; takeOff > -run; takeOff -= 0.01) {
+        double y = 0.0, vy = 43.0, z = takeOff, g = 130.0;
+        int frames = 0, dropAt = -1;
+        bool clears = true;
+        while (true) {
+            vy -= g * frame;
+            y += vy * frame;
+            z += run * frame;
+            ++frames;
+            if (y <= 0.0) break;
+            if (z > -radius && z < depth + radius && y < high) clears = false;
+            if (dropAt < 0 && z >= depth + radius) dropAt = frames + 2;
+            if (frames == dropAt) g = 130.0 * 5.0;
+        }
+        if (clears) return z;
+    }
+    return run;
+}
+
+TEST_F(StreetArtTest, JumpsAndRollsAreFarEnoughApartAtTheFastestSpeedWhateverFollows) {
     // Least distance from the front of a low or hanging obstacle to the front of the next one
-    // the hero meets in the same lane, from the hero's timing at the top speed (38: 76 units a
-    // second on the ground; a frame is 1.27 units):
-    const double run = 2.0 * 38.0;
-    // - a jump (43 up, gravity 130) lasts 2 x 43 / 130 = 0.66 s: 50 units;
+    // the hero meets in the same lane, from the hero's timing at the fastest speed a run reaches
+    // within three hours of running (28: 56 units a second on the ground; a frame is 0.93
+    // units). Faster than that no run goes, and the pass solver proves every pair of stretches
+    // at every speed up to it.
+    const game::Controller fresh;
+    const double fastest = game::Controller::speedAfter(3.0 * 3600.0, fresh.speedAddDistance);
+    ASSERT_NEAR(fastest, 28.0, 1e-3);
+    const double run = 2.0 * fastest, frame = run / 60.0;
+    // - a jump (43 up, gravity 130) lasts 2 x 43 / 130 = 0.66 s: 37 units;
     const double jumpLength = run * 2.0 * 43.0 / 130.0;
     // - its feet are above a 2.4-high obstacle from 0.06 s after take-off: the latest take-off
-    //   is 0.06 s (4.7 units) plus the capsule's radius (0.5) before the front, 5.2;
-    // - a swipe is read two frames after it is made possible (cleared, or touched down): 2.5;
-    // - a roll lasts 0.75 s (57 units) and the next can begin 0.80 s (61 units) after it; it is
-    //   read from 0.69 s (52 units) to 0.08 s (6.1 units) before its cloth.
+    //   is 0.06 s (3.4 units) plus the capsule's radius (0.5) before the front, 3.9;
+    const double takeOff = 0.06 * run + kHeroRadius;
+    // - a swipe is read two frames after it is made possible (cleared, or touched down): 1.9;
+    // - a roll lasts 0.75 s (42 units) and the next can begin 0.80 s (45 units) after it; it is
+    //   read from 0.69 s (39 units) to 0.08 s (4.5 units) before its cloth.
     struct Gap {
         Kind from, to;
         double least;
@@ -207,20 +239,21 @@ TEST_F(StreetArtTest, JumpsAndRollsAreFarEnoughApartAtTopSpeedWhateverFollows) {
     };
     const Gap gaps[] = {
         // Jump, clear of a 2.5-deep obstacle 3 past its front; the down swipe (gravity x 5) is
-        // read two frames later and brings the hero down some 18 past that front; it jumps again
-        // two frames after touching down and takes off 5.2 before the next front: 26, and 4
-        // (three frames) to spare.
-        {Kind::Jump, Kind::Jump, 30.0, "jump, fast drop, jump"},
+        // read two frames later and brings the hero down some 14 past that front; it jumps again
+        // two frames after touching down and takes off 3.9 before the next front: 20, and three
+        // frames to spare: 22.4.
+        {Kind::Jump, Kind::Jump, fastDropLanding(run, 2.5) + 2.0 * frame + takeOff + 3.0 * frame, "jump, fast drop, jump"},
         // No fast drop before a roll (a roll begun within 0.75 s of the drop's down swipe ends
-        // with that swipe's run): the whole jump lands 50 past its take-off, which is before
+        // with that swipe's run): the whole jump lands 37 past its take-off, which is before
         // the front; the roll is read by then.
         {Kind::Jump, Kind::Roll, std::round(jumpLength), "a whole jump, then the roll"},
         // Rolling past a 1.5-deep cloth (2 with the capsule), a jump read two frames later and
-        // taking off 5.2 before the next front: 9.7, and 5 to spare for the roll's end.
-        {Kind::Roll, Kind::Jump, 15.0, "past the cloth, then jump"},
-        // The next roll begins 61 after the last: read as late as 0.08 s (6.1) before its cloth
-        // when the last was read as early as its lead allows (0.69 s, 52 before that cloth):
-        // 61 - 52 + 6.1 = 15 at least. The street keeps 43: hanging obstacles stand 38 to 44
+        // taking off 3.9 before the next front: 7.8, and four frames to spare for the roll's
+        // end: 11.5.
+        {Kind::Roll, Kind::Jump, 2.0 + 2.0 * frame + takeOff + 4.0 * frame, "past the cloth, then jump"},
+        // The next roll begins 45 after the last: read as late as 0.08 s (4.5) before its cloth
+        // when the last was read as early as its lead allows (0.69 s, 39 before that cloth):
+        // 45 - 39 + 4.5 = 11 at least. The street keeps 43: hanging obstacles stand 38 to 44
         // into their 49.65-long stretch, so those of two stretches in a row are 43.65 apart.
         {Kind::Roll, Kind::Roll, 43.0, "roll, then roll again"},
     };
@@ -235,8 +268,11 @@ TEST_F(StreetArtTest, JumpsAndRollsAreFarEnoughApartAtTopSpeedWhateverFollows) {
                 EXPECT_GE(v.min.z, 38.0) << "stretch " << stretches.size() - 1 << " " << v.name;
                 EXPECT_LE(v.min.z, 44.0) << "stretch " << stretches.size() - 1 << " " << v.name;
             }
+            // Tall ones from 19: at the fastest speed a change of lane (17) fits after the hanging
+            // obstacle of the stretch before (its back at 45, 23.65 before), and a crossing of
+            // two lanes (some 20) after the deepest tall one (its back at 34 + 5, 29.65 before).
             if (k == Kind::Lane) {
-                EXPECT_GE(v.min.z, 28.0) << "stretch " << stretches.size() - 1 << " " << v.name;
+                EXPECT_GE(v.min.z, 19.0) << "stretch " << stretches.size() - 1 << " " << v.name;
                 EXPECT_LE(v.min.z, 34.0) << "stretch " << stretches.size() - 1 << " " << v.name;
             }
         }
@@ -256,7 +292,9 @@ TEST_F(StreetArtTest, JumpsAndRollsAreFarEnoughApartAtTopSpeedWhateverFollows) {
                 for (const auto& [s, offset] : street)
                     for (const Volume& v : stretches[s]) {
                         const Kind k = classify(v);
-                        if ((k == Kind::Jump || k == Kind::Roll) && coversLane(v, lane)) met.push_back({offset + v.min.z, k});
+                        // A tall obstacle in the lane ends its sequence: the hero has left the lane
+                        // before it, and meets what follows coming from another.
+                        if (k != Kind::Unfair && coversLane(v, lane)) met.push_back({offset + v.min.z, k});
                     }
                 std::sort(met.begin(), met.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
                 for (size_t i = 1; i < met.size(); ++i)

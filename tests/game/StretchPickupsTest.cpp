@@ -171,6 +171,11 @@ double jumpFeet(double z, double z0, double zDrop, double v) {
 // overlaps the trigger sphere).
 bool takes(double feet, const Pickable& p) { return feet <= p.centre.y + p.radius && feet + kHeroHeight >= p.centre.y - p.radius; }
 
+// The top of a single jump: the feet at 43^2 / (2 x 130) = 7.1.
+constexpr double kJumpPeak = kJumpVelocity * kJumpVelocity / (2.0 * kGravity);
+// Whether a pickable floats out of reach of a single jump (only the boots' double jump gets it).
+bool forTheBoots(const Pickable& p) { return p.centre.y - p.radius > kJumpPeak + kHeroHeight; }
+
 TEST_F(StretchPickupsTest, EveryLineCanBeTakenWholeAtEverySpeed) {
     // From the start of a run to the top speed: the hero runs the line's lane and, over a
     // jump-over, jumps (and may drop fast once clear) so as to take every coin.
@@ -181,9 +186,10 @@ TEST_F(StretchPickupsTest, EveryLineCanBeTakenWholeAtEverySpeed) {
         const std::vector<std::vector<Pickable>> lines = linesOf(s);
         for (size_t k = 0; k < lines.size(); ++k)
             for (int lane = 0; lane < 3; ++lane) {
+                // Coins up for the boots have a test of their own.
                 std::vector<Pickable> coins;
                 for (const Pickable& c : lines[k])
-                    if (laneOf(c.origin.x) == lane) coins.push_back(c);
+                    if (laneOf(c.origin.x) == lane && !forTheBoots(c)) coins.push_back(c);
                 if (coins.empty()) continue;
                 const double zFirst = coins.front().origin.z - 1.0, zLast = coins.back().origin.z + 1.0;
                 std::vector<Box> jumps;
@@ -240,6 +246,8 @@ TEST_F(StretchPickupsTest, NoPickupForcesADeathAtTopSpeed) {
             for (const Pickable& p : group) {
                 const int lane = laneOf(p.origin.x);
                 ASSERT_NE(lane, -1);
+                // Coins up for the boots are taken over the tall obstacles, by choice.
+                if (forTheBoots(p)) continue;
                 for (const Box& b : blocks) {
                     if (b.pass != Pass::Lane || !b.covers(kLanes[lane])) continue;
                     // Lanes open beside the tall obstacle.
@@ -281,6 +289,67 @@ TEST_F(StretchPickupsTest, NoPickupForcesADeathAtTopSpeed) {
             }
         }
     }
+}
+
+// The feet of a hero with the boots that jumps at z0 and again at z1 (the second jump sets
+// the upward velocity afresh, in the air), at forward speed v; 0 on the ground.
+double doubleJumpFeet(double z, double z0, double z1, double v) {
+    if (z < z0) return 0.0;
+    const double t1 = (z1 - z0) / v;
+    const double y1 = kJumpVelocity * t1 - 0.5 * kGravity * t1 * t1;
+    if (z < z1 || y1 <= 0.0) return jumpFeet(z, z0, 1e9, v);
+    const double t = (z - z1) / v;
+    return std::max(0.0, y1 + kJumpVelocity * t - 0.5 * kGravity * t * t);
+}
+
+TEST_F(StretchPickupsTest, BootsCoinsNeedADoubleJumpThatClearsTheTallObstaclesUnderThem) {
+    // Coins out of reach of a single jump float over tall obstacles: at every speed a hero with
+    // the boots, jumping twice, clears everything in its lane and takes all of them.
+    const double speeds[] = {10.0, 15.0, 20.0, 26.0, 32.0, 38.0};
+    int bootsLines = 0;
+    for (size_t i = 0; i < art.obstacles.size(); ++i) {
+        GameObject* s = copy(art.obstacles[i]);
+        const std::vector<Box> blocks = blocksOf(s);
+        const std::vector<std::vector<Pickable>> lines = linesOf(s);
+        for (size_t k = 0; k < lines.size(); ++k) {
+            std::vector<Pickable> coins;
+            for (const Pickable& c : lines[k])
+                if (forTheBoots(c)) coins.push_back(c);
+            if (coins.empty()) continue;
+            ++bootsLines;
+            const int lane = laneOf(coins.front().origin.x);
+            ASSERT_NE(lane, -1);
+            const double zFirst = coins.front().origin.z, zLast = coins.back().origin.z;
+            // What the double jump goes over: the tall obstacles under the coins, and anything
+            // else in the lane just before or after them.
+            std::vector<Box> under;
+            bool tallUnder = false;
+            for (const Box& b : blocks)
+                if (b.covers(kLanes[lane]) && b.max.z > zFirst - 5.0 && b.min.z < zLast + 5.0) {
+                    under.push_back(b);
+                    tallUnder = tallUnder || (b.pass == Pass::Lane && b.min.z < zLast && b.max.z > zFirst);
+                }
+            EXPECT_TRUE(tallUnder) << "stretch " << i << " line " << k;
+            for (const Pickable& c : coins) EXPECT_EQ(laneOf(c.origin.x), lane) << "stretch " << i << " line " << k;
+            for (double speed : speeds) {
+                const double v = 2.0 * speed;
+                bool whole = false;
+                for (double z0 = zFirst - 60.0; z0 < zFirst && !whole; z0 += 0.25)
+                    for (double z1 = z0 + 0.5; z1 < z0 + v * 2.0 * kJumpVelocity / kGravity && !whole; z1 += 0.25) {
+                        bool clears = true;
+                        for (const Box& b : under)
+                            for (double z = b.min.z - kHeroRadius; z <= b.max.z + kHeroRadius && clears; z += 0.1)
+                                clears = doubleJumpFeet(z, z0, z1, v) > b.max.y;
+                        if (!clears) continue;
+                        whole = std::all_of(coins.begin(), coins.end(),
+                                            [&](const Pickable& c) { return takes(doubleJumpFeet(c.origin.z, z0, z1, v), c); });
+                    }
+                EXPECT_TRUE(whole) << "stretch " << i << " line " << k << " at speed " << speed;
+            }
+        }
+    }
+    // The boots moment is there.
+    EXPECT_GE(bootsLines, 1);
 }
 
 TEST_F(StretchPickupsTest, AirCoinsWaitAtFlightHeightAllAlongTheStretch) {
