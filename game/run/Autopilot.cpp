@@ -91,6 +91,8 @@ constexpr double kLaneBand = 1.7;
 // ray reach this far before an obstacle's front and past its back.
 constexpr double kLandingLook = 0.9;
 constexpr double kAirClear = 0.4;
+// The margin kept over an obstacle the hero passes over on the fall it is making now.
+constexpr double kOverClear = 0.15;
 constexpr double kAirBefore = 0.7;
 constexpr double kAirPast = 0.6;
 // At the end of a flight the hero still climbs at about this speed, under this gravity.
@@ -694,9 +696,12 @@ std::vector<Autopilot::Obstacle> Autopilot::rowFor(const LaneView* views, int la
     std::vector<Obstacle> row;
     for (const Obstacle& o : views[lane].obstacles)
         if (o.kind != Kind::Wall) row.push_back(o);
-    if (here != lane)
+    // Those met before the hero's volume is out of the lane it leaves.
+    if (here != lane) {
+        const double out = crossingWindow(here, lane).second;
         for (const Obstacle& o : views[here].obstacles)
-            if (o.kind != Kind::Wall && o.distance < v * kLaneClear + 2.0) row.push_back(o);
+            if (o.kind != Kind::Wall && o.distance < v * out + 2.0) row.push_back(o);
+    }
     std::sort(row.begin(), row.end(), [](const Obstacle& a, const Obstacle& b) { return a.distance < b.distance; });
     return row;
 }
@@ -911,7 +916,9 @@ void Autopilot::decide() {
     if (!s.grounded && !droppedInAir_ && hero_->gPower != 5) {
         for (const Obstacle& o : row) {
             if (clearing || o.kind != Kind::RollUnder || o.distance < -kPastHanging) continue;
-            if (o.distance / s.v < s.land + kRollLeadMin + 3.0 * kFrame) {
+            // Only when the drop still lands in time to roll under it.
+            const double arrive = o.distance / s.v;
+            if (arrive < s.land + kRollLeadMin + 3.0 * kFrame && arrive > landingAfterDrop(0.0) + kRollLeadMin + 3.0 * kFrame) {
                 beginDrag(Gesture::Down);
                 return;
             }
@@ -1024,7 +1031,10 @@ void Autopilot::markCarpetHazards(LaneView* views, double v) {
 bool Autopilot::passesOver(int lane, const Obstacle& o, double v) const {
     // The hero's fall frame by frame, as it goes now, over the obstacle's length.
     if (o.back + kHeroRadius < 0.0) return false;
-    const double top = obstacleTop(lane, o) + kAirClear;
+    // Not before the hero is down: nothing to read.
+    if (landingTime() * v < o.distance - kRayReach - kHeroRadius) return false;
+    // The fall is known as it goes: a small margin only.
+    const double top = obstacleTop(lane, o) + kOverClear;
     double y = hero_->transform().position().y, vy = hero_->moveDirection.y, dist = 0.0;
     const double g = hero_->gravity * hero_->gPower;
     while (dist <= o.back + kHeroRadius) {

@@ -2,6 +2,7 @@
 // tall obstacles, on a street laid by hand.
 #include "RunSceneFixture.h"
 #include "game/art/Pickups.h"
+#include "game/art/StreetObstacles.h"
 #include "game/run/Autopilot.h"
 #include "game/run/ObRandom.h"
 #include "game/scenes/StretchPickups.h"
@@ -35,7 +36,7 @@ protected:
     void TearDown() override { engine::Log::setStderr(true); }
 
     // A fresh run on a street of plain floor, at a steady speed, with the bot playing.
-    void start() {
+    void start(float speed = kSpeed, int onlyStretch = -1) {
         engine::PreferenceStore::instance().deleteAll();
         runtest::resetSharedRunState();
         eng_ = std::make_unique<engine::Engine>();
@@ -43,15 +44,22 @@ protected:
         game::GameSettings settings;
         settings.autopilot = true;
         settings.autopilotMeasure = true;
+        settings.onlyStretch = onlyStretch;
         game::registerGame(eng, settings);
         eng.loadSceneNow("main");
         game::Generation* g = eng.componentsOfType<game::Generation>().at(0);
+        if (onlyStretch >= 0) {
+            frame();
+            hero()->speedAddDistance = 1e12f;
+            Controller::speed = speed;
+            return;
+        }
         // Plain floor, each stretch with its (empty) chooser of pickups as the street has.
         g->floorPref = game::withStretchPickups({g->floorPref}).at(0);
         g->obstraclePrefs = {g->floorPref};
         frame();
         hero()->speedAddDistance = 1e12f;
-        Controller::speed = kSpeed;
+        Controller::speed = speed;
         // Clear the two floor segments' worth of street the run begins with.
         seconds(0.5);
     }
@@ -150,15 +158,26 @@ protected:
 TEST_F(AutopilotLayoutsTest, AfterAFlightTheHeroComesDownClearOfWhatFollows) {
     const auto carpet = [](double ahead) { return Piece{0.0, 7.8, 1.2, 4.25, ahead}; };
     const auto fence = [](double ahead) { return Piece{0.0, 7.3, 0.0, 2.2, ahead}; };
-    const std::vector<std::vector<Piece>> layouts = {
+    std::vector<std::vector<Piece>> layouts = {
         {carpet(5)},  {carpet(15)}, {carpet(25)}, {carpet(30)}, {carpet(35)}, {carpet(40)},
         {carpet(45)}, {carpet(50)}, {carpet(55)}, {carpet(60)}, {carpet(70)},
         {fence(10)},  {fence(30)},  {fence(45)},  {fence(52)},  {fence(60)},
         {carpet(35), fence(70)},    {fence(40), carpet(85)},    {carpet(20), carpet(70)},
     };
-    for (size_t i = 0; i < layouts.size(); ++i) {
-        start();
-        EXPECT_EQ(flyInto(layouts[i]), "") << "layout " << i << " (first piece " << layouts[i][0].ahead << " ahead)";
+    // Around where the hero comes down by itself, a metre apart.
+    for (double ahead = 40.0; ahead <= 80.0; ahead += 1.0) {
+        layouts.push_back({fence(ahead)});
+        layouts.push_back({carpet(ahead)});
+    }
+    // At a slow speed, at the speed of the test's other runs and at the fastest a run reaches
+    // in three hours.
+    const float fastest = Controller::speedAfter(3.0 * 3600.0, 2.5f);
+    for (float speed : {12.4f, kSpeed, fastest}) {
+        for (size_t i = 0; i < layouts.size(); ++i) {
+            start(speed);
+            EXPECT_EQ(flyInto(layouts[i]), "") << "speed " << speed << ", layout " << i << " (first piece "
+                                               << layouts[i][0].ahead << " ahead)";
+        }
     }
 }
 
@@ -221,12 +240,16 @@ TEST_F(AutopilotLayoutsTest, ACarpetRightBeforeATallObstacleIsLeftWhereItIs) {
 TEST_F(AutopilotLayoutsTest, NoCarpetIsPickedOnTheWayRightBeforeATallObstacle) {
     for (int from : {0, 2}) {
         for (double carpet : {3.0, 5.0, 7.0, 9.0}) {
-            start();
-            placeIn(from);
-            const double fromX = -2.5 + 2.5 * from;
-            showCarpet(1, carpet);
-            const std::vector<Piece> pieces = {{0.0, 2.2, 0.0, 10.5, carpet + 18.0, 5.0}, {fromX, 2.2, 0.0, 10.5, 62.0, 5.0}};
-            EXPECT_EQ(runInto(pieces), "") << "from lane " << from << ", carpet " << carpet << " ahead";
+            for (double stallAfter : {18.0, 22.0, 25.0, 26.5, 28.0}) {
+                start();
+                placeIn(from);
+                const double fromX = -2.5 + 2.5 * from;
+                showCarpet(1, carpet);
+                const std::vector<Piece> pieces = {{0.0, 2.2, 0.0, 10.5, carpet + stallAfter, 5.0},
+                                                   {fromX, 2.2, 0.0, 10.5, 62.0, 5.0}};
+                EXPECT_EQ(runInto(pieces), "") << "from lane " << from << ", carpet " << carpet << " ahead, stall "
+                                               << stallAfter << " after it";
+            }
         }
     }
 }
@@ -236,12 +259,31 @@ TEST_F(AutopilotLayoutsTest, NoCarpetIsPickedOnTheWayRightBeforeATallObstacle) {
 // or, farther apart, flies over the hanging one.
 TEST_F(AutopilotLayoutsTest, ACarpetRightBeforeAHangingOneIsJumpedOverWithIt) {
     for (double gap : {5.5, 7.5, 9.0, 12.0, 25.0}) {
-        start();
-        placeIn(0);
-        showCarpet(0, 32.0);
-        // Stalls in the two other lanes until just before the carpet.
-        const std::vector<Piece> pieces = {{1.25, 4.7, 0.0, 10.5, 2.0, 26.0}, {0.0, 7.8, 1.2, 4.25, 32.0 + gap}};
-        EXPECT_EQ(runInto(pieces), "") << "hanging carpet " << gap << " after the carpet";
+        // Alone, and with crates across the street soon after (the jump must not come down
+        // fast onto the hanging carpet to be in time for them).
+        for (double crates : {0.0, 16.0, 20.0}) {
+            start();
+            placeIn(0);
+            showCarpet(0, 32.0);
+            // Stalls in the two other lanes until just before the carpet.
+            std::vector<Piece> pieces = {{1.25, 4.7, 0.0, 10.5, 2.0, 26.0}, {0.0, 7.8, 1.2, 4.25, 32.0 + gap}};
+            if (crates > 0.0) pieces.push_back({0.0, 7.3, 0.0, 2.1, 32.0 + gap + crates, 1.3});
+            EXPECT_EQ(runInto(pieces), "") << "hanging carpet " << gap << " after the carpet, crates " << crates << " after it";
+        }
+    }
+}
+
+// Each stretch of the street over and over, at the speeds of the first hour's second half
+// and at the fastest of three hours: the bot gets through every one.
+TEST_F(AutopilotLayoutsTest, EveryStretchOverAndOverIsPassedAtTheSpeedsOfALongRun) {
+    const float fastest = Controller::speedAfter(3.0 * 3600.0, 2.5f);
+    for (int stretch = 0; stretch < game::kObstacleVariants; ++stretch) {
+        for (float speed : {23.2f, 25.6f, fastest}) {
+            start(speed, stretch);
+            for (int i = 0; i < 60 * 14 && !Controller::iDie; ++i) frame();
+            EXPECT_FALSE(Controller::iDie) << "stretch " << stretch << " at speed " << speed << ", "
+                                           << eng_->time().time << " s in";
+        }
     }
 }
 
