@@ -1,5 +1,6 @@
-// The bot coming down from a carpet flight onto whatever follows it, and changing lanes past
-// tall obstacles, on a street laid by hand.
+// The bot on streets laid by hand: coming down from a carpet flight onto whatever follows it,
+// changing lanes past tall obstacles, carpets that would lift the hero into what stands right
+// after them; and on every stretch of the real street over and over.
 #include "RunSceneFixture.h"
 #include "game/art/Pickups.h"
 #include "game/art/StreetObstacles.h"
@@ -181,8 +182,8 @@ TEST_F(AutopilotLayoutsTest, AfterAFlightTheHeroComesDownClearOfWhatFollows) {
     }
 }
 
-// Long tall stalls in two lanes where the hero comes down, a carpet across the street after them: the
-// bot comes down in the free lane and under the carpet.
+// Long tall stalls in two lanes where the hero comes down, a carpet across the street after
+// them: the bot comes down in the free lane and under the carpet.
 TEST_F(AutopilotLayoutsTest, AfterAFlightTheHeroComesDownInTheFreeLane) {
     for (int free = 0; free < 3; ++free) {
         start();
@@ -214,7 +215,7 @@ TEST_F(AutopilotLayoutsTest, TwoLanesOverAreCrossedOnlyOnceTheMiddleLaneIsClear)
 // A carpet in the next lane with a tall stall some way after it: the bot flies with it when
 // the climb clears the stall, and leaves it when the stall would be met before the hero is
 // above it.
-TEST_F(AutopilotLayoutsTest, ACarpetRightBeforeATallObstacleIsLeftWhereItIs) {
+TEST_F(AutopilotLayoutsTest, ACarpetIsTakenOnlyWhenTheClimbClearsTheStallAfterIt) {
     struct Case {
         double stallAfter;
         bool takesIt;
