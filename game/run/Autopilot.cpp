@@ -83,6 +83,46 @@ constexpr double kCollectRoomTime = 0.8;
 // coin, up to a cap (less than the other reasons to prefer a lane).
 constexpr double kOfferPerCoin = 0.4;
 constexpr double kOfferCap = 3.0;
+// The hero's volume (radius 0.5) and its side rays reach an obstacle one lane wide (2.2) while
+// its middle is closer than this to the lane's middle.
+constexpr double kLaneBand = 1.7;
+// The coming down from a carpet flight: the landing lane is chosen this long before the flight
+// ends; passing over an obstacle, the hero's feet keep this far above its top; its volume and
+// ray reach this far before an obstacle's front and past its back.
+constexpr double kLandingLook = 0.9;
+constexpr double kAirClear = 0.4;
+// The margin kept over an obstacle the hero passes over on the fall it is making now.
+constexpr double kOverClear = 0.15;
+constexpr double kAirBefore = 0.7;
+constexpr double kAirPast = 0.6;
+// At the end of a flight the hero still climbs at about this speed, under this gravity.
+constexpr double kFlightEndClimb = 38.3;
+constexpr double kFlightEndGravity = 140.0;
+constexpr double kFlightCeiling = 30.0;
+// A flight ends this long after the carpet's time and its three extra seconds.
+constexpr double kFlightTail = 3.1;
+// A lane change ends a fast drop this long after its swipe is read.
+constexpr double kLaneChangeTime = 1.0;
+// A carpet flight lifts the hero at about this speed (units a second); the carpet is picked
+// up from as far as kCarpetReach before it, and at the latest kCarpetTaken before.
+constexpr double kRiseSpeed = 40.0;
+constexpr double kCarpetReach = 2.0;
+constexpr double kCarpetTaken = 0.3;
+// The climb begins this long after the carpet is picked up (the speed is doubled at once).
+constexpr double kRiseDelay = 2.0 * kFrame;
+// The ray point's height above the hero's feet when standing and when rolling (at its
+// lowest), and the frontal ray's length.
+constexpr double kStandingRay = 1.5;
+constexpr double kRollingRay = 0.5;
+constexpr double kRayReach = 0.5;
+// The hero's volume (radius), and the height its feet keep above a carpet it jumps over so
+// as not to pick it up.
+constexpr double kHeroRadius = 0.5;
+constexpr double kCarpetClear = 2.5;
+// Tops assumed for obstacles whose top the down ray did not find.
+constexpr double kLowTop = 2.5;
+constexpr double kHangingTop = 4.3;
+constexpr double kWallTop = 12.0;
 
 bool isPickable(const std::string& tag) {
     static const char* const tags[] = {"Coin", "Magnet", "Kover", "Bots", "Star", "Book", "Pipe", "Emerald",
@@ -103,6 +143,13 @@ const char* kindName(Autopilot::Kind k) {
 }
 
 char kindLetter(Autopilot::Kind k) { return kindName(k)[0]; }
+
+// How good a way down is: that it fits at all first, then the spare time of the moves after
+// the landing and the room left before the next wall.
+double descentScore(const Autopilot::Descent& d) {
+    if (!d.fits) return 0.0;
+    return 100.0 + 40.0 * std::clamp(d.slack, 0.0, 0.25) + 10.0 * std::clamp(d.wallRoom, 0.0, 1.0);
+}
 
 } // namespace
 
@@ -248,6 +295,29 @@ bool Autopilot::collect(const LaneView* views, const Situation& s, const Plan& c
     return true;
 }
 
+std::pair<double, double> Autopilot::crossingWindow(int lane, int to) const {
+    // The hero's x frame by frame: one swipe read in the next frame, the next one two frames
+    // later, each taking the target one lane on; its volume (and side rays) overlap an
+    // obstacle of the lane while within kLaneBand of the lane's middle.
+    double x = hero_->transform().position().x;
+    double target = hero_->curPosition;
+    int heading = currentLane();
+    double enter = -1.0, exit = -1.0;
+    for (int k = 1; k <= 90; ++k) {
+        if (heading != to && (k - 1) % 2 == 0) {
+            heading += to > heading ? 1 : -1;
+            target = laneX(heading);
+        }
+        x += (target - x) * std::clamp(6.0 * kFrame, 0.0, 1.0);
+        const bool inside = std::abs(x - laneX(lane)) < kLaneBand;
+        if (inside && enter < 0.0) enter = (k - 1) * kFrame;
+        if (inside) exit = k * kFrame;
+        if (!inside && enter >= 0.0 && heading == to) break;
+    }
+    if (exit < 0.0) return {0.0, 0.0};
+    return {std::max(0.0, enter), exit};
+}
+
 double Autopilot::laneX(int lane) const { return (lane - 1) * static_cast<double>(hero_->swipeDistance); }
 
 int Autopilot::currentLane() const {
@@ -316,10 +386,16 @@ Autopilot::LaneView Autopilot::readLane(int lane) const {
             h = 0;
         }
         // The back: the first face met looking back from a little beyond the deepest obstacle.
-        const double reach = 6.0;
-        const engine::Vec3 beyond(laneX(lane), heights[h], p.z + at + reach);
-        const double d = nearestBlock(beyond, engine::Vec3(0, 0, -1), reach);
-        const double back = d < reach ? at + reach - d : at + 1.0;
+        // A deep one is looked back at from farther on.
+        double back = at + 1.0;
+        for (double reach : {6.0, 16.0, 40.0}) {
+            const engine::Vec3 beyond(laneX(lane), heights[h], p.z + at + reach);
+            const double d = nearestBlock(beyond, engine::Vec3(0, 0, -1), reach);
+            if (d < reach) {
+                back = at + reach - d;
+                break;
+            }
+        }
         view.obstacles.push_back({k, at, back});
         if (k == Kind::Wall && back > -0.6 && view.wallDistance >= kNone) view.wallDistance = at;
         if (view.kind == Kind::None && at > -0.3) {
@@ -353,8 +429,9 @@ Autopilot::Plan Autopilot::plan(const std::vector<Obstacle>& row, double v, doub
             const double arrive = o.distance / v;
             const bool jump = o.kind == Kind::JumpOver;
             if (!jump && arrive + kPastHanging / v <= rollCovers) continue;
-            double lo = arrive - (jump ? kJumpLeadMax : kRollLeadMax);
-            const double hi = arrive - (jump ? kJumpLeadMin : kRollLeadMin);
+            const bool ownLead = jump && o.leadMax > 0.0;
+            double lo = arrive - (ownLead ? o.leadMax : jump ? kJumpLeadMax : kRollLeadMax);
+            const double hi = arrive - (ownLead ? o.leadMin : jump ? kJumpLeadMin : kRollLeadMin);
             // A roll under way where the floor pieces meet loses its clip there: a roll for
             // an obstacle beyond such a place begins after it.
             if (!jump)
@@ -498,6 +575,10 @@ void Autopilot::stepDrag() {
     engine::Input& in = input();
     in.pointerMove(dragFrom_ + dragVector_);
     in.pointerUp(dragFrom_ + dragVector_);
+    if (gesture_ == Gesture::Left || gesture_ == Gesture::Right) {
+        laneTimes_.push_back(time().time);
+        if (laneTimes_.size() > 4) laneTimes_.erase(laneTimes_.begin());
+    }
     if (gesture_ == Gesture::Down) {
         // Every down swipe's run ends the small capsule 0.75 s later, whatever it began.
         downTimes_.push_back(time().time);
@@ -615,9 +696,12 @@ std::vector<Autopilot::Obstacle> Autopilot::rowFor(const LaneView* views, int la
     std::vector<Obstacle> row;
     for (const Obstacle& o : views[lane].obstacles)
         if (o.kind != Kind::Wall) row.push_back(o);
-    if (here != lane)
+    // Those met before the hero's volume is out of the lane it leaves.
+    if (here != lane) {
+        const double out = crossingWindow(here, lane).second;
         for (const Obstacle& o : views[here].obstacles)
-            if (o.kind != Kind::Wall && o.distance < v * kLaneClear + 2.0) row.push_back(o);
+            if (o.kind != Kind::Wall && o.distance < v * out + 2.0) row.push_back(o);
+    }
     std::sort(row.begin(), row.end(), [](const Obstacle& a, const Obstacle& b) { return a.distance < b.distance; });
     return row;
 }
@@ -676,6 +760,16 @@ bool Autopilot::steer(const LaneView* views, const Situation& s, const Plan& cur
         bool ok = true;
         for (int m = std::min(l, cur); m <= std::max(l, cur); ++m)
             if (m != cur && !passable(m)) ok = false;
+        // The lanes swept through on the way (the hero may still be short of the lane it
+        // heads for): none of their walls may arrive while the hero's volume is over them.
+        const int at = laneAtX();
+        for (int m = 0; m < 3 && ok; ++m) {
+            if (m == l || m == at || !((m - at) * (m - l) < 0 || m == cur)) continue;
+            const auto [enter, exit] = crossingWindow(m, l);
+            if (exit <= 0.0) continue;
+            for (const Obstacle& o : views[m].obstacles)
+                if (o.kind == Kind::Wall && o.distance - kAirBefore < v * exit && o.back + kAirPast > v * enter) ok = false;
+        }
         if (!ok) continue;
         // The drag takes two frames before the next move can be read.
         Situation later = s;
@@ -705,7 +799,7 @@ bool Autopilot::steer(const LaneView* views, const Situation& s, const Plan& cur
 
 void Autopilot::decide() {
     if (GameControll::pause) return;
-    if (Controller::iFly) {
+    if (Controller::iFly && Controller::flyTime + kFlightTail - Controller::cF > kLandingLook) {
         flyForCoins();
         return;
     }
@@ -717,6 +811,17 @@ void Autopilot::decide() {
     const bool rollClip = am && am->animationState == &AnimationManager::Roll;
     LaneView views[3];
     for (int l = 0; l < 3; ++l) views[l] = readLane(l);
+    markCarpetHazards(views, s.v);
+    // In the air, a hanging obstacle the hero passes over as it is going needs no roll (but
+    // the hero must be past it before it drops fast).
+    std::vector<Obstacle> overhead;
+    if (!s.grounded && !Controller::iFly && !hero_->setGrav)
+        for (int l = 0; l < 3; ++l)
+            std::erase_if(views[l].obstacles, [&](const Obstacle& o) {
+                const bool over = o.kind == Kind::RollUnder && passesOver(l, o, s.v);
+                if (over && l == currentLane()) overhead.push_back(o);
+                return over;
+            });
     const std::vector<Obstacle> row = rowFor(views, currentLane(), s.v);
 
     // What the hero is doing: in the air until it lands; rolling with the ray point low until
@@ -730,6 +835,11 @@ void Autopilot::decide() {
     if (!s.grounded && hero_->gPower != 5) {
         double clearAt = 0.0;
         bool nextJump = false, rollNear = false;
+        for (const Obstacle& o : overhead) {
+            if (o.back <= -kPastLow) continue;
+            clearing = true;
+            clearAt = std::max(clearAt, (o.back + kPastLow) / s.v);
+        }
         for (const Obstacle& o : row) {
             const double arrive = o.distance / s.v;
             if (o.kind == Kind::JumpOver && o.back > -kPastLow && arrive < s.land) {
@@ -752,6 +862,11 @@ void Autopilot::decide() {
     }
     for (double d : findSeams())
         if (d > -1.0) s.seams.push_back(d / s.v);
+    // The end of a flight and the fall after it are planned on their own.
+    if (Controller::iFly || (hero_->setGrav && !s.grounded)) {
+        land(views, s);
+        return;
+    }
     if (rollClip && hero_->iRoll) {
         s.rollCovers = std::min(rollStart_ + kRollLeadMax, capsuleUntil - 0.03) - now;
         for (double b : s.seams)
@@ -801,7 +916,9 @@ void Autopilot::decide() {
     if (!s.grounded && !droppedInAir_ && hero_->gPower != 5) {
         for (const Obstacle& o : row) {
             if (clearing || o.kind != Kind::RollUnder || o.distance < -kPastHanging) continue;
-            if (o.distance / s.v < s.land + kRollLeadMin + 3.0 * kFrame) {
+            // Only when the drop still lands in time to roll under it.
+            const double arrive = o.distance / s.v;
+            if (arrive < s.land + kRollLeadMin + 3.0 * kFrame && arrive > landingAfterDrop(0.0) + kRollLeadMin + 3.0 * kFrame) {
                 beginDrag(Gesture::Down);
                 return;
             }
@@ -836,6 +953,287 @@ void Autopilot::decide() {
     } else if (s.grounded && !hero_->iRoll && !rollClip) {
         beginDrag(Gesture::Down);
     }
+}
+
+void Autopilot::markCarpetHazards(LaneView* views, double v) {
+    // A carpet picked up lifts the hero at about kRiseSpeed and doubles its speed. What stands
+    // too soon after it in its lane is met before the hero's ray point is above it: that part
+    // of the lane is closed as if a wall stood there. A hanging obstacle a little farther on
+    // is cleared by the climb if the hero picks the carpet up standing (not rolling, with the
+    // ray point low): it is left out of the lane, so that no roll is planned for it.
+    if (!track_) return;
+    const engine::Vec3 p = hero_->transform().position();
+    std::vector<engine::GameObject*> stack;
+    for (engine::GameObject* stretch : track_->obstracles) {
+        ObRandom* chooser = chooserOf(stretch);
+        engine::GameObject* shown = chooser ? chooser->shownPowerUp() : nullptr;
+        if (!shown || !shown->activeSelf()) continue;
+        stack.assign(1, shown);
+        while (!stack.empty()) {
+            engine::GameObject* o = stack.back();
+            stack.pop_back();
+            if (!o->activeSelf() || o->pendingRemoval()) continue;
+            if (!o->compareTag("Kover")) {
+                for (engine::Transform* child : o->transform().children()) stack.push_back(&child->gameObject());
+                continue;
+            }
+            const engine::Vec3 at = o->transform().position();
+            const double carpet = at.z - p.z;
+            if (carpet < -kCarpetReach || carpet > lookAhead) continue;
+            // How far after the carpet an obstacle's front must stand for the climb to lift
+            // the ray point (from `ray`) over its top: the carpet is picked up at least
+            // kCarpetTaken before it.
+            auto clearAfter = [&](double top, double ray) {
+                return kRayReach - kCarpetTaken + 2.0 * v * (kRiseDelay + std::max(0.0, top + kAirClear - ray) / kRiseSpeed);
+            };
+            for (int l = 0; l < 3; ++l) {
+                if (std::abs(at.x - laneX(l)) >= kLaneHalfWidth) continue;
+                LaneView& view = views[l];
+                double closedTo = -1e9;
+                std::vector<Obstacle> kept;
+                for (const Obstacle& ob : view.obstacles) {
+                    if (ob.back < carpet - kCarpetReach) {
+                        kept.push_back(ob);
+                        continue;
+                    }
+                    const double top = obstacleTop(l, ob), after = ob.distance - carpet;
+                    if (after >= clearAfter(top, kStandingRay)) {
+                        // Flown over when picked up standing; a roll is only needed if not.
+                        if (!(ob.kind == Kind::RollUnder && after < clearAfter(top, kRollingRay))) kept.push_back(ob);
+                        continue;
+                    }
+                    // A hanging obstacle too close after the carpet: one jump over both, high
+                    // enough not to touch the carpet and to pass over the hanging one.
+                    if (ob.kind == Kind::RollUnder) {
+                        const Obstacle both = jumpOverCarpet(carpet, ob, top, v);
+                        if (both.leadMax > both.leadMin) {
+                            kept.push_back(both);
+                            continue;
+                        }
+                    }
+                    closedTo = std::max(closedTo, ob.back);
+                    kept.push_back(ob);
+                }
+                std::sort(kept.begin(), kept.end(), [](const Obstacle& a, const Obstacle& b) { return a.distance < b.distance; });
+                view.obstacles = std::move(kept);
+                if (closedTo < -1e8) continue;
+                const double front = carpet - kCarpetReach;
+                view.obstacles.push_back({Kind::Wall, front, closedTo});
+                std::sort(view.obstacles.begin(), view.obstacles.end(),
+                          [](const Obstacle& a, const Obstacle& b) { return a.distance < b.distance; });
+                if (closedTo > -0.6) view.wallDistance = std::min(view.wallDistance, front);
+                if (front < 1.0 && closedTo > -0.8) view.blockedBeside = true;
+            }
+        }
+    }
+}
+
+bool Autopilot::passesOver(int lane, const Obstacle& o, double v) const {
+    // The hero's fall frame by frame, as it goes now, over the obstacle's length.
+    if (o.back + kHeroRadius < 0.0) return false;
+    // Not before the hero is down: nothing to read.
+    if (landingTime() * v < o.distance - kRayReach - kHeroRadius) return false;
+    // The fall is known as it goes: a small margin only.
+    const double top = obstacleTop(lane, o) + kOverClear;
+    double y = hero_->transform().position().y, vy = hero_->moveDirection.y, dist = 0.0;
+    const double g = hero_->gravity * hero_->gPower;
+    while (dist <= o.back + kHeroRadius) {
+        vy -= g * kFrame;
+        y += vy * kFrame;
+        dist += v * kFrame;
+        if (dist >= o.distance - kRayReach - kHeroRadius - v * kFrame && y < top) return false;
+    }
+    return true;
+}
+
+Autopilot::Obstacle Autopilot::jumpOverCarpet(double carpet, const Obstacle& hanging, double top, double v) {
+    // While a jump from the ground is higher than h: from (43 - r) / 130 to (43 + r) / 130
+    // seconds after it is read, r = sqrt(43^2 - 260 h).
+    auto above = [](double h, bool leaving) {
+        const double r = std::sqrt(std::max(0.0, kJumpSpeed * kJumpSpeed - 2.0 * kGravity * h));
+        return (kJumpSpeed + (leaving ? r : -r)) / kGravity;
+    };
+    const double carpetIn = (carpet - kCarpetReach) / v, carpetOut = (carpet + kCarpetReach) / v;
+    const double hangIn = (hanging.distance - kRayReach - kHeroRadius) / v, hangOut = (hanging.back + kHeroRadius) / v;
+    const double carpetHeight = kCarpetClear, hangHeight = top + kAirClear;
+    const double earliest = std::max(carpetOut - above(carpetHeight, true), hangOut - above(hangHeight, true));
+    const double latest = std::min(carpetIn - above(carpetHeight, false), hangIn - above(hangHeight, false));
+    Obstacle both{Kind::JumpOver, carpet - kCarpetReach, hanging.back, top};
+    const double arrive = both.distance / v;
+    both.leadMin = arrive - latest;
+    both.leadMax = arrive - earliest;
+    return both;
+}
+
+double Autopilot::obstacleTop(int lane, const Obstacle& o) const {
+    // Down onto its front, middle and back: the highest face found.
+    const engine::Vec3 p = hero_->transform().position();
+    constexpr double kFrom = 40.0;
+    double top = 0.0;
+    for (double d : {o.distance + 0.3, 0.5 * (o.distance + o.back), o.back - 0.3}) {
+        const double hit = nearestBlock(engine::Vec3(laneX(lane), kFrom, p.z + d), engine::Vec3(0, -1, 0), kFrom);
+        if (hit < kNone) top = std::max(top, kFrom - hit);
+    }
+    if (top > 0.0) return top;
+    return o.kind == Kind::JumpOver ? kLowTop : o.kind == Kind::RollUnder ? kHangingTop : kWallTop;
+}
+
+Autopilot::Fall Autopilot::fallNow(double flightLeft) const {
+    Fall f;
+    const double now = time().time;
+    f.v = std::max(1.0, static_cast<double>(Controller::speed) * 2.0);
+    if (flightLeft > 0.0) {
+        // Still held at the ceiling: the fall begins when the flight ends, from the ceiling.
+        f.y = kFlightCeiling;
+        f.vy = kFlightEndClimb;
+        f.gravity = kFlightEndGravity;
+        f.power = 1.0;
+        f.vBefore = f.v * hero_->speedBonus;
+        f.start = flightLeft;
+    } else {
+        f.y = std::max(0.0, hero_->transform().position().y);
+        f.vy = hero_->moveDirection.y;
+        f.gravity = hero_->gravity;
+        f.power = hero_->gPower;
+        f.vBefore = f.v;
+        f.start = 0.0;
+    }
+    for (double t : laneTimes_)
+        if (t + kLaneChangeTime > now) f.powerResets.push_back(t + kLaneChangeTime - now);
+    return f;
+}
+
+Autopilot::Descent Autopilot::planDescent(const std::vector<Obstacle>& lane, const Fall& f, const Situation& s) const {
+    // Tries every moment for the fast drop (and none): each a frame-by-frame fall as the hero
+    // makes it, then what is left for the moves after the landing. Times are seconds from now.
+    constexpr int kMaxFrames = 180;
+    std::vector<double> ys, ds;
+    ys.reserve(kMaxFrames);
+    ds.reserve(kMaxFrames);
+    auto fall = [&](int dropFrame) {
+        ys.clear();
+        ds.clear();
+        double y = f.y, vy = f.vy, power = f.power, dist = 0.0;
+        for (int k = 1; k <= kMaxFrames; ++k) {
+            const double t = k * kFrame;
+            if (t <= f.start + 1e-9) {
+                dist += f.vBefore * kFrame;
+            } else {
+                if (k == dropFrame) power = kDropFactor;
+                for (double r : f.powerResets)
+                    if (dropFrame > 0 && r > dropFrame * kFrame && t >= r + kFrame - 1e-9) power = 1.0;
+                vy -= f.gravity * power * kFrame;
+                y += vy * kFrame;
+                dist += f.v * kFrame;
+            }
+            ys.push_back(std::max(0.0, y));
+            ds.push_back(dist);
+            if (y <= 0.0) return k;
+        }
+        return kMaxFrames;
+    };
+    auto evaluate = [&](int dropFrame) {
+        Descent d;
+        const int landFrame = fall(dropFrame);
+        d.dropAt = dropFrame > 0 ? dropFrame * kFrame : -1.0;
+        d.land = landFrame * kFrame;
+        const double landDist = ds.back();
+        // The obstacles passed in the air must stay below the hero's feet; the others are
+        // met on the ground, after the landing.
+        std::vector<Obstacle> row;
+        const double vAfter = f.v;
+        const double shift = f.vBefore * f.start;
+        for (const Obstacle& o : lane) {
+            if (o.back + kAirPast < 0.0) continue;
+            const double lo = o.distance - kAirBefore, hi = o.back + kAirPast;
+            if (landDist < lo) {
+                Obstacle later = o;
+                later.distance -= shift;
+                later.back -= shift;
+                if (o.kind == Kind::Wall) d.wallRoom = std::min(d.wallRoom, later.distance / vAfter - (d.land - f.start));
+                else row.push_back(later);
+                continue;
+            }
+            if (landDist <= hi) return d;
+            const double top = o.top > 0.0 ? o.top : kWallTop;
+            for (size_t k = 0; k < ds.size(); ++k) {
+                const double step = k > 0 ? ds[k] - ds[k - 1] : 0.0;
+                if (ds[k] + step >= lo && ds[k] - step <= hi && ys[k] < top + kAirClear) return d;
+            }
+        }
+        // From the fall's start on: the same situation on the ground, as the planner sees it.
+        Situation g = s;
+        g.v = vAfter;
+        g.grounded = false;
+        g.land = d.land - f.start;
+        g.ready = g.land + kFrame;
+        g.readyRoll = g.land + 3.0 * kFrame;
+        g.rollCovers = -1.0;
+        g.pendingTail = s.pendingTail - f.start;
+        if (dropFrame > 0) g.pendingTail = std::max(g.pendingTail, d.dropAt + kRollTime - f.start);
+        g.seams.clear();
+        for (double b : s.seams) g.seams.push_back((b * s.v - shift) / vAfter);
+        const Plan p = planRow(row, g);
+        d.fits = p.fits;
+        d.slack = p.slack;
+        return d;
+    };
+    auto score = [](const Descent& d) { return descentScore(d); };
+    // No drop unless a drop does better; of the drops alike, the latest (the choice is made
+    // again every frame, so the drop comes at the last moment that keeps the best).
+    Descent best = evaluate(0);
+    double bestScore = score(best);
+    const int noDropLanding = static_cast<int>(std::lround(best.land / kFrame));
+    const int firstDrop = f.start > 0.0 ? static_cast<int>(std::floor(f.start / kFrame + 1e-9)) + 2 : 1;
+    for (int k = noDropLanding - 1; k >= firstDrop; --k) {
+        const Descent d = evaluate(k);
+        const double sc = score(d);
+        if (sc > bestScore + 1e-6) {
+            best = d;
+            bestScore = sc;
+        }
+    }
+    return best;
+}
+
+bool Autopilot::land(LaneView* views, const Situation& s) {
+    const double flightLeft = Controller::iFly ? Controller::flyTime + kFlightTail - Controller::cF : 0.0;
+    const Fall f = fallNow(flightLeft);
+    const int cur = currentLane();
+    Descent here;
+    double hereScore = -1e9;
+    int best = cur;
+    double bestScore = -1e9;
+    // A lane is changed high up only: the hero crosses the other lanes over everything.
+    bool high = true;
+    if (flightLeft <= 0.0) {
+        const double t = 0.45;
+        high = f.y + f.vy * t - 0.5 * f.gravity * f.power * t * t > kWallTop;
+    }
+    for (int l = 0; l < 3; ++l) {
+        if (l != cur && (!high || std::abs(l - cur) > 1)) continue;
+        std::vector<Obstacle> obstacles = views[l].obstacles;
+        for (Obstacle& o : obstacles) o.top = obstacleTop(l, o);
+        const Descent d = planDescent(obstacles, f, s);
+        const double sc = descentScore(d) + (l == 1 ? 0.5 : 0.0);
+        if (l == cur) {
+            here = d;
+            hereScore = sc;
+        }
+        if (sc > bestScore) {
+            best = l;
+            bestScore = sc;
+        }
+    }
+    if (best != cur && bestScore > hereScore + 3.0) {
+        beginDrag(best < cur ? Gesture::Left : Gesture::Right);
+        return true;
+    }
+    if (flightLeft <= 0.0 && here.fits && here.dropAt > 0.0 && here.dropAt <= 1.5 * kFrame && hero_->gPower != 5) {
+        beginDrag(Gesture::Down);
+        return true;
+    }
+    return false;
 }
 
 void Autopilot::describe(nlohmann::json& out) const {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -29,6 +30,12 @@ public:
         Kind kind = Kind::None;
         double distance = 0.0;
         double back = 0.0;
+        // Height of its top above the street (0: not measured).
+        double top = 0.0;
+        // For a jump-over that needs another timing than a low obstacle: a jump read while its
+        // front is between leadMin and leadMax seconds ahead clears it (0: the usual window).
+        double leadMin = 0.0;
+        double leadMax = 0.0;
     };
     // What a lane holds ahead of the hero, nearest first.
     struct LaneView {
@@ -83,6 +90,31 @@ public:
     static Plan plan(const std::vector<Obstacle>& row, double v, double ready, double readyRoll, double rollCovers,
                      const std::vector<double>& rollBreaks = {});
 
+    // One way down from a carpet flight: when the fast drop is read (seconds from now, negative
+    // for none), when the hero lands, whether everything of the lane is passed (over it in the
+    // air or by the moves after the landing) and the spare time those moves keep.
+    struct Descent {
+        bool fits = false;
+        double dropAt = -1.0;
+        double land = 0.0;
+        double slack = 0.0;
+        // Seconds from the landing to the lane's next wall.
+        double wallRoom = 1e9;
+    };
+    // The hero's free fall as the descent planner sees it: height, vertical speed, gravity and
+    // its factor now, forward speeds before and after `start` (when the fall begins, seconds
+    // from now), and the times a lane change ends a fast drop.
+    struct Fall {
+        double y = 30.0;
+        double vy = 0.0;
+        double gravity = 140.0;
+        double power = 1.0;
+        double vBefore = 1.0;
+        double v = 1.0;
+        double start = 0.0;
+        std::vector<double> powerResets;
+    };
+
     // ---- Playing like a person (off: the perfect bot).
     // From now on the swipes come late or go wrong now and then, drawn from `seed`.
     void playLikeAPerson(uint64_t seed);
@@ -109,6 +141,23 @@ private:
         std::vector<double> seams;
     };
     std::vector<double> findSeams() const;
+    // Closes the stretch of a lane from a carpet to what stands too soon after it.
+    void markCarpetHazards(LaneView* views, double v);
+    // Whether the hero, in the air, passes over an obstacle of a lane as it is going.
+    bool passesOver(int lane, const Obstacle& o, double v) const;
+    // One jump over a carpet `carpet` ahead and the hanging obstacle right after it (top
+    // `top`), at forward speed v: a jump-over with its own lead window (empty when no jump
+    // clears both).
+    static Obstacle jumpOverCarpet(double carpet, const Obstacle& hanging, double top, double v);
+    // Height of an obstacle's top in a lane, read with a ray cast down onto it.
+    double obstacleTop(int lane, const Obstacle& o) const;
+    // The best way down into a lane whose obstacles carry their tops.
+    Descent planDescent(const std::vector<Obstacle>& lane, const Fall& f, const Situation& s) const;
+    // The fall as it stands now (or, still flying, as it will begin when the flight ends).
+    Fall fallNow(double flightLeft) const;
+    // At the end of a flight and in the fall after it: the lane to come down in and the moment
+    // of the fast drop. True when it made a move.
+    bool land(LaneView* views, const Situation& s);
     // Whether a lane holds the same obstacle (one across both lanes).
     static bool sharedWith(const LaneView& lane, const Obstacle& o);
     void decide();
@@ -131,6 +180,9 @@ private:
     void beginDrag(Gesture g);
     void stepDrag();
     double nearestBlock(const engine::Vec3& from, const engine::Vec3& dir, double length) const;
+    // When (seconds from now) the hero's volume is over a lane while it changes to lane `to`
+    // by one swipe now and one more every other frame: {0, 0} when it never is.
+    std::pair<double, double> crossingWindow(int lane, int to) const;
     int currentLane() const;
     int laneAtX() const;
     double laneX(int lane) const;
@@ -150,6 +202,8 @@ private:
     // were read, and whether the hero has dropped fast in this jump.
     double rollStart_ = -10.0;
     std::vector<double> downTimes_;
+    // When the last lane-change swipes were read (each ends a fast drop a second later).
+    std::vector<double> laneTimes_;
     bool droppedInAir_ = false;
     bool wasRolling_ = false;
     int groundedFrames_ = 0;
