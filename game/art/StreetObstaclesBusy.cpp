@@ -23,10 +23,12 @@ constexpr double kBasinBannersZ = 44.0;
 constexpr double kBootsCartZ = 7.0;
 constexpr double kBootsTallZ = 28.0;
 constexpr double kBootsBannersZ = 44.0;
-// The carpet moment: a fence, a cart, then a kiosk and a stall either side of the middle lane.
-constexpr double kCarpetFenceZ = 8.0;
-constexpr double kCarpetCartZ = 20.0;
-constexpr double kCarpetTallZ = 32.0;
+// The carpet moment: a fence, a cart, then a kiosk and a stall either side of the middle lane;
+// the carpet waits at the very start of the middle lane, far enough before the fence for the
+// flight's climb to clear it even at the speed of a long run.
+constexpr double kCarpetFenceZ = 10.0;
+constexpr double kCarpetCartZ = 22.0;
+constexpr double kCarpetTallZ = 34.0;
 // Four in a row: crates, a loaded cart, a kiosk, the carpet.
 constexpr double kRowCratesZ = 7.0;
 constexpr double kRowCartZ = 19.0;
@@ -108,7 +110,7 @@ std::vector<std::vector<CoinStroke>> busyCoinLines(int index) {
                 {run(2, 2, 8), run(0, 31, 48)}};
     }
     case 3:
-        return {{run(0, 2, 10), run(1, 24, 48)}, {arc(1, mid(0)), run(1, back(0), 48)}, {arc(2, mid(0)), run(1, 24, 48)}};
+        return {{run(0, 2, 8), run(1, 28, 48)}, {arc(1, mid(0)), run(1, back(0), 48)}, {arc(2, mid(0)), run(1, 28, 48)}};
     case 4:
         return {{arc(0, mid(0)), run(0, back(0), 48)}, {arc(1, mid(0)), run(0, 24, 48)}, {run(2, 2, 10), run(0, 33, 48)}};
     default: break;
@@ -123,7 +125,7 @@ std::vector<SlotPlace> busySlotPlaces(int index) {
     // The boots wait in the middle lane, well before the tall carts.
     case 2: return {{1, 5.5, "Bots"}, {2, 3.5}, {0, 30.5}, {1, 47.5}, {0, 16.5}};
     // The carpet waits at the start of the left lane.
-    case 3: return {{0, 3.3, "Kover"}, {1, 2.5}, {1, 30.5}, {0, 46.5}, {2, 14.5}};
+    case 3: return {{1, 0.1, "Kover"}, {0, 2.5}, {1, 30.5}, {1, 46.5}, {2, 14.5}};
     case 4: return {{0, 27.5}, {2, 36.5}, {2, 2.1}, {1, 2.1}, {0, 20.5}};
     default: break;
     }

@@ -8,6 +8,7 @@
 #include "game/art/StreetObstaclesBusy.h"
 #include "game/art/StreetObstaclesCalm.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -156,7 +157,43 @@ std::vector<PickupSpot> airCoinsOf(int variant) {
     return coins;
 }
 
+// The carpet's climb: the hero rises at about 40 units a second from two frames after the
+// pickup while it runs at twice the speed of a three-hour run (28); its ray point starts as
+// low as a rolling hero's and must pass a margin over the top. The carpet is picked up as
+// late as 0.3 before its spot and the ray reaches 0.5 ahead.
+constexpr double kClimbRate = 40.0;
+constexpr double kClimbDelay = 2.0 / 60.0;
+constexpr double kFlightForward = 2.0 * 2.0 * 28.0;
+constexpr double kLowRayPoint = 0.5;
+constexpr double kOverMargin = 0.3;
+constexpr double kLatePickup = 0.3;
+constexpr double kRayAhead = 0.5;
+
 } // namespace
+
+double carpetClearance(double top) {
+    return kRayAhead - kLatePickup + kFlightForward * (kClimbDelay + std::max(0.0, top + kOverMargin - kLowRayPoint) / kClimbRate);
+}
+
+bool carpetSafeAt(int variant, int lane, double z) {
+    const double x = laneX(lane);
+    // Whether obstacle `p`, shifted along the street by `shift`, stands too close after z.
+    auto tooClose = [&](const ObstaclePlacement& p, double shift) {
+        const double half = 0.5 * p.prop->colliderSize.x;
+        const double cx = p.x + p.prop->colliderCenter.x;
+        if (x < cx - half - 0.5 || x > cx + half + 0.5) return false;
+        const double front = p.z + shift + p.prop->colliderCenter.z - 0.5 * p.prop->colliderSize.z;
+        const double back = front + p.prop->colliderSize.z;
+        const double top = p.prop->colliderCenter.y + 0.5 * p.prop->colliderSize.y;
+        return back > z && front - z < carpetClearance(top);
+    };
+    for (const ObstaclePlacement& p : obstacleLayout(variant))
+        if (tooClose(p, 0.0)) return false;
+    for (int next = 0; next < kObstacleVariants; ++next)
+        for (const ObstaclePlacement& p : obstacleLayout(next))
+            if (tooClose(p, kObstacleSegmentLength)) return false;
+    return true;
+}
 
 StretchPickupLayout stretchPickupLayout(int variant) {
     StretchPickupLayout out;
@@ -170,6 +207,22 @@ StretchPickupLayout stretchPickupLayout(int variant) {
         const std::string& inTurn = kinds[(size_t(variant) * places.size() + k) % kinds.size()];
         const std::string& tag = places[k].tag.empty() ? inTurn : places[k].tag;
         out.powerUps.push_back({tag, {laneX(places[k].lane), 0.0, places[k].z}});
+    }
+    // A carpet whose climb would meet what stands after it is a trap: it changes places with a
+    // pickable in turn whose slot is clear for it, or, with none, gives way to the next kind.
+    auto safe = [&](size_t k) { return carpetSafeAt(variant, places[k].lane, places[k].z); };
+    for (size_t k = 0; k < places.size(); ++k) {
+        if (out.powerUps[k].tag != "Kover" || !places[k].tag.empty() || safe(k)) continue;
+        bool moved = false;
+        for (size_t j = 0; j < places.size() && !moved; ++j)
+            if (j != k && places[j].tag.empty() && out.powerUps[j].tag != "Kover" && safe(j)) {
+                std::swap(out.powerUps[k].tag, out.powerUps[j].tag);
+                moved = true;
+            }
+        if (!moved) {
+            const auto at = std::find(kinds.begin(), kinds.end(), std::string("Kover"));
+            out.powerUps[k].tag = *(at + 1 == kinds.end() ? kinds.begin() : at + 1);
+        }
     }
     // A slot takes the place of the coins it would overlap: when it shows, it sits in the line.
     for (const PickupSlot& slot : out.powerUps)

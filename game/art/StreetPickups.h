@@ -39,4 +39,12 @@ constexpr double kAirCoinY = 30.0;
 // The pickups of obstacle stretch `variant` (0 .. kObstacleVariants-1).
 StretchPickupLayout stretchPickupLayout(int variant);
 
+// How far ahead of a carpet an obstacle of height `top` must stand for the flight's climb to
+// carry the hero over it: the carpet doubles the speed at once and lifts the hero a little
+// later, so at the speed of a long run what stands close after it would be flown into.
+double carpetClearance(double top);
+// Whether a carpet at (lane, z) of stretch `variant` leaves the climb clear of everything in
+// its lane, in that stretch and at the start of any stretch after it.
+bool carpetSafeAt(int variant, int lane, double z);
+
 } // namespace game

@@ -418,7 +418,7 @@ Autopilot::LaneView Autopilot::readLane(int lane) const {
 }
 
 Autopilot::Plan Autopilot::plan(const std::vector<Obstacle>& row, double v, double ready, double readyRoll, double rollCovers,
-                                const std::vector<double>& rollBreaks) {
+                                const std::vector<double>& rollBreaks, double aim) {
     // Obstacles that one swipe clears together form one move: the lead windows of all of them
     // overlap by at least `overlap` seconds. Times are seconds from now; an obstacle arrives
     // when the hero reaches its front.
@@ -487,7 +487,7 @@ Autopilot::Plan Autopilot::plan(const std::vector<Obstacle>& row, double v, doub
             if (earliest[k] > latest[k] || latest[k] < 0.5 * kFrame) fits = false;
         }
         for (size_t k = 0; k < n; ++k) {
-            moves[k].at = earliest[k] > latest[k] ? earliest[k] : 0.5 * (earliest[k] + latest[k]);
+            moves[k].at = earliest[k] > latest[k] ? earliest[k] : earliest[k] + aim * (latest[k] - earliest[k]);
             moves[k].earliest = earliest[k];
             moves[k].latest = latest[k];
         }
@@ -719,12 +719,14 @@ Autopilot::Plan Autopilot::planRow(const std::vector<Obstacle>& row, const Situa
         if (o.kind == Kind::RollUnder && o.distance < -kPastHanging) continue;
         ahead.push_back(o);
     }
-    Plan p = plan(ahead, s.v, s.ready, s.readyRoll, s.rollCovers, s.seams);
+    // The perfect bot aims at the middle of each window; a person goes early in it.
+    const double aim = human_ ? human_->aimShare : 0.5;
+    Plan p = plan(ahead, s.v, s.ready, s.readyRoll, s.rollCovers, s.seams, aim);
     // A roll begun before an earlier down swipe's run ends is cut short by it.
     for (const Move& m : p.moves) {
         if (m.kind != Kind::RollUnder) continue;
         if (s.pendingTail > 0.0 && m.at < s.pendingTail && m.lastArrival + kPastHanging / s.v > s.pendingTail - 0.03)
-            p = plan(ahead, s.v, s.ready, std::max(s.readyRoll, s.pendingTail + kFrame), s.rollCovers, s.seams);
+            p = plan(ahead, s.v, s.ready, std::max(s.readyRoll, s.pendingTail + kFrame), s.rollCovers, s.seams, aim);
         break;
     }
     return p;

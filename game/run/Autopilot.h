@@ -86,9 +86,10 @@ public:
     // Plans the jumps and rolls for a row of obstacles (kinds and front distances, nearest
     // first) at forward speed v: no move read before `ready` seconds from now, no roll before
     // `readyRoll`, and hanging obstacles arriving before `rollCovers` are under a running roll.
-    // A roll under way at one of the `rollBreaks` times loses its clip there.
+    // A roll under way at one of the `rollBreaks` times loses its clip there. Each move is
+    // timed `aim` of the way through its window (a half: the middle).
     static Plan plan(const std::vector<Obstacle>& row, double v, double ready, double readyRoll, double rollCovers,
-                     const std::vector<double>& rollBreaks = {});
+                     const std::vector<double>& rollBreaks = {}, double aim = 0.5);
 
     // One way down from a carpet flight: when the fast drop is read (seconds from now, negative
     // for none), when the hero lands, whether everything of the lane is passed (over it in the

@@ -30,6 +30,10 @@ public:
     double lateMin = 0.15, lateMax = 0.35;
     // Chance that a swipe goes the wrong way (left for right, up for down and back).
     double wrongChance = 0.02;
+    // Where in the time that still works a person times a jump or roll: early, as soon as the
+    // need is plain (0 the first moment, 0.5 the middle, where the perfect bot aims), which
+    // leaves a late swipe inside the window and time to mend a wrong one.
+    double aimShare = 0.2;
 
     // Draws from the seeded generator.
     explicit HumanMisreads(uint64_t seed);

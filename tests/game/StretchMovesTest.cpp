@@ -1,6 +1,7 @@
 // The set of obstacle stretches asks for every move a player has: changes of lane, jumps,
 // rolls, fast drops, their combinations, a boots moment and a carpet moment, and enough busy
 // stretches with three or four moves. Read from the layouts and the stretch pickups.
+#include "game/art/StreetArt.h"
 #include "game/art/StreetObstacles.h"
 #include "game/art/StreetObstaclesBusy.h"
 #include "game/art/StreetPickups.h"
@@ -159,3 +160,59 @@ TEST(StretchMovesTest, TheSetAsksForEveryMove) {
 }
 
 } // namespace
+
+namespace {
+
+// The carpet's climb frame by frame at the speed of a three-hour run: picked up 0.3 before its
+// spot, the hero runs on at twice the speed and rises at 40 a second from two frames later,
+// its frontal ray from as low as a rolling hero's 0.5, reaching 0.5 ahead. Whether it meets
+// `o` in `lane` (shifted along the street by `shift`) before it is over it.
+bool climbMeets(const Obstacle& o, int lane, double carpetZ, double shift) {
+    if (!o.covers(lane)) return false;
+    const double frame = 1.0 / 60.0, forward = 4.0 * 28.0;
+    double z = carpetZ - 0.3, y = 0.5;
+    for (int f = 1; f < 240; ++f) {
+        z += forward * frame;
+        if (f > 2) y += 40.0 * frame;
+        const double tip = z + 0.5;
+        if (tip >= o.z0 + shift && z <= o.z1 + shift && y <= o.top) return true;
+        if (z > o.z1 + shift) return false;
+    }
+    return false;
+}
+
+} // namespace
+
+// A carpet shown in a slot never lifts the hero into what stands after it, in its stretch or
+// the next, whatever comes next; and there are still carpets to find.
+TEST(StretchMoves, NoCarpetIsATrap) {
+    int carpets = 0;
+    for (int v = 0; v < kObstacleVariants; ++v) {
+        const Stretch s = stretchOf(v);
+        for (const PickupSlot& slot : s.pickups.powerUps) {
+            if (slot.tag != "Kover") continue;
+            ++carpets;
+            const int lane = static_cast<int>(std::lround(slot.at.x / 2.5)) + 1;
+            for (const Obstacle& o : s.obstacles)
+                EXPECT_FALSE(o.z1 > slot.at.z && climbMeets(o, lane, slot.at.z, 0.0))
+                    << "stretch " << v << ", carpet at lane " << lane << " z " << slot.at.z << ", obstacle at " << o.z0;
+            for (int next = 0; next < kObstacleVariants; ++next)
+                for (const Obstacle& o : stretchOf(next).obstacles)
+                    EXPECT_FALSE(climbMeets(o, lane, slot.at.z, kObstacleSegmentLength))
+                        << "stretch " << v << " then " << next << ", carpet at lane " << lane << " z " << slot.at.z;
+        }
+    }
+    EXPECT_GE(carpets, 3);
+}
+
+// The clearance the slots are judged by matches the climb: an obstacle just beyond it is flown
+// over, one two frames' run closer is met.
+TEST(StretchMoves, CarpetClearanceMatchesTheClimb) {
+    for (double top : {1.2, 4.3, 7.8, 10.5}) {
+        SCOPED_TRACE(top);
+        const double clear = carpetClearance(top);
+        auto wallAt = [&](double ahead) { return Obstacle{ObstacleKind::Lane, -1.0, 1.0, 10.0 + ahead, 12.0 + ahead, top}; };
+        EXPECT_FALSE(climbMeets(wallAt(clear + 0.1), 1, 10.0, 0.0));
+        EXPECT_TRUE(climbMeets(wallAt(clear - 4.0), 1, 10.0, 0.0));
+    }
+}
