@@ -597,9 +597,9 @@ HeroState startState(const HeroTiming& t, const PassEntry& e, int frame) {
     return s;
 }
 
-// Linear, as the player samples positions; slerp for turns.
-template <typename Key>
-engine::Vec3 sampleKeys(const std::vector<Key>& keys, double t, const engine::Vec3& none) {
+// A clip's keys at time t, held at both ends, blended by `blend` in between.
+template <typename Key, typename Value, typename Blend>
+Value sampleKeysWith(const std::vector<Key>& keys, double t, const Value& none, Blend blend) {
     if (keys.empty()) return none;
     if (t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
@@ -607,18 +607,18 @@ engine::Vec3 sampleKeys(const std::vector<Key>& keys, double t, const engine::Ve
     while (i + 2 < keys.size() && keys[i + 1].time <= t) ++i;
     const double span = keys[i + 1].time - keys[i].time;
     const double f = span <= 0 ? 1.0 : std::clamp((t - keys[i].time) / span, 0.0, 1.0);
-    return glm::mix(keys[i].value, keys[i + 1].value, f);
+    return blend(keys[i].value, keys[i + 1].value, f);
+}
+
+// Linear, as the player samples positions; slerp for turns.
+template <typename Key>
+engine::Vec3 sampleKeys(const std::vector<Key>& keys, double t, const engine::Vec3& none) {
+    return sampleKeysWith(keys, t, none, [](const engine::Vec3& a, const engine::Vec3& b, double f) { return glm::mix(a, b, f); });
 }
 
 engine::Quat sampleTurn(const std::vector<engine::RotationKey>& keys, double t) {
-    if (keys.empty()) return engine::identityQuat();
-    if (t <= keys.front().time) return keys.front().value;
-    if (t >= keys.back().time) return keys.back().value;
-    size_t i = 0;
-    while (i + 2 < keys.size() && keys[i + 1].time <= t) ++i;
-    const double span = keys[i + 1].time - keys[i].time;
-    const double f = span <= 0 ? 1.0 : std::clamp((t - keys[i].time) / span, 0.0, 1.0);
-    return glm::slerp(keys[i].value, keys[i + 1].value, f);
+    return sampleKeysWith(keys, t, engine::identityQuat(),
+                          [](const engine::Quat& a, const engine::Quat& b, double f) { return glm::slerp(a, b, f); });
 }
 
 // The ray point's curve over one clip: the joint carrying it, keyed by the clip, with the
