@@ -722,10 +722,11 @@ Autopilot::Plan Autopilot::planRow(const std::vector<Obstacle>& row, const Situa
     // The perfect bot aims at the middle of each window; a person goes early in it.
     const double aim = human_ ? human_->aimShare : 0.5;
     Plan p = plan(ahead, s.v, s.ready, s.readyRoll, s.rollCovers, s.seams, aim);
-    // A roll begun before an earlier down swipe's run ends is cut short by it.
+    // A roll begun before an earlier down swipe's run ends, or in the very frame it ends, is
+    // cut short by it.
     for (const Move& m : p.moves) {
         if (m.kind != Kind::RollUnder) continue;
-        if (s.pendingTail > 0.0 && m.at < s.pendingTail && m.lastArrival + kPastHanging / s.v > s.pendingTail - 0.03)
+        if (s.pendingTail > 0.0 && m.at < s.pendingTail + 0.5 * kFrame && m.lastArrival + kPastHanging / s.v > s.pendingTail - 0.03)
             p = plan(ahead, s.v, s.ready, std::max(s.readyRoll, s.pendingTail + kFrame), s.rollCovers, s.seams, aim);
         break;
     }
