@@ -29,8 +29,6 @@ const engine::Vec3 kShadowStand(2.0, 2.0, 1.2);
 const engine::Vec3 kShadowRoll(2.3, 2.3, 1.2);
 // Length of the three obstacle rays.
 constexpr double kRayLength = Controller::kObstacleRayLength;
-// The flight ceiling.
-constexpr double kFlightCeiling = Controller::kFlightCeiling;
 
 void show(engine::GameObject* o, bool on) {
     if (o && o->activeSelf() != on) o->setActive(on);
