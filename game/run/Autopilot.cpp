@@ -696,11 +696,17 @@ std::vector<Autopilot::Obstacle> Autopilot::rowFor(const LaneView* views, int la
     std::vector<Obstacle> row;
     for (const Obstacle& o : views[lane].obstacles)
         if (o.kind != Kind::Wall) row.push_back(o);
-    // Those met before the hero's volume is out of the lane it leaves.
+    // Those met before the hero's volume is out of the lane it leaves, and out of the middle
+    // lane when it crosses two.
     if (here != lane) {
         const double out = crossingWindow(here, lane).second;
         for (const Obstacle& o : views[here].obstacles)
             if (o.kind != Kind::Wall && o.distance < v * out + 2.0) row.push_back(o);
+        if (std::abs(here - lane) == 2) {
+            const double outOfMiddle = crossingWindow(1, lane).second;
+            for (const Obstacle& o : views[1].obstacles)
+                if (o.kind != Kind::Wall && o.distance < v * outOfMiddle + 2.0) row.push_back(o);
+        }
     }
     std::sort(row.begin(), row.end(), [](const Obstacle& a, const Obstacle& b) { return a.distance < b.distance; });
     return row;
