@@ -265,3 +265,82 @@ TEST_F(PickupTableTest, TheSummaryListsCoinsPickupsTreasuresAndLamps) {
 }
 
 } // namespace
+
+namespace {
+
+// With four different upgrade levels a second pickup of a kind adds that kind's own duration:
+// magnet level 1 (15 s), carpet level 2 (20 s), double coins level 3 (25 s), boots level 4 (30 s).
+TEST_F(PickupTableTest, ASecondPowerUpAddsItsOwnLevelsDuration) {
+    keys::setInt(keys::m_LvL, 1);
+    keys::setInt(keys::k_LvL, 2);
+    keys::setInt(keys::d_LvL, 3);
+    keys::setInt(keys::b_LvL, 4);
+    start();
+    struct Case {
+        const char* tag;
+        float* counter;
+        float duration;
+    };
+    const Case cases[] = {
+        {"Magnet", &Controller::cM, 15.0f},
+        {"Kover", &Controller::cF, 20.0f},
+        {"Star", &itemAbsorb::cointimer, 25.0f},
+        {"Bots", &Controller::cJ, 30.0f},
+    };
+    auto take = [&](const char* tag) {
+        engine::GameObject* o = eng.createObject(tag);
+        o->setTag(tag);
+        pickup()->absorb(*o);
+    };
+    for (const Case& c : cases) take(c.tag);
+    seconds(2.0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const float before = *c.counter;
+        EXPECT_NEAR(before, 2.0f, 2.0f / 60.0f);
+        take(c.tag);
+        EXPECT_FLOAT_EQ(*c.counter, before - c.duration);
+    }
+}
+
+// The hero's capsule and its mover may both report the same pickable in one physics step:
+// the second report finds it already taken and changes nothing.
+TEST_F(PickupTableTest, APickableReportedTwiceInOneStepIsTakenOnce) {
+    struct Case {
+        const char* tag;
+        int coins;
+        const game::SavedKey* counter;
+        const char* sound;
+    };
+    const Case cases[] = {
+        {"Coin", 1, nullptr, "Coin"},
+        {"Star", 0, nullptr, "Power"},
+        {"Magnet", 0, nullptr, "Power"},
+        {"Emerald", 0, &keys::mEmerald, "Power"},
+        {"Lamp", 0, &keys::mLamp, "Power"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        engine::PreferenceStore::instance().deleteAll();
+        runtest::resetSharedRunState();
+        start();
+        engine::GameObject* item = eng.createObject("Item");
+        item->setTag(c.tag);
+        pickup()->absorb(*item);
+        pickup()->absorb(*item);
+        EXPECT_EQ(GameControll::coin, c.coins);
+        if (c.counter) {
+            EXPECT_EQ(keys::getInt(*c.counter), 1);
+        }
+        EXPECT_EQ(sounds(c.sound), 1);
+        EXPECT_LE(effects().size(), 1u);
+        EXPECT_EQ(pickup()->pickedCounts().at(c.tag), 1);
+        // Not extended by the second report either.
+        EXPECT_FLOAT_EQ(itemAbsorb::cointimer, 0.0f);
+        EXPECT_FLOAT_EQ(Controller::cM, 0.0f);
+        frame();
+        EXPECT_EQ(eng.findById(item->id()), nullptr);
+    }
+}
+
+} // namespace

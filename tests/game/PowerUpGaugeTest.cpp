@@ -159,3 +159,42 @@ TEST_F(PowerUpGaugeTest, ExtendedGaugeShowsFullUntilTheCounterIsBackAboveZero) {
 }
 
 } // namespace
+
+namespace {
+
+namespace keys = game::keys;
+
+// With four different upgrade levels each gauge drains over its own duration: magnet level 1
+// (15 s, scale 14.7), carpet level 2 (20 s, scale 22.7), double coins level 3 (25 s, scale
+// 24.7), boots level 4 (30 s, scale 29.7).
+TEST_F(PowerUpGaugeTest, EachGaugeIsScaledByItsOwnLevelsDuration) {
+    keys::setInt(keys::m_LvL, 1);
+    keys::setInt(keys::k_LvL, 2);
+    keys::setInt(keys::d_LvL, 3);
+    keys::setInt(keys::b_LvL, 4);
+    start();
+    struct Case {
+        const char* tag;
+        engine::Image* itemAbsorb::*gauge;
+        double scale;
+    };
+    const Case cases[] = {
+        {"Magnet", &itemAbsorb::mIco, 14.7},
+        {"Kover", &itemAbsorb::kIco, 22.7},
+        {"Star", &itemAbsorb::sIco, 24.7},
+        {"Bots", &itemAbsorb::bIco, 29.7},
+    };
+    for (const Case& c : cases) take(c.tag);
+    frame();
+    const double t0 = eng.time().time;
+    seconds(6.0);
+    const double elapsed = eng.time().time - t0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tag);
+        engine::Image* gauge = pickup()->*c.gauge;
+        ASSERT_NE(gauge, nullptr);
+        EXPECT_NEAR(gauge->fillAmount(), 1.0 - elapsed / c.scale, 1.5 / 60.0 / c.scale);
+    }
+}
+
+} // namespace
