@@ -480,3 +480,88 @@ TEST_F(RunLifecycle, MenuButtonLoadsTheMenuUnpausedAndTheWrapperSurvives) {
 }
 
 } // namespace
+
+namespace {
+
+using game::Controller;
+using game::GameControll;
+using runtest::RunLifecycle;
+namespace keys = game::keys;
+namespace button = game::runButton;
+
+// A revive offer left to run out, the game-over panel, a restart from it: in the new run a
+// death with a lamp in hand offers the revive again, and left alone that offer ends in the
+// game-over panel too (the run does not stay stuck on a dead hero).
+TEST_F(RunLifecycle, AfterARestartFromALapsedOfferTheNextDeathWithALampOffersAgain) {
+    keys::setInt(keys::mLamp, 2);
+    start();
+    die();
+    ASSERT_TRUE(until([&] { return shown("SaveLifePanel"); }, 1.0));
+    ASSERT_TRUE(until([&] { return shown("GameOverPanel"); }, 3.0));
+    ASSERT_TRUE(press(button::restart));
+    frames(2);
+    ASSERT_EQ(game::RunTally::runs, 2);
+    control = eng.componentsOfType<GameControll>().at(0);
+    EXPECT_FALSE(shown("GameOverPanel"));
+    EXPECT_FALSE(Controller::iDie);
+    frames(30);
+    die();
+    // The offer is up within two frames and drains.
+    frames(2);
+    ASSERT_TRUE(shown("SaveLifePanel"));
+    EXPECT_LT(control->sl->fillAmount(), 1.0);
+    EXPECT_GT(control->timerl, 0.0f);
+    // Left alone, 1.8 s of offer and the 0.5 s wait: the game over, with the lamps kept.
+    ASSERT_TRUE(until([&] { return !shown("SaveLifePanel"); }, 2.0));
+    ASSERT_TRUE(until([&] { return shown("GameOverPanel"); }, 0.6));
+    EXPECT_EQ(keys::getInt(keys::mLamp), 2);
+    EXPECT_EQ(game::RunTally::gameOvers, 2);
+}
+
+// Every way back from a death raises the hero's revive shield, and it clears after its four
+// seconds: a lamp, a revive video paid through the wrapper, and the run's own answer to a
+// completed revive video (whatever the wrapper did before it).
+TEST_F(RunLifecycle, EveryRevivePathRaisesTheShieldAndItClears) {
+    enum class Path { Lamp, VideoThroughTheWrapper, RunsOwnAnswer };
+    struct Case {
+        const char* what;
+        Path path;
+    };
+    const Case cases[] = {
+        {"lamp", Path::Lamp},
+        {"video through the wrapper", Path::VideoThroughTheWrapper},
+        {"the run's own answer to a revive video", Path::RunsOwnAnswer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::PreferenceStore::instance().deleteAll();
+        runtest::resetSharedRunState();
+        keys::setInt(keys::mLamp, 1);
+        start();
+        frames(10);
+        die();
+        frames(10);
+        ASSERT_TRUE(shown("SaveLifePanel"));
+        switch (c.path) {
+        case Path::Lamp: ASSERT_TRUE(press(button::reviveLamp)); break;
+        case Path::VideoThroughTheWrapper:
+            ads->rewardedReady = true;
+            ASSERT_TRUE(press(button::reviveVideo));
+            payReward();
+            break;
+        case Path::RunsOwnAnswer: game::ZarvinAds::OnReviveCompleted.raise(); break;
+        }
+        EXPECT_FALSE(Controller::iDie);
+        EXPECT_TRUE(GameControll::SaveMe);
+        EXPECT_FALSE(shown("SaveLifePanel"));
+        frame();
+        EXPECT_TRUE(hero()->shieldEffect->activeSelf());
+        seconds(3.8);
+        EXPECT_TRUE(GameControll::SaveMe) << "the shield lasts four seconds";
+        ASSERT_TRUE(until([] { return !GameControll::SaveMe; }, 0.5));
+        EXPECT_FALSE(hero()->shieldEffect->activeSelf());
+        EXPECT_FALSE(Controller::iDie);
+    }
+}
+
+} // namespace
