@@ -148,3 +148,56 @@ TEST_F(MissionsListTest, AFlagOtherThanZeroCountsAsPaidAndTheBalanceNeverWrapsRo
 }
 
 } // namespace
+
+namespace {
+
+// The nine missions as the game promises them, written out here (not read from the list's
+// own table): the counter, the reward flag, the target, the open label's tail and the reward.
+struct MissionRow {
+    const char* counter;
+    const char* flag;
+    int target;
+    const char* tail;
+    int reward;
+};
+const MissionRow kPromised[9] = {
+    {"mBook", "mb", 230, " / 230", 10000},      {"mPipe", "mp", 300, " / 300", 15000},
+    {"mEmerald", "me", 350, " / 350", 25000},   {"mGold", "mg", 500, " / 500", 50000},
+    {"mKalyan", "mk", 550, " / 550", 70000},    {"mRubin", "mr", 650, " / 650", 100000},
+    {"mUrna", "mu", 750, " / 750", 180000},     {"mVaza", "mv", 800, " / 800", 250000},
+    {"Coins", "cc", 500000, "", 350000},
+};
+
+// One below its target each mission stays open with the label's own number; at its target it
+// is done and pays exactly its reward, once.
+TEST_F(MissionsListTest, EveryMissionsTargetLabelAndRewardAsPromised) {
+    for (size_t i = 0; i < 9; ++i) {
+        const MissionRow& m = kPromised[i];
+        SCOPED_TRACE(m.counter);
+        const bool balance = i == 8;
+        for (int below : {1, 0}) {
+            engine::PreferenceStore::instance().deleteAll();
+            // A balance that cannot reach 500000 with the treasure's reward, for the eight.
+            const int coins = balance ? m.target - below : 1000;
+            game::ProtectedPrefs::SetInt("Coins", coins);
+            if (!balance) game::ProtectedPrefs::SetInt(m.counter, m.target - below);
+            const std::vector<std::string> labels = open();
+            if (below) {
+                EXPECT_EQ(labels[i], balance ? std::string("none") : std::to_string(m.target - 1) + m.tail);
+                EXPECT_EQ(game::ProtectedPrefs::GetInt("Coins", -1), coins);
+                EXPECT_EQ(game::ProtectedPrefs::GetInt(m.flag, -1), 0);
+            } else {
+                EXPECT_EQ(labels[i], "compleit");
+                EXPECT_EQ(game::ProtectedPrefs::GetInt("Coins", -1), coins + m.reward);
+                EXPECT_EQ(game::ProtectedPrefs::GetInt(m.flag, -1), 1);
+            }
+            // No other mission moved.
+            for (size_t j = 0; j < 9; ++j)
+                if (j != i) {
+                    EXPECT_EQ(game::ProtectedPrefs::GetInt(kPromised[j].flag, -1), 0) << kPromised[j].flag;
+                }
+        }
+    }
+}
+
+} // namespace
