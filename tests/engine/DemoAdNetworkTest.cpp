@@ -254,3 +254,65 @@ TEST_F(DemoAdNetworkTest, ABannerIsAStripAtTheBottomThatGoesWhenRemoved) {
 }
 
 } // namespace
+
+namespace {
+
+// While any advertisement is on the screen no rewarded video is offered as ready, even one
+// that is loaded, and it cannot be started over the one showing; once that one closes, the
+// loaded video is ready again.
+TEST_F(DemoAdNetworkTest, NoRewardedVideoIsReadyWhileAnAdvertisementShows) {
+    use(DemoAdMode::Fill);
+    ready();
+    ASSERT_TRUE(demo->isRewardedReady("r1"));
+    demo->showInterstitial("i1");
+    ASSERT_TRUE(demo->showingFullScreen());
+    EXPECT_FALSE(demo->isRewardedReady("r1"));
+    demo->showRewarded("r1");
+    frame();
+    EXPECT_EQ(countdown(), "Ad ends in 3") << "still the interstitial";
+    ASSERT_TRUE(engine::Ui::pressButton(eng, DemoAdNetwork::kCloseButtonName));
+    frame();
+    ASSERT_FALSE(demo->showingFullScreen());
+    EXPECT_TRUE(demo->isRewardedReady("r1"));
+    // A video loaded again while one is being watched waits for the first to close.
+    demo->showRewarded("r1");
+    demo->loadRewarded("r1", {});
+    seconds(DemoAdNetwork::kLoadSeconds + 0.05);
+    ASSERT_TRUE(demo->showingFullScreen());
+    EXPECT_EQ(events.back(), "loaded r1");
+    EXPECT_FALSE(demo->isRewardedReady("r1"));
+    ASSERT_TRUE(engine::Ui::pressButton(eng, DemoAdNetwork::kCloseButtonName));
+    frame();
+    EXPECT_TRUE(demo->isRewardedReady("r1"));
+}
+
+// A rewarded video is used up by its show, whether it was watched to its reward or skipped:
+// not ready and not shown again until the next load has completed.
+TEST_F(DemoAdNetworkTest, AfterAShowARewardedVideoIsReadyOnlyOnceTheNextLoadCompletes) {
+    for (bool watched : {true, false}) {
+        SCOPED_TRACE(watched ? "watched" : "skipped");
+        events.clear();
+        use(DemoAdMode::Fill);
+        ready();
+        demo->showRewarded("r1");
+        seconds(watched ? DemoAdNetwork::kRewardedSeconds + 0.1 : 1.0);
+        ASSERT_TRUE(engine::Ui::pressButton(eng, DemoAdNetwork::kCloseButtonName));
+        frame();
+        ASSERT_FALSE(demo->showingFullScreen());
+        ASSERT_EQ(events.back(), "closed r1");
+        EXPECT_FALSE(demo->isRewardedReady("r1"));
+        demo->showRewarded("r1");
+        EXPECT_FALSE(demo->showingFullScreen()) << "nothing loaded to show";
+        demo->loadRewarded("r1", {});
+        seconds(DemoAdNetwork::kLoadSeconds - 0.05);
+        EXPECT_FALSE(demo->isRewardedReady("r1"));
+        seconds(0.1);
+        EXPECT_TRUE(demo->isRewardedReady("r1"));
+        demo->showRewarded("r1");
+        EXPECT_TRUE(demo->showingFullScreen());
+        ASSERT_TRUE(engine::Ui::pressButton(eng, DemoAdNetwork::kCloseButtonName));
+        frame();
+    }
+}
+
+} // namespace
