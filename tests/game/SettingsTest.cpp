@@ -298,3 +298,50 @@ TEST_F(SettingsTest, TheMenuOpensTheSamePanel) {
 }
 
 } // namespace
+
+namespace {
+
+using game::PlayerSettings;
+namespace button = game::settingsButton;
+namespace keys = game::keys;
+
+// What is written for a volume is always within 0 to 100: the panel's buttons pressed past
+// either end, and a value out of range handed to the setting, both save the bound.
+TEST_F(SettingsTest, SavedVolumesStayWithinTheirRange) {
+    start();
+    frames(12);
+    openFromPause();
+    struct Press {
+        const char* button;
+        int times;
+        const game::SavedKey* key;
+        int saved;
+    };
+    const Press presses[] = {
+        {button::musicUp, 3, &keys::MusicVolume, 100},  {button::musicDown, 12, &keys::MusicVolume, 0},
+        {button::effectsUp, 3, &keys::EffectsVolume, 100}, {button::effectsDown, 12, &keys::EffectsVolume, 0},
+    };
+    for (const Press& p : presses) {
+        pressTimes(p.button, p.times);
+        EXPECT_EQ(keys::getInt(*p.key), p.saved) << p.button;
+    }
+    struct Set {
+        void (*set)(int);
+        const game::SavedKey* key;
+        int value, saved;
+    };
+    const Set sets[] = {
+        {&PlayerSettings::setMusicPercent, &keys::MusicVolume, 130, 100},
+        {&PlayerSettings::setMusicPercent, &keys::MusicVolume, -20, 0},
+        {&PlayerSettings::setMusicPercent, &keys::MusicVolume, 37, 37},
+        {&PlayerSettings::setEffectsPercent, &keys::EffectsVolume, 101, 100},
+        {&PlayerSettings::setEffectsPercent, &keys::EffectsVolume, -1, 0},
+        {&PlayerSettings::setEffectsPercent, &keys::EffectsVolume, 63, 63},
+    };
+    for (const Set& s : sets) {
+        s.set(s.value);
+        EXPECT_EQ(keys::getInt(*s.key), s.saved) << s.key->name << " " << s.value;
+    }
+}
+
+} // namespace
