@@ -168,7 +168,14 @@ TEST_F(ProtectedPrefsTest, TypeMismatchesReadTheDefaultAndKeepTheEntry) {
 }
 
 TEST_F(ProtectedPrefsTest, UnreadableEntriesReadTheDefaultAndStayUntouched) {
+    // A whole value of three cipher blocks fills 32 characters with no padding; one character
+    // more and three "=" would read it back to a decoder that let three "=" through.
+    ProtectedPrefs::SetString("Coins", "123456789");
+    const std::string whole = store.read(coins);
+    ASSERT_EQ(whole.size(), 32u);
+    ASSERT_EQ(whole.find('='), std::string::npos);
     std::vector<std::pair<std::string, std::string>> cases = {
+        {"three = of padding", whole + "A==="},
         {"not Base64", "***notbase64"},
         {"Base64 with a line break", vectorValue("5") + "\n"},
         {"Base64 without padding", vectorValue("5").substr(0, 11)},
