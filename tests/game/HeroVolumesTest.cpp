@@ -163,3 +163,39 @@ TEST(PickupDemo, TheBotTakesThePowerUpsLaidOutAndCollectsCoins) {
 }
 
 } // namespace
+
+namespace {
+
+// The spin volume starts coins only: a power-up or a treasure whose clip is not playing stays
+// still as it comes through the volume beside a coin that starts spinning there.
+TEST_F(HeroVolumesTest, TheSpinVolumeStartsNothingButCoins) {
+    start();
+    const double z = heroPos().z + 150.0;
+    engine::GameObject* coin = place("Coin", 2.5, z);
+    std::vector<engine::GameObject*> others;
+    std::vector<uint64_t> ids;
+    for (const char* tag : {"Magnet", "Star", "Gold", "Lamp"}) {
+        engine::GameObject* o = place(tag, -2.5, z);
+        o->getComponent<engine::AnimationPlayer>()->playOnStart = false;
+        others.push_back(o);
+        ids.push_back(o->id());
+    }
+    frames(2);
+    for (engine::GameObject* o : others) {
+        auto* player = o->getComponent<engine::AnimationPlayer>();
+        ASSERT_FALSE(player->defaultClip.empty());
+        ASSERT_FALSE(player->isPlaying(player->defaultClip)) << o->tag();
+    }
+    ASSERT_TRUE(until([&] { return spin(coin)->isPlaying(game::kCoinSpinClip); }, 10.0));
+    // Well inside the volume, and past the hero.
+    seconds(0.5);
+    ASSERT_TRUE(until([&] { return heroPos().z > z + 5.0; }, 5.0));
+    for (size_t i = 0; i < others.size(); ++i) {
+        engine::GameObject* o = eng.findById(ids[i]);
+        ASSERT_NE(o, nullptr) << "passed in the other lane, not picked";
+        auto* player = o->getComponent<engine::AnimationPlayer>();
+        EXPECT_FALSE(player->isPlaying(player->defaultClip)) << o->tag();
+    }
+}
+
+} // namespace
