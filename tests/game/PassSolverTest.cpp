@@ -641,3 +641,130 @@ TEST_F(PassSolverTest, FoundWaysKeepTheRealHeroAlive) {
 }
 
 } // namespace
+
+namespace {
+
+// The search's hero can do no more than the real one: the boots give two jumps in the air and
+// a third swipe does nothing (the real hero refuses it), so a wall only three jumps would clear
+// is refused, while one two jumps clear is passed.
+TEST_F(PassSolverTest, TheBootsGiveTwoJumpsAndNoThird) {
+    const game::HeroTiming t = timing();
+    const PassSolver solver(t);
+    const double speed = game::Controller::kStartSpeed;
+    const game::PassEntry boots = game::PassEntry::running(1, 0.0, true);
+    // A third swipe at the top of the second jump lifts the model no higher than two do.
+    auto peak = [&](const std::vector<PassMove>& moves) {
+        double top = 0.0;
+        for (const game::HeroSample& h : solver.trace(moves, boots, speed, 120)) top = std::max(top, h.y);
+        return top;
+    };
+    const std::vector<PassMove> two = {{0, SwipeDirection::Jump}, {21, SwipeDirection::Jump}};
+    std::vector<PassMove> three = two;
+    three.push_back({42, SwipeDirection::Jump});
+    const double twoPeak = peak(two);
+    // One jump peaks near 7.1; two, the second from the top of the first, near twice that.
+    EXPECT_GT(twoPeak, 13.0);
+    EXPECT_LT(twoPeak, 14.3);
+    EXPECT_DOUBLE_EQ(peak(three), twoPeak);
+    // Walls over all lanes, below and above what two jumps reach.
+    const std::vector<SolidBox> low = {{"low", Vec3(-5, 0, 40), Vec3(5, 12.0, 41)}};
+    const std::vector<SolidBox> high = {{"high", Vec3(-5, 0, 40), Vec3(5, 15.0, 41)}};
+    const game::PassResult r = solver.solve(low, boots, speed, 60.0);
+    ASSERT_TRUE(r.passed) << r.blockedBy;
+    int jumps = 0;
+    for (const PassMove& m : r.moves) jumps += m.direction == SwipeDirection::Jump;
+    EXPECT_EQ(jumps, 2);
+    EXPECT_FALSE(solver.solve(high, boots, speed, 60.0).passed);
+}
+
+// The rays get a little slack on every side: walls standing beside the middle lane a hair
+// beyond the side rays' reach (half a unit, the capsule's radius too) are refused, as the real
+// hero brushing them would be pushed aside; walls clear of the slack are passed.
+TEST_F(PassSolverTest, WallsAHairBeyondTheRaysAreRefused) {
+    const game::HeroTiming t = timing();
+    const PassSolver solver(t);
+    const double speed = game::Controller::kStartSpeed;
+    ASSERT_GT(t.rayMargin, 0.0);
+    // The reach of the side rays from the middle of the lane, the widest the running hips go.
+    const game::RayCurve& run = t.clips[static_cast<size_t>(game::HeroClipId::Run)];
+    const double reach = std::max(-run.lo.x, run.hi.x) + t.rayLength;
+    ASSERT_GE(reach, t.radius);
+    auto tunnel = [&](double gap) {
+        return std::vector<SolidBox>{{"left wall", Vec3(-5, 0, 10), Vec3(-reach - gap, 20, 60)},
+                                     {"right wall", Vec3(reach + gap, 0, 10), Vec3(5, 20, 60)}};
+    };
+    const game::PassEntry entry = game::PassEntry::running(1, 0.0);
+    for (double gap : {0.005, 0.5 * t.rayMargin}) {
+        const game::PassResult r = solver.solve(tunnel(gap), entry, speed, 70.0);
+        EXPECT_FALSE(r.passed) << gap;
+        EXPECT_NE(r.blockedBy.find("side ray"), std::string::npos) << gap << ": " << r.blockedBy;
+    }
+    const game::PassResult clear = solver.solve(tunnel(t.rayMargin + 0.01), entry, speed, 70.0);
+    ASSERT_TRUE(clear.passed) << clear.blockedBy;
+    EXPECT_EQ(solver.replay(tunnel(t.rayMargin + 0.01), {}, entry, speed, 70.0), -1);
+}
+
+// What the search learns in one lane is not taken for another: from the middle lane, shut at
+// once, a turn to either side settles into states alike in all but the lane; the left lane is
+// shut further on, the right one open, and the way through is found on the right.
+TEST_F(PassSolverTest, AStateLearntInOneLaneIsNotTakenForAnother) {
+    const game::HeroTiming t = timing();
+    const PassSolver solver(t);
+    const double speed = game::Controller::kStartSpeed;
+    const double w = t.laneWidth;
+    // The lane change's wait (a second) is over by z 23: from there on the two sides differ
+    // in their lane and x only.
+    const std::vector<SolidBox> boxes = {{"middle", Vec3(-0.5 * w, 0, 8), Vec3(0.5 * w, 20, 100)},
+                                         {"left", Vec3(-5, 0, 30), Vec3(-0.5 * w, 20, 31)}};
+    const double endZ = 50.0;
+    const game::PassEntry entry = game::PassEntry::running(1, 0.0);
+    const game::PassResult r = solver.solve(boxes, entry, speed, endZ);
+    ASSERT_TRUE(r.passed) << r.blockedBy;
+    ASSERT_FALSE(r.moves.empty());
+    EXPECT_EQ(r.moves.front().direction, SwipeDirection::Right);
+    // And all three lanes searched together, as each alone.
+    std::vector<game::PassEntry> entries;
+    for (int lane : {0, 1, 2}) entries.push_back(game::PassEntry::running(lane, 0.0));
+    const std::vector<game::PassResult> all = solver.solveAll(boxes, entries, speed, endZ);
+    EXPECT_EQ(all[0].passed, solver.solve(boxes, entries[0], speed, endZ).passed);
+    EXPECT_TRUE(all[1].passed) << all[1].blockedBy;
+    EXPECT_TRUE(all[2].passed) << all[2].blockedBy;
+}
+
+// The search shared by many entries merges states that are nearly alike: two entries falling
+// from heights 0.004 apart count as one state, and the way found for the first (keep falling)
+// takes the second, a hair higher, into a beam it has to drop away from. Every way the shared
+// search reports is replayed from its own entry, as the lone search's are.
+TEST_F(PassSolverTest, EveryWayOfTheSharedSearchIsReplayedFromItsOwnEntry) {
+    const game::HeroTiming t = timing();
+    const PassSolver solver(t);
+    const double speed = game::Controller::kStartSpeed;
+    auto falling = [](double y) {
+        game::PassEntry e = game::PassEntry::running(1, 0.0);
+        e.y = y;
+        return e;
+    };
+    const game::PassEntry low = falling(2.0), high = falling(2.004);
+    // The top of the lower hero's capsule after the first frame, and a beam just above it.
+    const double top = solver.trace({}, low, speed, 1).front().y + t.standHeight;
+    const std::vector<SolidBox> beam = {{"beam", Vec3(-5, top + 0.002, 0.2), Vec3(5, 20, 0.3)}};
+    const double endZ = 20.0;
+    ASSERT_EQ(solver.replay(beam, {}, low, speed, endZ), -1);
+    std::string what;
+    ASSERT_EQ(solver.replay(beam, {}, high, speed, endZ, &what), 0) << "the lower one's way does not hold";
+    EXPECT_NE(what.find("beam"), std::string::npos) << what;
+    const std::vector<game::PassResult> results = solver.solveAll(beam, {low, high}, speed, endZ);
+    ASSERT_EQ(results.size(), 2u);
+    for (size_t i = 0; i < results.size(); ++i) {
+        SCOPED_TRACE(i);
+        const game::PassResult& r = results[i];
+        ASSERT_TRUE(r.passed) << r.blockedBy;
+        EXPECT_EQ(solver.replay(beam, r.moves, r.entry, speed, endZ), -1);
+    }
+    // The higher one drops away at once.
+    ASSERT_FALSE(results[1].moves.empty());
+    EXPECT_EQ(results[1].moves.front().frame, 0);
+    EXPECT_EQ(results[1].moves.front().direction, SwipeDirection::Duck);
+}
+
+} // namespace
