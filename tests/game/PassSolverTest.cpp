@@ -675,11 +675,26 @@ TEST_F(PassSolverTest, TheBootsGiveTwoJumpsAndNoThird) {
     for (const PassMove& m : r.moves) jumps += m.direction == SwipeDirection::Jump;
     EXPECT_EQ(jumps, 2);
     EXPECT_FALSE(solver.solve(high, boots, speed, 60.0).passed);
+    // The real hero with the boots, given the same three swipes, stays below the high wall.
+    load(true);
+    hero()->speedAddDistance = 1e9f;
+    frames(20);
+    game::Controller::doubleJump = true;
+    game::Controller::doubleJumpTime = 1000.0f;
+    const double ground = heroPos().y;
+    double realPeak = 0.0;
+    RealHeroDriver(eng).play(three, 120, false, [&](auto feed) { frame(feed); }, [&](int) {
+        realPeak = std::max(realPeak, heroPos().y - ground);
+        return true;
+    });
+    EXPECT_NEAR(realPeak, twoPeak, 0.2);
+    EXPECT_LT(realPeak, 15.0);
 }
 
-// The rays get a little slack on every side: walls standing beside the middle lane a hair
-// beyond the side rays' reach (half a unit, the capsule's radius too) are refused, as the real
-// hero brushing them would be pushed aside; walls clear of the slack are passed.
+// The rays get a little slack on every side, for the rounding of the physics step. Walls
+// beside the middle lane at the side rays' reach (half a unit, the capsule's radius too) stop
+// the real hero, and so are refused; so are walls within the slack beyond it, while walls clear
+// of the slack are passed, by the solver and by the real hero.
 TEST_F(PassSolverTest, WallsAHairBeyondTheRaysAreRefused) {
     const game::HeroTiming t = timing();
     const PassSolver solver(t);
@@ -694,14 +709,33 @@ TEST_F(PassSolverTest, WallsAHairBeyondTheRaysAreRefused) {
                                      {"right wall", Vec3(reach + gap, 0, 10), Vec3(5, 20, 60)}};
     };
     const game::PassEntry entry = game::PassEntry::running(1, 0.0);
-    for (double gap : {0.005, 0.5 * t.rayMargin}) {
+    for (double gap : {0.0, 0.005, 0.5 * t.rayMargin}) {
         const game::PassResult r = solver.solve(tunnel(gap), entry, speed, 70.0);
         EXPECT_FALSE(r.passed) << gap;
         EXPECT_NE(r.blockedBy.find("side ray"), std::string::npos) << gap << ": " << r.blockedBy;
     }
-    const game::PassResult clear = solver.solve(tunnel(t.rayMargin + 0.01), entry, speed, 70.0);
+    const double clearGap = t.rayMargin + 0.01;
+    const game::PassResult clear = solver.solve(tunnel(clearGap), entry, speed, 70.0);
     ASSERT_TRUE(clear.passed) << clear.blockedBy;
-    EXPECT_EQ(solver.replay(tunnel(t.rayMargin + 0.01), {}, entry, speed, 70.0), -1);
+    EXPECT_EQ(solver.replay(tunnel(clearGap), {}, entry, speed, 70.0), -1);
+    // The real hero in the middle lane, between such walls 40 long.
+    auto realHeroRunsThrough = [&](double gap) {
+        runtest::resetSharedRunState();
+        load(true);
+        hero()->speedAddDistance = 1e9f;
+        frames(20);
+        const double z = heroPos().z + 10.0;
+        addBlock(-reach - gap - 2.0, z, Vec3(4.0, 20.0, 40.0));
+        addBlock(reach + gap + 2.0, z, Vec3(4.0, 20.0, 40.0));
+        double worstX = 0.0;
+        for (int i = 0; i < 150 && heroPos().z < z + 40.0; ++i) {
+            frame();
+            worstX = std::max(worstX, std::abs(heroPos().x));
+        }
+        return !game::Controller::iDie && worstX < 0.01 && heroPos().z >= z + 40.0;
+    };
+    EXPECT_FALSE(realHeroRunsThrough(0.0));
+    EXPECT_TRUE(realHeroRunsThrough(clearGap));
 }
 
 // What the search learns in one lane is not taken for another: from the middle lane, shut at
