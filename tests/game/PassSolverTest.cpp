@@ -739,8 +739,8 @@ TEST_F(PassSolverTest, WallsAHairBeyondTheRaysAreRefused) {
 }
 
 // What the search learns in one lane is not taken for another: from the middle lane, shut at
-// once, a turn to either side settles into states alike in all but the lane; the left lane is
-// shut further on, the right one open, and the way through is found on the right.
+// once, a turn to either side settles into states alike in all but the lane and the x; the
+// left lane is shut further on, the right one open, and the way through is found on the right.
 TEST_F(PassSolverTest, AStateLearntInOneLaneIsNotTakenForAnother) {
     const game::HeroTiming t = timing();
     const PassSolver solver(t);
