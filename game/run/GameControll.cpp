@@ -164,6 +164,13 @@ void GameControll::GameOver() {
 
 // ---- Revives.
 
+void GameControll::resumeAfterRevive() {
+    // The death is over: no game-over step still due from it (the death watch queues one every
+    // frame while no lamp is in hand) may come after the hero runs again.
+    cancelInvokes();
+    show(powerPanel, true);
+}
+
 void GameControll::SaveLife() {
     // Nothing to spend: the saved count never goes below 0 and nobody is revived.
     if (lCount < 1) {
@@ -180,6 +187,7 @@ void GameControll::SaveLife() {
     show(MainMenuPanel, true);
     timerl = 0.0f;
     if (sl) sl->setFillAmount(1.0);
+    resumeAfterRevive();
     ++RunTally::revivesByLamp;
 }
 
@@ -212,6 +220,7 @@ void GameControll::OnReviveAdCompleted() {
     SaveMe = true;
     lifesave = false;
     show(MainMenuPanel, true);
+    resumeAfterRevive();
     Log::info("Player successfully revived through ad!");
     ++RunTally::revivesByVideo;
 }
@@ -245,6 +254,12 @@ void GameControll::OnCoinsRewardedFromZarvin(int coinAmount) {
 void GameControll::OnLivesRewardedFromZarvin(int liveAmount) {
     Log::infof("Received {} lives from Zarvin ad!", liveAmount);
     GetLamp();
+    // Dead with a lamp now: the next frame's death watch opens the revive offer again, also
+    // after an offer that ran out.
+    if (Controller::iDie && lCount > 0) {
+        lifesave = false;
+        loadS = false;
+    }
 }
 
 // ---- Pause, restart, menu.

@@ -116,6 +116,8 @@ private:
     void OnLivesRewardedFromZarvin(int liveAmount);
     void OnReviveCompletedFromZarvin();
     void reviveCountdown();
+    // After any revive: no game over left pending, the power-up column shown again.
+    void resumeAfterRevive();
     void highlight();
     void deathWatch();
     void tallyDeath();

@@ -409,6 +409,74 @@ TEST_F(RunLifecycle, ALifeWonOnTheGameOverPanelOpensTheReviveOfferOnTop) {
     EXPECT_FALSE(Controller::iDie);
 }
 
+TEST_F(RunLifecycle, AReviveCancelsEveryGameOverStillDue) {
+    // With no lamp the death watch queues the game-over step every frame; a lamp won on the
+    // game-over panel and spent at once must leave none of them to come after the revive.
+    struct Case {
+        int framesAfterPayment;
+        bool byVideo;
+    } cases[] = {{2, false}, {24, false}, {42, false}, {2, true}, {24, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.framesAfterPayment << (c.byVideo ? " video" : " lamp"));
+        keys::setInt(keys::mLamp, 0);
+        start();
+        // (A shield carried over from the last case's revive would undo the death.)
+        ASSERT_TRUE(until([] { return !GameControll::SaveMe; }, 5.0));
+        game::RunTally::reset();
+        const int interstitials = ads->count("showInterstitial");
+        Controller::Distance = 40.0f;
+        die();
+        frames(31);
+        ASSERT_TRUE(shown("GameOverPanel"));
+        EXPECT_FALSE(shown("pwList"));
+        ads->rewardedReady = true;
+        ASSERT_TRUE(press(button::videoLives));
+        payReward();
+        frames(c.framesAfterPayment);
+        ASSERT_TRUE(shown("SaveLifePanel"));
+        if (c.byVideo) {
+            ASSERT_TRUE(press(button::reviveVideo));
+            payReward();
+        } else {
+            ASSERT_TRUE(press(button::reviveLamp));
+        }
+        ASSERT_FALSE(Controller::iDie);
+        GameControll::pause = true; // the hero stands where it was revived
+        frames(60);
+        EXPECT_FALSE(shown("GameOverPanel"));
+        EXPECT_FALSE(shown("SaveLifePanel"));
+        EXPECT_TRUE(shown("MainMenuPanel"));
+        EXPECT_TRUE(shown("pwList")) << "the power-up column comes back with the run";
+        EXPECT_EQ(game::RunTally::gameOvers, 1);
+        EXPECT_EQ(ads->count("showInterstitial") - interstitials, 1);
+        EXPECT_FALSE(GameControll::loadS);
+        GameControll::pause = false;
+    }
+}
+
+TEST_F(RunLifecycle, ALifeWonAfterTheReviveOfferRanOutOpensItAgain) {
+    keys::setInt(keys::mLamp, 1);
+    start();
+    die();
+    ASSERT_TRUE(until([this] { return shown("GameOverPanel"); }, 3.0));
+    ASSERT_FALSE(shown("SaveLifePanel"));
+    ads->rewardedReady = true;
+    ASSERT_TRUE(press(button::videoLives));
+    payReward();
+    EXPECT_EQ(keys::getInt(keys::mLamp), 2);
+    frames(2);
+    ASSERT_TRUE(shown("SaveLifePanel")) << "the lamp won reopens the offer";
+    EXPECT_TRUE(shown("GameOverPanel"));
+    // The offer runs its full time again.
+    frames(60);
+    EXPECT_TRUE(shown("SaveLifePanel"));
+    ASSERT_TRUE(press(button::reviveLamp));
+    EXPECT_FALSE(Controller::iDie);
+    EXPECT_EQ(keys::getInt(keys::mLamp), 1);
+    EXPECT_FALSE(shown("GameOverPanel"));
+    EXPECT_TRUE(shown("pwList"));
+}
+
 TEST_F(RunLifecycle, PauseFreezesTheRunAndSilencesItButNotTheReviveCountdown) {
     start();
     frames(30);
