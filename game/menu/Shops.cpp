@@ -6,6 +6,7 @@
 #include "game/art/HeroOutfit.h"
 #include "game/menu/HeroOutfitRows.h"
 #include "game/run/AnimationManager.h"
+#include "game/services/CappedSum.h"
 #include "game/services/SavedKeys.h"
 
 #include <nlohmann/json.hpp>
@@ -241,7 +242,7 @@ void Shops::BuyBtn() {
     }
     if (knifSelect && knifeId >= 0 && knifeId <= 4) {
         if (pay(*keys::knifeOwned[knifeId], kKnifePriceStep * (knifeId + 1) * 1000)) {
-            keys::setInt(keys::mLamp, keys::getInt(keys::mLamp) + knifeId + kKnifeLampsBase);
+            keys::setInt(keys::mLamp, cappedSum(keys::getInt(keys::mLamp), knifeId + kKnifeLampsBase));
             playSelect();
         }
     }

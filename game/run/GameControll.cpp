@@ -10,6 +10,7 @@
 #include "game/run/Controller.h"
 #include "game/run/RunTally.h"
 #include "game/run/itemAbsorb.h"
+#include "game/services/CappedSum.h"
 #include "game/services/LeaderBoard.h"
 #include "game/services/SavedKeys.h"
 #include "game/services/ZarvinAds.h"
@@ -154,7 +155,7 @@ void GameControll::GameOver() {
     show(powerPanel, false);
     // The start-of-run total already holds what videos paid during the run (see
     // OnCoinsRewardedFromZarvin), so this write never undoes a payment.
-    keys::setInt(keys::Coins, lcoin + coin);
+    keys::setInt(keys::Coins, cappedSum(lcoin, coin));
     setText(goCoin, "Coins: " + std::to_string(coin));
     setText(goScore, "Score: " + scoreText(Controller::Distance));
     if (Controller::Distance > keys::getFloat(keys::HighScore)) keys::setFloat(keys::HighScore, Controller::Distance);
@@ -248,7 +249,7 @@ void GameControll::ShowVideoForLives() {
 void GameControll::OnCoinsRewardedFromZarvin(int coinAmount) {
     Log::infof("Received {} coins from Zarvin ad!", coinAmount);
     // The wrapper has saved the payment; the game-over write starts from this total.
-    lcoin += coinAmount;
+    lcoin = cappedSum(lcoin, coinAmount);
 }
 
 void GameControll::OnLivesRewardedFromZarvin(int liveAmount) {

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "game/run/Controller.h"
 #include "game/run/GameControll.h"
+#include "game/services/CappedSum.h"
 #include "game/services/SavedKeys.h"
 
 #ifndef BR_ADS_APP_ID
@@ -274,12 +275,12 @@ void ZarvinAds::onAdVideoClosedEvent(const std::string& id) {
 void ZarvinAds::rewardSteps() {
     const std::string kind = keys::getString(keys::REWARD_TYPE);
     if (kind == kRewardCoins) {
-        const int total = keys::getInt(keys::Coins) + kCoinsReward;
+        const int total = cappedSum(keys::getInt(keys::Coins), kCoinsReward);
         keys::setInt(keys::Coins, total);
         Log::infof("Rewarded {} coins! Total coins: {}", kCoinsReward, total);
         if (OnCoinsRewarded.size() > 0) OnCoinsRewarded.raise(kCoinsReward);
     } else if (kind == kRewardLives) {
-        const int total = keys::getInt(keys::mLamp) + kLivesReward;
+        const int total = cappedSum(keys::getInt(keys::mLamp), kLivesReward);
         keys::setInt(keys::mLamp, total);
         Log::infof("Rewarded {} life! Total lives: {}", kLivesReward, total);
         if (OnLivesRewarded.size() > 0) OnLivesRewarded.raise(kLivesReward);
@@ -292,7 +293,7 @@ void ZarvinAds::rewardSteps() {
         }
         if (OnReviveCompleted.size() > 0) OnReviveCompleted.raise();
     } else {
-        const int total = keys::getInt(keys::Coins) + kDefaultCoinsReward;
+        const int total = cappedSum(keys::getInt(keys::Coins), kDefaultCoinsReward);
         keys::setInt(keys::Coins, total);
         Log::info("Default reward: 50 coins");
         if (OnCoinsRewarded.size() > 0) OnCoinsRewarded.raise(kDefaultCoinsReward);

@@ -5,6 +5,7 @@
 #include "engine/ui/Image.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -475,6 +476,46 @@ TEST_F(RunLifecycle, ALifeWonAfterTheReviveOfferRanOutOpensItAgain) {
     EXPECT_EQ(keys::getInt(keys::mLamp), 1);
     EXPECT_FALSE(shown("GameOverPanel"));
     EXPECT_TRUE(shown("pwList"));
+}
+
+TEST_F(RunLifecycle, SavedSumsAtTheTopOfTheRangeStopThere) {
+    constexpr int32_t kMax = 2147483647;
+    auto gameOver = [this](int runCoins) {
+        GameControll::coin = runCoins;
+        die();
+        frames(31);
+        ASSERT_TRUE(shown("GameOverPanel"));
+    };
+    auto video = [this](bool coins) {
+        ads->rewardedReady = true;
+        if (coins) control->ShowVideoForCoins();
+        else control->ShowVideoForLives();
+        payReward();
+    };
+    struct Case {
+        const char* what;
+        const game::SavedKey* key;
+        int32_t before;
+        std::function<void()> action;
+        int32_t after;
+    } cases[] = {
+        {"two run coins at game over", &keys::Coins, kMax - 1, [&] { gameOver(2); }, kMax},
+        {"one run coin at game over, just below", &keys::Coins, kMax - 1, [&] { gameOver(1); }, kMax},
+        {"the coin video", &keys::Coins, kMax - 499, [&] { video(true); }, kMax},
+        {"the coin video, just below", &keys::Coins, kMax - 500, [&] { video(true); }, kMax},
+        {"the coin video, then game over", &keys::Coins, kMax - 100, [&] { video(true); gameOver(7); }, kMax},
+        {"the lamp video", &keys::mLamp, kMax, [&] { video(false); }, kMax},
+        {"the lamp video, just below", &keys::mLamp, kMax - 1, [&] { video(false); }, kMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::PreferenceStore::instance().deleteAll();
+        keys::setInt(*c.key, c.before);
+        start();
+        ASSERT_TRUE(until([] { return !GameControll::SaveMe; }, 5.0));
+        c.action();
+        EXPECT_EQ(keys::getInt(*c.key), c.after);
+    }
 }
 
 TEST_F(RunLifecycle, PauseFreezesTheRunAndSilencesItButNotTheReviveCountdown) {

@@ -238,6 +238,26 @@ TEST_F(ShopsTest, AKnifeCostsItsPriceBringsLampsAndIsNotWornUntilSelected) {
     }
 }
 
+TEST_F(ShopsTest, LampsFromAKnifeStopAtTheTopOfTheRange) {
+    struct Case {
+        int32_t lamps;
+        int32_t after;
+    };
+    // Whinger 3 brings 5 lamps.
+    for (const Case c : {Case{2147483646, 2147483647}, Case{2147483642, 2147483647}, Case{2147483641, 2147483646}}) {
+        SCOPED_TRACE(c.lamps);
+        freshSave();
+        setInt(keys::Coins, 45000);
+        setInt(keys::mLamp, c.lamps);
+        openCategory(&Shops::knifButton);
+        right(2);
+        ASSERT_EQ(name(), "Whinger 3");
+        shop->BuyBtn();
+        EXPECT_EQ(getInt(keys::Knife3), 1);
+        EXPECT_EQ(getInt(keys::mLamp), c.after);
+    }
+}
+
 TEST_F(ShopsTest, EveryPriceIsChargedExactlyAndLampsGrowByKnife) {
     struct Case {
         void (Shops::*button)();
