@@ -183,12 +183,24 @@ void ZarvinAds::showVideo() {
     network().showRewarded(mPlacementId_rewardvideo_all);
 }
 
+bool ZarvinAds::adFree() { return keys::getInt(keys::bunner) != 0; }
+
 void ZarvinAds::showInterstitialAd() {
+    // A player who bought the ad-free mode sees no interstitial (rewarded videos stay: each
+    // one is asked for).
+    if (adFree()) {
+        Log::info("Ad-free mode: no interstitial");
+        return;
+    }
     Log::info("Developer show interstitial....");
     network().showInterstitial(mPlacementId_interstitial_all);
 }
 
 void ZarvinAds::loadBannerAd() {
+    if (adFree()) {
+        Log::info("Ad-free mode: no banner");
+        return;
+    }
     screenWidth = input().screenWidth();
     engine::AdExtras extras;
     extras[engine::AdNetwork::kBannerSizeExtra] = engine::AdSize{screenWidth, 150};
@@ -197,7 +209,13 @@ void ZarvinAds::loadBannerAd() {
     network().loadBanner(mPlacementId_native_all, extras);
 }
 
-void ZarvinAds::showBannerAd() { network().showBanner(mPlacementId_native_all, engine::BannerPosition::Bottom); }
+void ZarvinAds::showBannerAd() {
+    if (adFree()) {
+        Log::info("Ad-free mode: no banner");
+        return;
+    }
+    network().showBanner(mPlacementId_native_all, engine::BannerPosition::Bottom);
+}
 
 void ZarvinAds::removeBannerAd() { network().removeBanner(mPlacementId_native_all); }
 

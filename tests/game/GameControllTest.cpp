@@ -518,6 +518,33 @@ TEST_F(RunLifecycle, SavedSumsAtTheTopOfTheRangeStopThere) {
     }
 }
 
+TEST_F(RunLifecycle, AfterBuyingNoAdsAGameOverShowsNoInterstitialButVideosStay) {
+    struct Case {
+        int32_t bunner;
+        int interstitials;
+    };
+    for (const Case c : {Case{0, 1}, Case{1, 0}, Case{0, 1}}) {
+        SCOPED_TRACE(c.bunner);
+        engine::PreferenceStore::instance().deleteAll();
+        keys::setInt(keys::bunner, c.bunner);
+        start();
+        ASSERT_TRUE(until([] { return !GameControll::SaveMe; }, 5.0));
+        const int before = ads->count("showInterstitial");
+        die();
+        frames(31);
+        ASSERT_TRUE(shown("GameOverPanel"));
+        frames(30);
+        EXPECT_EQ(ads->count("showInterstitial") - before, c.interstitials);
+        // The player still asks for rewarded videos, and they pay.
+        ads->rewardedReady = true;
+        const int videos = ads->count("showRewarded");
+        ASSERT_TRUE(press(button::videoLives));
+        EXPECT_EQ(ads->count("showRewarded") - videos, 1);
+        payReward();
+        EXPECT_EQ(keys::getInt(keys::mLamp), 1);
+    }
+}
+
 TEST_F(RunLifecycle, PauseFreezesTheRunAndSilencesItButNotTheReviveCountdown) {
     start();
     frames(30);
