@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Ui.h"
+#include "engine/ui/UiFocus.h"
 #include "game/run/Controller.h"
 #include "game/run/RunTally.h"
 #include "game/run/itemAbsorb.h"
@@ -64,6 +65,10 @@ void GameControll::onStart() {
     coinsToken_ = ZarvinAds::OnCoinsRewarded.subscribe([this](int n) { OnCoinsRewardedFromZarvin(n); });
     livesToken_ = ZarvinAds::OnLivesRewarded.subscribe([this](int n) { OnLivesRewardedFromZarvin(n); });
     reviveToken_ = ZarvinAds::OnReviveCompleted.subscribe([this] { OnReviveCompletedFromZarvin(); });
+    appToken_ = engine().appEvents.subscribe([this](engine::AppEvent e) {
+        if (e == engine::AppEvent::FocusLost || e == engine::AppEvent::Minimized) focusLost_ = true;
+        else if (e == engine::AppEvent::FocusGained || e == engine::AppEvent::Restored) focusLost_ = false;
+    });
     subscribed_ = true;
     ++RunTally::runs;
     RunTally::runStartTime = time().time;
@@ -100,7 +105,10 @@ void GameControll::onUpdate() {
 
 void GameControll::reviveCountdown() {
     if (!(lifesave && Controller::iDie && !loadS && !SaveMe)) return;
+    if (SaveLifePanel && !SaveLifePanel->activeSelf()) holdSteeringKeys();
     show(SaveLifePanel, true);
+    // Out of the player's sight (the window lost its focus) the offer waits, as under an ad.
+    if (focusLost_) return;
     const float dt = static_cast<float>(time().deltaTime);
     timerl += dt;
     if (sl) sl->setFillAmount(sl->fillAmount() - dt / kReviveSeconds);
@@ -143,6 +151,7 @@ void GameControll::deathWatch() {
 void GameControll::GameOver() {
     const bool first = GameOverPanel && !GameOverPanel->activeSelf();
     if (first) {
+        holdSteeringKeys();
         ++RunTally::gameOvers;
         // This device's best scores; a run that goes on after a revive here keeps one line.
         LeaderBoard::recordRun(gameObject().id(), LeaderBoard::scoreOfDistance(Controller::Distance), engine::LocalClock::now());
@@ -164,6 +173,11 @@ void GameControll::GameOver() {
 }
 
 // ---- Revives.
+
+void GameControll::holdSteeringKeys() {
+    // A jump key pressed at the moment of death must not press the panel that comes up.
+    engine().system<engine::UiFocus>().holdSteeringPresses(engine::UiFocus::kSteeringHoldSeconds);
+}
 
 void GameControll::resumeAfterRevive() {
     // The death is over: no game-over step still due from it (the death watch queues one every
@@ -287,6 +301,7 @@ void GameControll::onDestroyed() {
     ZarvinAds::OnCoinsRewarded.unsubscribe(coinsToken_);
     ZarvinAds::OnLivesRewarded.unsubscribe(livesToken_);
     ZarvinAds::OnReviveCompleted.unsubscribe(reviveToken_);
+    engine().appEvents.unsubscribe(appToken_);
     subscribed_ = false;
 }
 

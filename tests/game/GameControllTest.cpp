@@ -3,6 +3,7 @@
 #include "RunLifecycleFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiFocus.h"
 
 #include <cmath>
 #include <functional>
@@ -542,6 +543,82 @@ TEST_F(RunLifecycle, AfterBuyingNoAdsAGameOverShowsNoInterstitialButVideosStay) 
         EXPECT_EQ(ads->count("showRewarded") - videos, 1);
         payReward();
         EXPECT_EQ(keys::getInt(keys::mLamp), 1);
+    }
+}
+
+TEST_F(RunLifecycle, KeysThatSteerDoNotPressAReviveOfferThatHasJustComeUp) {
+    using engine::Key;
+    struct Case {
+        const char* what;
+        std::function<void(engine::Input&, bool down)> key;
+        double after; // seconds the offer has been up at the second press
+        bool revived;
+    } cases[] = {
+        {"Space at once", [](engine::Input& in, bool d) { d ? in.keyDown(Key::Space) : in.keyUp(Key::Space); }, 0.1, false},
+        {"Space just inside", [](engine::Input& in, bool d) { d ? in.keyDown(Key::Space) : in.keyUp(Key::Space); }, 0.25, false},
+        {"Space after the hold", [](engine::Input& in, bool d) { d ? in.keyDown(Key::Space) : in.keyUp(Key::Space); }, 0.34, true},
+        {"Enter at once", [](engine::Input& in, bool d) { d ? in.keyDown(Key::Enter) : in.keyUp(Key::Enter); }, 0.1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::PreferenceStore::instance().deleteAll();
+        keys::setInt(keys::mLamp, 1);
+        start();
+        ASSERT_TRUE(until([] { return !GameControll::SaveMe; }, 5.0));
+        eng.system<engine::UiFocus>().focus(nullptr);
+        die();
+        // The death frame, then the offer comes up; a first key shows the focus on the lamp.
+        ASSERT_TRUE(until([this] { return shown("SaveLifePanel"); }, 1.0));
+        const double upAt = eng.time().unscaledTime;
+        frame([](engine::Input& in) { in.keyDown(Key::Tab); });
+        frame([](engine::Input& in) { in.keyUp(Key::Tab); });
+        ASSERT_NE(eng.system<engine::UiFocus>().focused(), nullptr);
+        ASSERT_EQ(eng.system<engine::UiFocus>().focused()->gameObject().name(), button::reviveLamp);
+        while (eng.time().unscaledTime - upAt < c.after - 1.0 / 60.0) frame();
+        frame([&](engine::Input& in) { c.key(in, true); });
+        frame([&](engine::Input& in) { c.key(in, false); });
+        EXPECT_EQ(!Controller::iDie, c.revived);
+        EXPECT_EQ(keys::getInt(keys::mLamp), c.revived ? 0 : 1);
+    }
+}
+
+TEST_F(RunLifecycle, TheReviveVideoButtonIsDimmedWhileNoVideoIsReady) {
+    keys::setInt(keys::mLamp, 1);
+    start();
+    die();
+    frames(3);
+    ASSERT_TRUE(shown("SaveLifePanel"));
+    const engine::GameObject* b = findAny(button::reviveVideo);
+    ASSERT_NE(b, nullptr);
+    for (bool ready : {false, true, false}) {
+        ads->rewardedReady = ready;
+        frame();
+        EXPECT_FLOAT_EQ(b->getComponent<engine::Image>()->color.x, ready ? 1.0f : 0.55f) << ready;
+    }
+}
+
+TEST_F(RunLifecycle, TheReviveOfferWaitsWhileTheWindowHasNoFocus) {
+    struct Case {
+        engine::AppEvent away, back;
+    } cases[] = {{engine::AppEvent::FocusLost, engine::AppEvent::FocusGained}, {engine::AppEvent::Minimized, engine::AppEvent::Restored}};
+    for (const Case& c : cases) {
+        engine::PreferenceStore::instance().deleteAll();
+        keys::setInt(keys::mLamp, 1);
+        start();
+        ASSERT_TRUE(until([] { return !GameControll::SaveMe; }, 5.0));
+        die();
+        frames(30);
+        ASSERT_TRUE(shown("SaveLifePanel"));
+        const float t = control->timerl;
+        eng.appEvents.raise(c.away);
+        frames(300); // five seconds away, far past the offer's 1.8 s
+        EXPECT_TRUE(shown("SaveLifePanel"));
+        EXPECT_FLOAT_EQ(control->timerl, t);
+        EXPECT_FALSE(shown("GameOverPanel"));
+        eng.appEvents.raise(c.back);
+        frames(10);
+        EXPECT_GT(control->timerl, t);
+        ASSERT_TRUE(until([this] { return shown("GameOverPanel"); }, 3.0)) << "the offer runs out once back";
     }
 }
 
