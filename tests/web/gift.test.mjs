@@ -52,6 +52,9 @@ test('the gift asks the page\'s own origin for the date and pays day 1 on a firs
   assert.equal(await saved('Coins'), '300');
   const today = new Date().getUTCFullYear();
   assert.match(await saved('LastGiftDateTime'), new RegExp(`^[A-Z][a-z]+day, \\d\\d [A-Z][a-z]+ (${today}|${today + 1}|${today - 1})$`));
+  // Kept in IndexedDB for the next page load.
+  await browser.waitFor('!brState().saves.pending && brState().saves.entries > 0', 5000, 'the flush');
+  await browser.waitFor('Module.brSyncCount > 0 && !Module.brSyncing && !Module.brSyncAgain', 5000, 'the IndexedDB write');
 });
 
 test('an answer from ?online-time= is awaited without holding the frames and pays the day it names', { timeout: 120000 }, async () => {
