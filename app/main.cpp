@@ -8,6 +8,7 @@
 #include "engine/platform/DataDir.h"
 #include "engine/platform/headless/HeadlessRunner.h"
 #ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebHttpGet.h"
 #include "engine/platform/web/WebPlatform.h"
 #else
 #include "engine/platform/sdl/DesktopPlatform.h"
@@ -128,6 +129,8 @@ int main(int argc, char** argv) {
     // The page: its own loop, no threads (each tune is made when it is first asked for).
     engine::WebOptions w;
     w.firstScene = first;
+    // The online time (and any other request) through the page's fetch().
+    engine::WebHttpGet::serveHttpRequests();
     return engine::runWeb(engine, w);
 #else
     // The music takes a few tens of milliseconds to make: the first scene's tune is made while

@@ -115,8 +115,10 @@ int CalendarDate::weekday() const {
     return int(w < 0 ? w + 7 : w);
 }
 
-CalendarDate CalendarDate::addDays(int days) const {
-    CalendarDate d = fromDayNumber(dayNumber() + days);
+std::optional<CalendarDate> CalendarDate::addDays(int days) const {
+    const int64_t n = dayNumber() + days;
+    if (n < daysFromCivil(kMinYear, 1, 1) || n > daysFromCivil(kMaxYear, 12, 31)) return std::nullopt;
+    CalendarDate d = fromDayNumber(n);
     d.hour = hour;
     d.minute = minute;
     d.second = second;

@@ -34,8 +34,13 @@ struct CalendarDate {
     static CalendarDate fromSecondsSinceEpoch(int64_t seconds);
     // 0 = Sunday .. 6 = Saturday.
     int weekday() const;
-    // This date moved by whole calendar days; the time of day stays.
-    CalendarDate addDays(int days) const;
+    // This date moved by whole calendar days, the time of day kept; nothing when the day
+    // falls outside years 1 to 9999 (a day before 1 January of year 1 does not exist, so it is
+    // never the same as that day).
+    std::optional<CalendarDate> addDays(int days) const;
+    // Whole calendar days from this date to `later` (negative when `later` comes first); the
+    // time of day plays no part.
+    int64_t daysUntil(const CalendarDate& later) const { return later.dayNumber() - dayNumber(); }
     // True when both fall on the same day, month and year (the time of day plays no part).
     bool sameDay(const CalendarDate& other) const { return year == other.year && month == other.month && day == other.day; }
     // The date at midnight.

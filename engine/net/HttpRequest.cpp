@@ -37,9 +37,16 @@ struct HttpRequest::State {
         finished.notify_all();
     }
     bool expired() const { return abandoned.load() || Clock::now() >= deadline; }
+    // Set when a platform's sender runs the request (on this thread).
+    HttpRequest::Poll poll;
 };
 
 namespace {
+
+HttpRequest::Sender& platformSender() {
+    static HttpRequest::Sender sender;
+    return sender;
+}
 
 // Splits "scheme://host[:port]/path?query" into "scheme://host[:port]" and "/path?query".
 bool splitUrl(const std::string& url, std::string& origin, std::string& path) {
@@ -106,6 +113,10 @@ std::unique_ptr<HttpRequest> HttpRequest::get(const std::string& url, double tim
         state->finish("not an http address: '" + url + "'", "", 0);
         return request;
     }
+    if (platformSender()) {
+        state->poll = platformSender()(url, seconds);
+        return request;
+    }
 #ifdef __EMSCRIPTEN__
     state->finish("HTTP requests are not available in this build", "", 0);
 #else
@@ -116,9 +127,18 @@ std::unique_ptr<HttpRequest> HttpRequest::get(const std::string& url, double tim
     return request;
 }
 
+void HttpRequest::setSender(Sender sender) { platformSender() = std::move(sender); }
+
 HttpRequest::~HttpRequest() { state_->abandoned = true; }
 
 bool HttpRequest::isDone() const {
+    if (state_->poll && !state_->done) {
+        if (std::optional<Outcome> o = state_->poll()) {
+            state_->poll = nullptr;
+            if (o->ok) state_->finish("", std::move(o->text), 200);
+            else state_->finish(o->text.empty() ? "the request failed" : o->text, "", 0);
+        }
+    }
     if (state_->expired() && !state_->abandoned) state_->finish("no answer in time", "", 0);
     std::lock_guard<std::mutex> lock(state_->mutex);
     return state_->done;

@@ -4,7 +4,11 @@
 // sending, the answer) gets at most a given number of seconds, after which it counts as
 // failed, and answers larger than a small limit are refused. The request never touches the
 // caller's state: a worker that outlives its request drops what it got.
+// A platform without threads (the browser) installs a sender of its own: the request is then
+// started by it and polled through the same done flag, never holding the frame.
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace engine {
@@ -32,6 +36,19 @@ public:
     std::string text() const;
     // The answer's HTTP status, 0 when none came.
     int status() const;
+
+    // What a platform's sender reports once a request has ended: success and the body, or
+    // failure and why.
+    struct Outcome {
+        bool ok = false;
+        std::string text;
+    };
+    // Polled by isDone() until it gives the outcome.
+    using Poll = std::function<std::optional<Outcome>()>;
+    // Starts a GET of a checked address, bounded by the seconds given.
+    using Sender = std::function<Poll(const std::string& url, double timeoutSeconds)>;
+    // Installs the platform's sender (empty: the built-in one on a worker thread).
+    static void setSender(Sender sender);
 
     struct State;
 

@@ -58,6 +58,10 @@ Button* UiFocus::focused() const {
 
 void UiFocus::focus(Button* button) { focusedObject_ = button ? button->gameObject().id() : 0; }
 
+void UiFocus::holdSteeringPresses(double seconds) {
+    steeringHeldUntil_ = std::max(steeringHeldUntil_, engine_.time().unscaledTime + seconds);
+}
+
 void UiFocus::process() {
     if (lastFrame_ == engine_.time().frameCount) return;
     lastFrame_ = engine_.time().frameCount;
@@ -67,7 +71,10 @@ void UiFocus::process() {
     const bool up = in.keyPressed(Key::Up) || pad.upPressed(), down = in.keyPressed(Key::Down) || pad.downPressed();
     const bool left = in.keyPressed(Key::Left) || pad.leftPressed(), right = in.keyPressed(Key::Right) || pad.rightPressed();
     const bool tab = in.keyPressed(Key::Tab);
-    const bool press = in.keyPressed(Key::Enter) || in.keyPressed(Key::Space) || pad.pressed(PadButton::South);
+    const bool enter = in.keyPressed(Key::Enter);
+    const bool steeringPress = in.keyPressed(Key::Space) || pad.pressed(PadButton::South);
+    const bool held = engine_.time().unscaledTime < steeringHeldUntil_;
+    const bool press = enter || (steeringPress && !held);
     if (!(up || down || left || right || tab || press)) return;
     const std::vector<Candidate> list = candidates();
     if (list.empty()) return;

@@ -34,11 +34,19 @@ public:
     Button* focused() const;
     // Focuses a button (null clears the focus).
     void focus(Button* button);
+    // For the next `seconds`, Space and the pad's south button (the keys that also steer a
+    // game) press nothing: a panel that has just come up over play is not pressed by a key
+    // meant for the play. Enter still presses; the arrows still move the focus.
+    void holdSteeringPresses(double seconds);
+    // How long a panel shown over play keeps the steering keys from pressing it.
+    static constexpr double kSteeringHoldSeconds = 0.3;
 
 private:
     Engine& engine_;
     uint64_t focusedObject_ = 0;
     int64_t lastFrame_ = -1;
+    // The steering keys press nothing before this time (the engine's unscaled seconds).
+    double steeringHeldUntil_ = -1.0;
 };
 
 } // namespace engine

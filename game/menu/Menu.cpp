@@ -8,6 +8,7 @@
 #include "engine/ui/Text.h"
 #include "game/services/AudiosManager.h"
 #include "game/services/SavedKeys.h"
+#include "game/services/ZarvinAds.h"
 
 #include <string>
 
@@ -118,6 +119,8 @@ void Menu::noADS() {
     if (balance >= kNoAdsPrice && keys::getInt(keys::bunner) == 0) {
         keys::setInt(keys::bunner, 1);
         keys::setInt(keys::Coins, balance - kNoAdsPrice);
+        // From now on no banner: one already up goes at once.
+        if (ZarvinAds::instance) ZarvinAds::instance->removeBannerAd();
     }
 }
 

@@ -1,11 +1,13 @@
 #include "game/menu/Shops.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "game/art/HeroOutfit.h"
 #include "game/menu/HeroOutfitRows.h"
 #include "game/run/AnimationManager.h"
+#include "game/services/CappedSum.h"
 #include "game/services/SavedKeys.h"
 
 #include <nlohmann/json.hpp>
@@ -86,7 +88,10 @@ void Shops::onStart() {
 
 void Shops::onUpdate() {
     if (input().backHeld()) CloseStore();
-    if (!store) return;
+    if (!store) {
+        shownCategory_ = Category::None;
+        return;
+    }
     if (curObjectNumber < 0) curObjectNumber = 0;
     capChar3->setActive(false);
     // "Cap" is written 0 once and never again; a damaged value must not index past the caps.
@@ -96,6 +101,8 @@ void Shops::onUpdate() {
     previewCaps(previewCap);
     previewKnives(previewCap);
     previewOther(previewCap);
+    shownCategory_ = category();
+    shownItem_ = curObjectNumber;
 }
 
 void Shops::previewHero(int previewCap) {
@@ -232,45 +239,82 @@ void Shops::lArrow() { --curObjectNumber; }
 
 void Shops::rArrow() { ++curObjectNumber; }
 
+bool Shops::asksForTheShownItem() const {
+    return store && category() != Category::None && category() == shownCategory_ && curObjectNumber == shownItem_;
+}
+
 void Shops::BuyBtn() {
-    if (charSelect && charId >= 1 && charId <= 3) {
-        if (pay(*keys::characterOwned[charId], kHeroes[charId].price)) playSelect();
+    // A key that stepped in this same frame has not been shown yet: the button stands for the
+    // item shown before it, so nothing is bought.
+    if (!asksForTheShownItem()) {
+        engine::Log::info("Shop: the item asked for is not the one shown; nothing bought");
+        return;
     }
-    if (capSelect && capId >= 1 && capId <= 3) {
-        if (pay(*keys::capOwned[capId], kCapPriceStep * (capId + 1) * 1000)) playSelect();
-    }
-    if (knifSelect && knifeId >= 0 && knifeId <= 4) {
-        if (pay(*keys::knifeOwned[knifeId], kKnifePriceStep * (knifeId + 1) * 1000)) {
-            keys::setInt(keys::mLamp, keys::getInt(keys::mLamp) + knifeId + kKnifeLampsBase);
+    const int item = shownItem_;
+    auto unowned = [](const SavedKey& owned) { return keys::getInt(owned) != 1; };
+    switch (category()) {
+    case Category::Characters:
+        if (item >= 1 && item <= 3 && unowned(*keys::characterOwned[item]) && pay(*keys::characterOwned[item], kHeroes[item].price))
+            playSelect();
+        break;
+    case Category::Caps:
+        if (item >= 1 && item <= 3 && unowned(*keys::capOwned[item]) && pay(*keys::capOwned[item], kCapPriceStep * (item + 1) * 1000))
+            playSelect();
+        break;
+    case Category::Knives:
+        if (item >= 0 && item <= 4 && unowned(*keys::knifeOwned[item]) && pay(*keys::knifeOwned[item], kKnifePriceStep * (item + 1) * 1000)) {
+            keys::setInt(keys::mLamp, cappedSum(keys::getInt(keys::mLamp), item + kKnifeLampsBase));
             playSelect();
         }
-    }
-    if (otherSelect && curObjectNumber >= 0 && curObjectNumber <= 2) {
-        const OtherItem& item = kOthers[curObjectNumber];
-        if (pay(*item.owned, item.price)) {
-            keys::setInt(*item.worn, 1);
+        break;
+    case Category::Other: {
+        // (The preview keeps the fourth hero to the items he can wear.)
+        if (item < 0 || item > 2) break;
+        const OtherItem& o = kOthers[item];
+        if (unowned(*o.owned) && pay(*o.owned, o.price)) {
+            keys::setInt(*o.worn, 1);
             playSelect();
         }
+        break;
+    }
+    case Category::None: break;
     }
 }
 
 void Shops::SelectBtn() {
-    if (charSelect && charId >= 0 && charId <= 3) {
-        keys::setInt(keys::Player, charId + 1);
-        playSelect();
+    if (!asksForTheShownItem()) {
+        engine::Log::info("Shop: the item asked for is not the one shown; nothing selected");
+        return;
     }
-    if (capSelect && capId >= 0 && capId <= 3) {
-        keys::setInt(keys::Helmet, capId + 1);
-        playSelect();
-    }
-    if (knifSelect && knifeId >= 0 && knifeId <= 4) {
-        keys::setInt(keys::Whinger, knifeId + 1);
-        playSelect();
-    }
-    if (otherSelect && curObjectNumber >= 0 && curObjectNumber <= 2) {
-        const SavedKey& worn = *kOthers[curObjectNumber].worn;
+    const int item = shownItem_;
+    auto owned = [](const SavedKey& k) { return keys::getInt(k) == 1; };
+    switch (category()) {
+    case Category::Characters:
+        if (item >= 0 && item <= 3 && owned(*keys::characterOwned[item])) {
+            keys::setInt(keys::Player, item + 1);
+            playSelect();
+        }
+        break;
+    case Category::Caps:
+        if (item >= 0 && item <= 3 && owned(*keys::capOwned[item])) {
+            keys::setInt(keys::Helmet, item + 1);
+            playSelect();
+        }
+        break;
+    case Category::Knives:
+        if (item >= 0 && item <= 4 && owned(*keys::knifeOwned[item])) {
+            keys::setInt(keys::Whinger, item + 1);
+            playSelect();
+        }
+        break;
+    case Category::Other: {
+        if (item < 0 || item > 2 || !owned(*kOthers[item].owned)) break;
+        const SavedKey& worn = *kOthers[item].worn;
         keys::setInt(worn, keys::getInt(worn) == 1 ? 0 : 1);
         playSelect();
+        break;
+    }
+    case Category::None: break;
     }
 }
 

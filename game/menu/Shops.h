@@ -63,11 +63,18 @@ public:
     // ---- Shared state: the shop window is open.
     static inline bool store = false;
 
+    // The shop's categories.
+    enum class Category { None, Characters, Caps, Knives, Other };
+
 private:
     // Index last previewed in the characters, knives and caps category.
     int charId = 0, knifeId = 0, capId = 0;
     // The stand hero's animation.
     AnimationManager* animationManager = nullptr;
+    // The category and item the last preview showed (and its buy or select button stands for):
+    // a buy or select acts only while the category and item asked for are still these.
+    Category shownCategory_ = Category::None;
+    int shownItem_ = -1;
 
 public:
     // Takes the eleven references of a rig.
@@ -85,13 +92,12 @@ public:
     // Arrows: the previous / next item (brought back into range by the next frame).
     void lArrow();
     void rArrow();
-    // Buys the previewed item when the balance allows it.
+    // Buys the previewed item when it is not owned yet and the balance allows it.
     void BuyBtn();
-    // Wears the previewed item, or puts an other item on or off.
+    // Wears the previewed item, or puts an other item on or off, when it is owned.
     void SelectBtn();
 
     // The open category, for the window's highlight and for dumps.
-    enum class Category { None, Characters, Caps, Knives, Other };
     Category category() const;
     // The previewed item's index as the arrows left it.
     int currentItem() const { return curObjectNumber; }
@@ -113,6 +119,8 @@ private:
     void showOnlyCap(int index);
     // Makes the stand hero play its selection clip.
     void playSelect();
+    // True while the open category and item are the ones the last preview showed.
+    bool asksForTheShownItem() const;
 };
 
 } // namespace game

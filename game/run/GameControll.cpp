@@ -7,9 +7,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/ui/Ui.h"
+#include "engine/ui/UiFocus.h"
 #include "game/run/Controller.h"
 #include "game/run/RunTally.h"
 #include "game/run/itemAbsorb.h"
+#include "game/services/CappedSum.h"
 #include "game/services/LeaderBoard.h"
 #include "game/services/SavedKeys.h"
 #include "game/services/ZarvinAds.h"
@@ -63,6 +65,10 @@ void GameControll::onStart() {
     coinsToken_ = ZarvinAds::OnCoinsRewarded.subscribe([this](int n) { OnCoinsRewardedFromZarvin(n); });
     livesToken_ = ZarvinAds::OnLivesRewarded.subscribe([this](int n) { OnLivesRewardedFromZarvin(n); });
     reviveToken_ = ZarvinAds::OnReviveCompleted.subscribe([this] { OnReviveCompletedFromZarvin(); });
+    appToken_ = engine().appEvents.subscribe([this](engine::AppEvent e) {
+        if (e == engine::AppEvent::FocusLost || e == engine::AppEvent::Minimized) focusLost_ = true;
+        else if (e == engine::AppEvent::FocusGained || e == engine::AppEvent::Restored) focusLost_ = false;
+    });
     subscribed_ = true;
     ++RunTally::runs;
     RunTally::runStartTime = time().time;
@@ -99,7 +105,10 @@ void GameControll::onUpdate() {
 
 void GameControll::reviveCountdown() {
     if (!(lifesave && Controller::iDie && !loadS && !SaveMe)) return;
+    if (SaveLifePanel && !SaveLifePanel->activeSelf()) holdSteeringKeys();
     show(SaveLifePanel, true);
+    // Out of the player's sight (the window lost its focus) the offer waits, as under an ad.
+    if (focusLost_) return;
     const float dt = static_cast<float>(time().deltaTime);
     timerl += dt;
     if (sl) sl->setFillAmount(sl->fillAmount() - dt / kReviveSeconds);
@@ -142,6 +151,7 @@ void GameControll::deathWatch() {
 void GameControll::GameOver() {
     const bool first = GameOverPanel && !GameOverPanel->activeSelf();
     if (first) {
+        holdSteeringKeys();
         ++RunTally::gameOvers;
         // This device's best scores; a run that goes on after a revive here keeps one line.
         LeaderBoard::recordRun(gameObject().id(), LeaderBoard::scoreOfDistance(Controller::Distance), engine::LocalClock::now());
@@ -154,7 +164,7 @@ void GameControll::GameOver() {
     show(powerPanel, false);
     // The start-of-run total already holds what videos paid during the run (see
     // OnCoinsRewardedFromZarvin), so this write never undoes a payment.
-    keys::setInt(keys::Coins, lcoin + coin);
+    keys::setInt(keys::Coins, cappedSum(lcoin, coin));
     setText(goCoin, "Coins: " + std::to_string(coin));
     setText(goScore, "Score: " + scoreText(Controller::Distance));
     if (Controller::Distance > keys::getFloat(keys::HighScore)) keys::setFloat(keys::HighScore, Controller::Distance);
@@ -163,6 +173,18 @@ void GameControll::GameOver() {
 }
 
 // ---- Revives.
+
+void GameControll::holdSteeringKeys() {
+    // A jump key pressed at the moment of death must not press the panel that comes up.
+    engine().system<engine::UiFocus>().holdSteeringPresses(engine::UiFocus::kSteeringHoldSeconds);
+}
+
+void GameControll::resumeAfterRevive() {
+    // The death is over: no game-over step still due from it (the death watch queues one every
+    // frame while no lamp is in hand) may come after the hero runs again.
+    cancelInvokes();
+    show(powerPanel, true);
+}
 
 void GameControll::SaveLife() {
     // Nothing to spend: the saved count never goes below 0 and nobody is revived.
@@ -180,6 +202,7 @@ void GameControll::SaveLife() {
     show(MainMenuPanel, true);
     timerl = 0.0f;
     if (sl) sl->setFillAmount(1.0);
+    resumeAfterRevive();
     ++RunTally::revivesByLamp;
 }
 
@@ -212,6 +235,7 @@ void GameControll::OnReviveAdCompleted() {
     SaveMe = true;
     lifesave = false;
     show(MainMenuPanel, true);
+    resumeAfterRevive();
     Log::info("Player successfully revived through ad!");
     ++RunTally::revivesByVideo;
 }
@@ -239,12 +263,18 @@ void GameControll::ShowVideoForLives() {
 void GameControll::OnCoinsRewardedFromZarvin(int coinAmount) {
     Log::infof("Received {} coins from Zarvin ad!", coinAmount);
     // The wrapper has saved the payment; the game-over write starts from this total.
-    lcoin += coinAmount;
+    lcoin = cappedSum(lcoin, coinAmount);
 }
 
 void GameControll::OnLivesRewardedFromZarvin(int liveAmount) {
     Log::infof("Received {} lives from Zarvin ad!", liveAmount);
     GetLamp();
+    // Dead with a lamp now: the next frame's death watch opens the revive offer again, also
+    // after an offer that ran out.
+    if (Controller::iDie && lCount > 0) {
+        lifesave = false;
+        loadS = false;
+    }
 }
 
 // ---- Pause, restart, menu.
@@ -271,6 +301,7 @@ void GameControll::onDestroyed() {
     ZarvinAds::OnCoinsRewarded.unsubscribe(coinsToken_);
     ZarvinAds::OnLivesRewarded.unsubscribe(livesToken_);
     ZarvinAds::OnReviveCompleted.unsubscribe(reviveToken_);
+    engine().appEvents.unsubscribe(appToken_);
     subscribed_ = false;
 }
 

@@ -7,6 +7,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Signal.h"
 
+#include <cstdint>
 #include <string>
 
 namespace engine {
@@ -116,6 +117,10 @@ private:
     void OnLivesRewardedFromZarvin(int liveAmount);
     void OnReviveCompletedFromZarvin();
     void reviveCountdown();
+    // Keeps the keys that steer from pressing a panel just shown over the run.
+    void holdSteeringKeys();
+    // After any revive: no game over left pending, the power-up column shown again.
+    void resumeAfterRevive();
     void highlight();
     void deathWatch();
     void tallyDeath();
@@ -124,6 +129,9 @@ private:
 
     engine::Signal<int>::Token coinsToken_ = 0, livesToken_ = 0;
     engine::Signal<>::Token reviveToken_ = 0;
+    uint64_t appToken_ = 0; // of the engine's application events
+    // The window has lost its focus (or is minimised): the revive offer's countdown waits.
+    bool focusLost_ = false;
     bool subscribed_ = false;
     bool wasDead_ = false;
 };

@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "game/run/Controller.h"
 #include "game/run/GameControll.h"
+#include "game/services/CappedSum.h"
 #include "game/services/AudiosManager.h"
 #include "game/services/SavedKeys.h"
 
@@ -45,7 +46,7 @@ void itemAbsorb::treasure(const engine::TexturePtr& icon, const SavedKey& counte
     if (itemEffectMaterial) itemEffectMaterial->setMainTexture(icon);
     if (itemEffectObject)
         engine().instantiate(itemEffectObject, transform().position() + kTreasureEffectOffset, transform().rotation(), &gameObject());
-    keys::setInt(counter, keys::getInt(counter) + 1);
+    keys::setInt(counter, cappedSum(keys::getInt(counter), 1));
 }
 
 void itemAbsorb::onTriggerEnter(engine::Collider& other) { absorb(other.gameObject()); }

@@ -7,6 +7,7 @@
 #include "game/run/GameControll.h"
 #include "game/scenes/HudWidgets.h"
 #include "game/scenes/RunHud.h"
+#include "game/scenes/VideoReadyTint.h"
 
 namespace game {
 namespace {
@@ -55,8 +56,11 @@ engine::GameObject* buildReviveOffer(engine::Engine& e, engine::GameObject* canv
     hud::label(e, "ReviveCaption", hud::element(e, "ReviveCaptionArea", card, Vec2(0.5, 0.5), kCaptionPosition, kCaptionSize),
                "Use a lamp", kCaptionFont, hud::kCream);
 
+    // Dimmed while no video is ready (a press then spends a lamp, as the lamp button does).
     hud::button(e, runButton::reviveVideo, card, Vec2(0.5, 0.0), kVideoPosition, kVideoSize, PlateStyle::Turquoise,
-                "Watch a video", [control] { control->SaveLifeWithAd(); }, hudPlayIcon());
+                "Watch a video", [control] { control->SaveLifeWithAd(); }, hudPlayIcon())
+        ->gameObject()
+        .addComponent<VideoReadyTint>();
     panel->setActive(false);
     return panel;
 }

@@ -49,12 +49,14 @@ void ShopWindowDriver::onUpdate() {
     }
     const engine::Input& in = input();
     if (shops) {
+        // One thing per frame, a press first: a press acts on the item the player sees, and
+        // a step shows its item before anything can be bought or selected.
         const engine::Gamepad& pad = in.gamepad();
-        if (in.keyPressed(engine::Key::Left) || in.keyPressed(engine::Key::A) || pad.leftPressed()) shops->lArrow();
-        if (in.keyPressed(engine::Key::Right) || in.keyPressed(engine::Key::D) || pad.rightPressed()) shops->rArrow();
-        if (in.keyPressed(engine::Key::Up) || in.keyPressed(engine::Key::W) || pad.upPressed()) stepCategory(-1);
-        if (in.keyPressed(engine::Key::Down) || in.keyPressed(engine::Key::S) || pad.downPressed()) stepCategory(1);
         if (in.keyPressed(engine::Key::Enter) || pad.pressed(engine::PadButton::South)) pressAction();
+        else if (in.keyPressed(engine::Key::Left) || in.keyPressed(engine::Key::A) || pad.leftPressed()) shops->lArrow();
+        else if (in.keyPressed(engine::Key::Right) || in.keyPressed(engine::Key::D) || pad.rightPressed()) shops->rArrow();
+        else if (in.keyPressed(engine::Key::Up) || in.keyPressed(engine::Key::W) || pad.upPressed()) stepCategory(-1);
+        else if (in.keyPressed(engine::Key::Down) || in.keyPressed(engine::Key::S) || pad.downPressed()) stepCategory(1);
     }
     if (coins) coins->text = std::to_string(keys::getInt(keys::Coins));
     if (lamps) lamps->text = std::to_string(keys::getInt(keys::mLamp));

@@ -2,17 +2,23 @@
 // The daily gift: coins once per calendar day on a five-day cycle (300, 900, 1500, 2000 and
 // 5000), paid when the holding object starts in the menu; a missed day restarts the cycle.
 // The date is the device's local date, or, when UseOnlineTime is set, the UTC date-time an
-// online time service answers at "/utc/now" (in the device's time zone). The cycle position
-// and the last gift's date are saved under "DaysCount" and "LastGiftDateTime".
+// online time service answers at "/utc/now" (in the device's time zone). The online question is
+// asked in the background: the menu goes on, the label shows a waiting text, and the gift is
+// paid in the frame the answer arrives (never without one). The cycle position and the last
+// gift's date are saved under "DaysCount" and "LastGiftDateTime".
 #include "engine/core/CalendarDate.h"
 #include "engine/core/Component.h"
+#include "engine/core/Signal.h"
+#include "game/services/GiftCalendar.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 namespace engine {
+class HttpRequest;
 class ScrollBar;
 class Text;
 } // namespace engine
@@ -31,8 +37,20 @@ public:
     static const Gift kGifts[5];
     // The label shown when the online time cannot be had.
     static constexpr const char* kNoInternet = "Error: no Internet connection!";
+    // The label while the online date is being asked.
+    static constexpr const char* kAskingDate = "Daily gift: checking the date...";
     // The longest the online time may take, in seconds, all included.
     static constexpr double kOnlineTimeoutSeconds = 3.0;
+
+    // A paid gift: the day index (0..4), the coins added and the days in a row of this cycle
+    // (1..5) the gift rewards.
+    struct Payment {
+        int32_t day = 0;
+        int32_t amount = 0;
+        int32_t streak = 0;
+    };
+    // Raised once for every gift paid, after the coins have been saved.
+    engine::Signal<Payment> OnGiftPaid;
 
     // Ask the date of the online time service instead of the device clock (set in the scene).
     bool UseOnlineTime = false;
@@ -54,6 +72,9 @@ public:
     engine::Text* giftText = nullptr;
     engine::ScrollBar* giftProgress = nullptr;
 
+    DailyGift();
+    ~DailyGift() override;
+
     // The gift check: loads the saved state, keeps the callback when one is given, and applies
     // the day rule.
     void Start(std::function<void(int32_t)> callback);
@@ -62,9 +83,18 @@ public:
 
     // Creation: reads the balance, builds the gift callback and runs the gift check.
     void onCreated() override;
-    // First frame: pays a due gift and shows the day's text.
+    // First frame: pays a due gift and shows the day's text (once the online date is in, when
+    // it is asked).
     void onStart() override;
+    // Looks for the online answer while it is awaited.
+    void onUpdate() override;
     const char* typeName() const override { return "DailyGift"; }
+    void describe(nlohmann::json& out) const override;
+
+    // The online date is still awaited.
+    bool waitingForOnlineTime() const { return request_ != nullptr; }
+    // How the last gift check read the dates.
+    GiftCalendar::Rule lastRule() const { return rule_; }
 
 private:
     void Save();
@@ -74,10 +104,21 @@ private:
     // The moment the gift sequence works with: the online answer when one was had, else the
     // local clock.
     engine::CalendarDate now() const;
-    // Asks the online time service; the answer in local time, or nothing (logged).
-    std::optional<engine::CalendarDate> askOnlineTime() const;
+    // The online answer read as a local date-time, or nothing (logged).
+    std::optional<engine::CalendarDate> readOnlineAnswer() const;
+    // The day rule for `today`.
+    void applyDayRule(const engine::CalendarDate& today);
+    // The online answer is in: the rule and the first-frame step.
+    void onlineTimeArrived();
+    // Pays a due gift and shows the day's text.
+    void firstFrameStep();
 
     std::optional<engine::CalendarDate> onlineNow_;
+    // A last-gift date was saved and read.
+    bool hadLastGift_ = false;
+    GiftCalendar::Rule rule_ = GiftCalendar::Rule::FirstGift;
+    std::unique_ptr<engine::HttpRequest> request_;
+    bool started_ = false;
 };
 
 } // namespace game

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "game/run/Controller.h"
 #include "game/run/GameControll.h"
+#include "game/services/CappedSum.h"
 #include "game/services/SavedKeys.h"
 
 #ifndef BR_ADS_APP_ID
@@ -182,12 +183,24 @@ void ZarvinAds::showVideo() {
     network().showRewarded(mPlacementId_rewardvideo_all);
 }
 
+bool ZarvinAds::adFree() { return keys::getInt(keys::bunner) != 0; }
+
 void ZarvinAds::showInterstitialAd() {
+    // A player who bought the ad-free mode sees no interstitial (rewarded videos stay: each
+    // one is asked for).
+    if (adFree()) {
+        Log::info("Ad-free mode: no interstitial");
+        return;
+    }
     Log::info("Developer show interstitial....");
     network().showInterstitial(mPlacementId_interstitial_all);
 }
 
 void ZarvinAds::loadBannerAd() {
+    if (adFree()) {
+        Log::info("Ad-free mode: no banner");
+        return;
+    }
     screenWidth = input().screenWidth();
     engine::AdExtras extras;
     extras[engine::AdNetwork::kBannerSizeExtra] = engine::AdSize{screenWidth, 150};
@@ -196,7 +209,13 @@ void ZarvinAds::loadBannerAd() {
     network().loadBanner(mPlacementId_native_all, extras);
 }
 
-void ZarvinAds::showBannerAd() { network().showBanner(mPlacementId_native_all, engine::BannerPosition::Bottom); }
+void ZarvinAds::showBannerAd() {
+    if (adFree()) {
+        Log::info("Ad-free mode: no banner");
+        return;
+    }
+    network().showBanner(mPlacementId_native_all, engine::BannerPosition::Bottom);
+}
 
 void ZarvinAds::removeBannerAd() { network().removeBanner(mPlacementId_native_all); }
 
@@ -274,12 +293,12 @@ void ZarvinAds::onAdVideoClosedEvent(const std::string& id) {
 void ZarvinAds::rewardSteps() {
     const std::string kind = keys::getString(keys::REWARD_TYPE);
     if (kind == kRewardCoins) {
-        const int total = keys::getInt(keys::Coins) + kCoinsReward;
+        const int total = cappedSum(keys::getInt(keys::Coins), kCoinsReward);
         keys::setInt(keys::Coins, total);
         Log::infof("Rewarded {} coins! Total coins: {}", kCoinsReward, total);
         if (OnCoinsRewarded.size() > 0) OnCoinsRewarded.raise(kCoinsReward);
     } else if (kind == kRewardLives) {
-        const int total = keys::getInt(keys::mLamp) + kLivesReward;
+        const int total = cappedSum(keys::getInt(keys::mLamp), kLivesReward);
         keys::setInt(keys::mLamp, total);
         Log::infof("Rewarded {} life! Total lives: {}", kLivesReward, total);
         if (OnLivesRewarded.size() > 0) OnLivesRewarded.raise(kLivesReward);
@@ -292,7 +311,7 @@ void ZarvinAds::rewardSteps() {
         }
         if (OnReviveCompleted.size() > 0) OnReviveCompleted.raise();
     } else {
-        const int total = keys::getInt(keys::Coins) + kDefaultCoinsReward;
+        const int total = cappedSum(keys::getInt(keys::Coins), kDefaultCoinsReward);
         keys::setInt(keys::Coins, total);
         Log::info("Default reward: 50 coins");
         if (OnCoinsRewarded.size() > 0) OnCoinsRewarded.raise(kDefaultCoinsReward);

@@ -62,6 +62,8 @@ public:
     void showVideo();
     // Shows the interstitial.
     void showInterstitialAd();
+    // The player bought "No ads" (saved "bunner" 1): no interstitial and no banner from then on.
+    static bool adFree();
     // Banner operations.
     void loadBannerAd();
     void showBannerAd();

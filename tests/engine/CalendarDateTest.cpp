@@ -54,8 +54,17 @@ TEST(CalendarDateTest, DaysAddAcrossMonthYearAndLeapEnds) {
         {d(2026, 3, 31), -31, d(2026, 2, 28)},               {d(2026, 1, 1), 365, d(2027, 1, 1)},
     };
     for (const Case& c : cases) EXPECT_EQ(c.from.addDays(c.days), c.to) << c.from.iso() << " + " << c.days;
-    // Clamped at the ends of the calendar rather than wrapping round.
-    EXPECT_EQ(CalendarDate::earliest().addDays(-1), CalendarDate::earliest());
+    // Past the ends of the calendar there is no day: never one that equals the first or last.
+    const CalendarDate last = *CalendarDate::make(9999, 12, 31, 8, 0);
+    EXPECT_FALSE(CalendarDate::earliest().addDays(-1));
+    EXPECT_FALSE(last.addDays(1));
+    EXPECT_EQ(CalendarDate::earliest().addDays(1), d(1, 1, 2));
+    EXPECT_EQ(last.addDays(-1), d(9999, 12, 30, 8, 0));
+    EXPECT_EQ(last.addDays(0), last);
+    // Days between two dates, whatever their hours, across the whole calendar.
+    EXPECT_EQ(d(2026, 12, 31, 23, 59).daysUntil(d(2027, 1, 1, 0, 1)), 1);
+    EXPECT_EQ(d(2027, 1, 1, 0, 1).daysUntil(d(2026, 12, 31, 23, 59)), -1);
+    EXPECT_EQ(CalendarDate::earliest().daysUntil(last), 3652058);
     EXPECT_FALSE(d(2026, 12, 24, 0, 0).sameDay(d(2026, 12, 25, 0, 0)));
     EXPECT_TRUE(d(2026, 12, 24, 0, 0).sameDay(d(2026, 12, 24, 23, 59)));
 }

@@ -14,6 +14,7 @@
 
 namespace fs = std::filesystem;
 using runtest::runBinary;
+using runtest::runProgram;
 
 namespace {
 
@@ -97,14 +98,16 @@ TEST_F(HeadlessRunnerFaultsTest, TouchesSwipeLikeThePointer) {
 }
 
 TEST_F(HeadlessRunnerFaultsTest, UnreadableSaveIsWarnedAboutOnStderrAndKept) {
-    preftest::runUnprivileged([] {
+    // The unprivileged part runs a copy of the game it can reach wherever the checkout is.
+    const preftest::ReachableCopy game(BR_RUNNER_EXE);
+    preftest::runUnprivileged([&] {
         preftest::TempDir d;
         const std::string data = d.file("data");
         fs::create_directories(data);
         const std::string prefs = data + "/prefs.json";
         preftest::spit(prefs, R"({"x": "kept"})");
         ASSERT_EQ(chmod(prefs.c_str(), 0200), 0);
-        auto r = runBinary("--headless --seconds 1 --data-dir " + data + " 2>&1 >/dev/null", false);
+        auto r = runProgram(game.path(), "--headless --seconds 1 --data-dir " + data + " 2>&1 >/dev/null", false);
         EXPECT_EQ(r.exitCode, 0) << r.output;
         EXPECT_NE(r.output.find("Permission denied"), std::string::npos) << r.output;
         EXPECT_NE(r.output.find("saves nothing"), std::string::npos) << r.output;

@@ -13,10 +13,10 @@ struct BinaryRun {
     std::string output;
 };
 
-// Runs "<bazaar-runner> args"; redirections in args are the shell's. stderr joins the output
+// Runs "<program> args"; redirections in args are the shell's. stderr joins the output
 // unless args redirect it.
-inline BinaryRun runBinary(const std::string& args, bool joinStderr = true) {
-    const std::string cmd = std::string(BR_RUNNER_EXE) + " " + args + (joinStderr ? " 2>&1" : "");
+inline BinaryRun runProgram(const std::string& program, const std::string& args, bool joinStderr = true) {
+    const std::string cmd = program + " " + args + (joinStderr ? " 2>&1" : "");
     BinaryRun r{-1, {}};
     FILE* p = popen(cmd.c_str(), "r");
     if (!p) return r;
@@ -27,5 +27,8 @@ inline BinaryRun runBinary(const std::string& args, bool joinStderr = true) {
     r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
+
+// Runs "<bazaar-runner> args" from the build tree.
+inline BinaryRun runBinary(const std::string& args, bool joinStderr = true) { return runProgram(BR_RUNNER_EXE, args, joinStderr); }
 
 } // namespace runtest

@@ -16,6 +16,8 @@
 
 #include <chrono>
 #include <string>
+#include <thread>
+#include <vector>
 
 using engine::CalendarDate;
 using game::DailyGift;
@@ -42,16 +44,27 @@ protected:
         double progress;
         int coinsPaid;
     };
-    // Starts the menu's gift on a local date and time, as a scene load does.
+    // Starts the menu's gift on a local date and time, as a scene load does, and runs frames
+    // until an online answer (when one is asked) has been dealt with.
     Shown startOn(const CalendarDate& now, const std::string& url = "") {
         engine::LocalClock::setFixed(now);
         const int before = keys::getInt(keys::Coins);
         engine::Engine e;
-        engine::GameObject* o = nullptr;
+        DailyGift* gift = build(e, url);
+        e.runFrame(1.0 / 60.0);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (gift->waitingForOnlineTime() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            e.runFrame(1.0 / 60.0);
+        }
+        EXPECT_FALSE(gift->waitingForOnlineTime());
+        return {gift->giftText->text, gift->giftProgress->size, keys::getInt(keys::Coins) - before};
+    }
+    // The gift with its label and bar, as the menu builds it.
+    DailyGift* build(engine::Engine& e, const std::string& url = "") {
         DailyGift* gift = nullptr;
         e.buildBatch([&] {
-            o = e.createObject("DailyGift");
-            gift = o->addComponent<DailyGift>();
+            gift = e.createObject("DailyGift")->addComponent<DailyGift>();
             gift->giftText = e.createObject("GiftText")->addComponent<engine::Text>();
             gift->giftText->text = "scene text";
             gift->giftProgress = e.createObject("GiftBar")->addComponent<engine::ScrollBar>();
@@ -60,10 +73,12 @@ protected:
                 gift->UseOnlineTime = true;
                 gift->OnlineTimeUrl = url;
             }
+            gift->OnGiftPaid.subscribe([this](DailyGift::Payment p) { paid.push_back(p); });
         });
-        e.runFrame(1.0 / 60.0);
-        return {gift->giftText->text, gift->giftProgress->size, keys::getInt(keys::Coins) - before};
+        return gift;
     }
+    // Every payment the gift announced, in order.
+    std::vector<DailyGift::Payment> paid;
 };
 
 TEST_F(DailyGiftTest, FirstStartPaysTheDayOneGiftAndSavesToday) {
@@ -96,7 +111,7 @@ TEST_F(DailyGiftTest, FiveConsecutiveDaysPayTheCycleAndTheSixthStartsIt) {
     int total = 0;
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);
-        const Shown s = startOn(first.addDays(i));
+        const Shown s = startOn(*first.addDays(i));
         EXPECT_EQ(s.coinsPaid, days[i].paid);
         EXPECT_EQ(s.text, days[i].text);
         EXPECT_DOUBLE_EQ(s.progress, days[i].progress);
@@ -130,7 +145,6 @@ TEST_F(DailyGiftTest, CalendarEdgesAndMissedDays) {
         {"month end", "Monday, 30 November 2026", 4, at(2026, 12, 1), 5000, 0},
         {"a day skipped", "Monday, 21 December 2026", 3, at(2026, 12, 23), 300, 1},
         {"a year skipped", "Tuesday, 23 December 2025", 3, at(2026, 12, 24), 300, 1},
-        {"a date in the future", "Friday, 25 December 2026", 2, at(2026, 12, 24), 300, 1},
         {"unreadable date", "yesterday-ish", 2, at(2026, 12, 24), 300, 1},
         {"weekday does not match", "Monday, 23 December 2026", 2, at(2026, 12, 24), 300, 1},
         {"same day", "thursday, 24 december 2026", 2, at(2026, 12, 24, 23, 59), 0, 2},
@@ -144,6 +158,78 @@ TEST_F(DailyGiftTest, CalendarEdgesAndMissedDays) {
         EXPECT_EQ(keys::getInt(keys::DaysCount), c.countAfter);
         EXPECT_EQ(keys::getString(keys::LastGiftDateTime), c.paid ? c.now.longDate() : CalendarDate::parseLongDate(c.lastGift)->longDate());
     }
+}
+
+TEST_F(DailyGiftTest, AClockMovedBackPaysNothingAndOneFarAheadIsPutRight) {
+    struct Case {
+        const char* what;
+        const char* lastGift;
+        CalendarDate now;
+        const char* savedAfter;
+        int countAfter;
+        // Then a start the day after `now`.
+        int nextDayPays;
+    } cases[] = {
+        {"one day back", "Friday, 25 December 2026", at(2026, 12, 24), "Friday, 25 December 2026", 3, 0},
+        {"two days back", "Saturday, 26 December 2026", at(2026, 12, 24), "Saturday, 26 December 2026", 3, 0},
+        {"three days back", "Sunday, 27 December 2026", at(2026, 12, 24), "Thursday, 24 December 2026", 0, 300},
+        {"a year back", "Monday, 27 December 2027", at(2026, 12, 24), "Thursday, 24 December 2026", 0, 300},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::PreferenceStore::instance().deleteAll();
+        keys::setString(keys::LastGiftDateTime, c.lastGift);
+        keys::setInt(keys::DaysCount, 3);
+        EXPECT_EQ(startOn(c.now).coinsPaid, 0);
+        EXPECT_EQ(keys::getString(keys::LastGiftDateTime), c.savedAfter);
+        EXPECT_EQ(keys::getInt(keys::DaysCount), c.countAfter);
+        EXPECT_EQ(startOn(*c.now.addDays(1)).coinsPaid, c.nextDayPays);
+    }
+    EXPECT_TRUE(paid.size() == 2 && paid[0].day == 0 && paid[1].day == 0);
+}
+
+TEST_F(DailyGiftTest, AClockMovedBackAndForthPaysOnlyTheHonestDays) {
+    int total = 0;
+    for (int i = 0; i < 10; ++i) total += startOn(at(2026, 12, i % 2 ? 25 : 24, 8 + i, 0)).coinsPaid;
+    EXPECT_EQ(total, 1200);
+    EXPECT_EQ(paid.size(), 2u);
+    EXPECT_EQ(keys::getString(keys::LastGiftDateTime), "Friday, 25 December 2026");
+}
+
+TEST_F(DailyGiftTest, YearOnePaysOnceADayLikeAnyOther) {
+    int paidOn[7];
+    for (int& p : paidOn) p = startOn(at(1, 1, 1)).coinsPaid;
+    EXPECT_EQ(paidOn[0], 300);
+    for (int i = 1; i < 7; ++i) EXPECT_EQ(paidOn[i], 0) << i;
+    EXPECT_EQ(keys::getString(keys::LastGiftDateTime), CalendarDate::earliest().longDate());
+    EXPECT_EQ(startOn(at(1, 1, 2)).coinsPaid, 900);
+    // And the calendar's last day, with no day after it.
+    engine::PreferenceStore::instance().deleteAll();
+    EXPECT_EQ(startOn(at(9999, 12, 31)).coinsPaid, 300);
+    EXPECT_EQ(startOn(at(9999, 12, 31)).coinsPaid, 0);
+}
+
+TEST_F(DailyGiftTest, ASavedCountOutsideTheCycleReadsAsDayOne) {
+    struct Case {
+        int32_t saved;
+        int paid;
+        int32_t after;
+    } cases[] = {
+        {-1, 300, 1}, {5, 300, 1}, {7, 300, 1}, {2147483647, 300, 1}, {-2147483647 - 1, 300, 1}, {4, 5000, 0}, {0, 300, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        engine::PreferenceStore::instance().deleteAll();
+        keys::setString(keys::LastGiftDateTime, "Wednesday, 23 December 2026");
+        keys::setInt(keys::DaysCount, c.saved);
+        EXPECT_EQ(startOn(at(2026, 12, 24)).coinsPaid, c.paid);
+        EXPECT_EQ(keys::getInt(keys::DaysCount), c.after);
+    }
+    // Read as day 1 on a day that pays nothing, too: the label shows nothing out of range.
+    keys::setInt(keys::DaysCount, 2147483647);
+    keys::setString(keys::LastGiftDateTime, "Thursday, 24 December 2026");
+    EXPECT_EQ(startOn(at(2026, 12, 24)).coinsPaid, 0);
+    EXPECT_EQ(keys::getInt(keys::DaysCount), 0);
 }
 
 TEST_F(DailyGiftTest, AGiftAtOneMinuteToMidnightAndAStartTwoMinutesLaterAreConsecutiveDays) {
@@ -230,23 +316,101 @@ TEST_F(OnlineGiftTest, NoDateMeansNoGiftTheErrorTextAndTheCycleAtZero) {
     }
 }
 
-TEST_F(OnlineGiftTest, AServerThatNeverAnswersCostsAtMostTheBound) {
+TEST_F(OnlineGiftTest, AServerThatNeverAnswersHoldsNoFrameAndFailsAfterTheBound) {
     looptest::SilentServer silent;
     keys::setString(keys::LastGiftDateTime, "Tuesday, 09 March 2027");
+    keys::setInt(keys::DaysCount, 2);
+    keys::setInt(keys::Coins, 70);
+    engine::LocalClock::setFixed(at(2027, 3, 10));
+    engine::Engine e;
     const auto t0 = std::chrono::steady_clock::now();
-    const Shown s = startOn(at(2027, 3, 10), silent.url("/utc/now"));
+    DailyGift* gift = build(e, silent.url("/utc/now"));
+    e.runFrame(1.0 / 60.0);
+    const double firstFrame = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    // The menu goes on while the question is out: a waiting label, nothing paid or saved yet.
+    EXPECT_LT(firstFrame, 1.0);
+    EXPECT_TRUE(gift->waitingForOnlineTime());
+    EXPECT_EQ(gift->giftText->text, DailyGift::kAskingDate);
+    EXPECT_EQ(keys::getInt(keys::Coins), 70);
+    EXPECT_EQ(keys::getInt(keys::DaysCount), 2);
+    int frames = 1;
+    while (gift->waitingForOnlineTime() && std::chrono::steady_clock::now() - t0 < std::chrono::seconds(10)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        e.runFrame(1.0 / 60.0);
+        ++frames;
+    }
     const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    EXPECT_EQ(s.text, DailyGift::kNoInternet);
-    EXPECT_EQ(s.coinsPaid, 0);
-    // It waits out its 3 s, and no longer (the margin is for a loaded machine).
+    EXPECT_GT(frames, 100) << "frames ran while the question was out";
+    EXPECT_EQ(gift->giftText->text, DailyGift::kNoInternet);
+    EXPECT_EQ(keys::getInt(keys::Coins), 70);
+    EXPECT_EQ(keys::getInt(keys::DaysCount), 0);
+    EXPECT_TRUE(paid.empty());
+    // It gives up after its 3 s, and no later (the margin is for a loaded machine).
     EXPECT_GE(waited, 2.9);
-    EXPECT_LT(waited, 4.5);
+    EXPECT_LT(waited, 6.0);
+}
+
+TEST_F(OnlineGiftTest, TheGiftIsPaidInTheFrameTheAnswerArrivesOnTheBalanceOfThatMoment) {
+    looptest::TimeServer server;
+    server.answer = "2027-03-10T12:00:00Z";
+    keys::setString(keys::LastGiftDateTime, "Tuesday, 09 March 2027");
+    keys::setInt(keys::DaysCount, 3);
+    keys::setInt(keys::Coins, 1000);
+    engine::LocalClock::setFixed(at(2027, 3, 1));
+    engine::Engine e;
+    DailyGift* gift = build(e, server.url("/utc/now"));
+    // Spent in the menu before the answer came: the gift must not write it back.
+    keys::setInt(keys::Coins, 400);
+    e.runFrame(1.0 / 60.0);
+    while (gift->waitingForOnlineTime()) {
+        EXPECT_EQ(keys::getInt(keys::Coins), 400) << "nothing is paid before the answer";
+        EXPECT_EQ(gift->giftText->text, DailyGift::kAskingDate);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        e.runFrame(1.0 / 60.0);
+    }
+    EXPECT_EQ(keys::getInt(keys::Coins), 2400);
+    EXPECT_EQ(gift->giftText->text, "DAY 4: Your bonus + 2000 Coin");
+    EXPECT_EQ(keys::getInt(keys::DaysCount), 4);
+    EXPECT_EQ(keys::getString(keys::LastGiftDateTime), "Wednesday, 10 March 2027");
+    ASSERT_EQ(paid.size(), 1u);
+    EXPECT_EQ(paid[0].day, 3);
+    EXPECT_EQ(paid[0].amount, 2000);
+    EXPECT_EQ(paid[0].streak, 4);
+    // Later frames pay nothing more.
+    for (int i = 0; i < 30; ++i) e.runFrame(1.0 / 60.0);
+    EXPECT_EQ(keys::getInt(keys::Coins), 2400);
+    EXPECT_EQ(paid.size(), 1u);
+    EXPECT_EQ(server.requests("/utc/now"), 1);
+}
+
+TEST_F(OnlineGiftTest, LeavingTheMenuBeforeTheAnswerPaysNothing) {
+    looptest::SilentServer silent;
+    keys::setString(keys::LastGiftDateTime, "Tuesday, 09 March 2027");
+    keys::setInt(keys::Coins, 5);
+    engine::LocalClock::setFixed(at(2027, 3, 10));
+    {
+        engine::Engine e;
+        build(e, silent.url("/utc/now"));
+        e.runFrame(1.0 / 60.0);
+    }
+    EXPECT_EQ(keys::getInt(keys::Coins), 5);
+    EXPECT_EQ(keys::getString(keys::LastGiftDateTime), "Tuesday, 09 March 2027");
+    EXPECT_TRUE(paid.empty());
 }
 
 TEST_F(OnlineGiftTest, NobodyListeningFailsAtOnce) {
     const Shown s = startOn(at(2027, 3, 10), looptest::closedPortUrl("/utc/now"));
     EXPECT_EQ(s.text, DailyGift::kNoInternet);
     EXPECT_EQ(keys::getInt(keys::DaysCount), 0);
+}
+
+TEST_F(OnlineGiftTest, AnAnswerInYearOnePaysOnceThatDay) {
+    looptest::TimeServer server;
+    server.answer = "0001-01-01T12:00:00Z";
+    const int paidOn[] = {300, 0, 0, 0};
+    for (int expected : paidOn) EXPECT_EQ(startOn(at(2027, 3, 1), server.url("/utc/now")).coinsPaid, expected);
+    server.answer = "0001-01-02T12:00:00Z";
+    EXPECT_EQ(startOn(at(2027, 3, 1), server.url("/utc/now")).coinsPaid, 900);
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include "RunLifecycleFixture.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/UiFocus.h"
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -407,6 +409,217 @@ TEST_F(RunLifecycle, ALifeWonOnTheGameOverPanelOpensTheReviveOfferOnTop) {
     ASSERT_TRUE(press(button::reviveLamp));
     EXPECT_FALSE(shown("GameOverPanel"));
     EXPECT_FALSE(Controller::iDie);
+}
+
+TEST_F(RunLifecycle, AReviveCancelsEveryGameOverStillDue) {
+    // With no lamp the death watch queues the game-over step every frame; a lamp won on the
+    // game-over panel and spent at once must leave none of them to come after the revive.
+    struct Case {
+        int framesAfterPayment;
+        bool byVideo;
+    } cases[] = {{2, false}, {24, false}, {42, false}, {2, true}, {24, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.framesAfterPayment << (c.byVideo ? " video" : " lamp"));
+        keys::setInt(keys::mLamp, 0);
+        start();
+        // (A shield carried over from the last case's revive would undo the death.)
+        ASSERT_TRUE(until([] { return !GameControll::SaveMe; }, 5.0));
+        game::RunTally::reset();
+        const int interstitials = ads->count("showInterstitial");
+        Controller::Distance = 40.0f;
+        die();
+        frames(31);
+        ASSERT_TRUE(shown("GameOverPanel"));
+        EXPECT_FALSE(shown("pwList"));
+        ads->rewardedReady = true;
+        ASSERT_TRUE(press(button::videoLives));
+        payReward();
+        frames(c.framesAfterPayment);
+        ASSERT_TRUE(shown("SaveLifePanel"));
+        if (c.byVideo) {
+            ASSERT_TRUE(press(button::reviveVideo));
+            payReward();
+        } else {
+            ASSERT_TRUE(press(button::reviveLamp));
+        }
+        ASSERT_FALSE(Controller::iDie);
+        GameControll::pause = true; // the hero stands where it was revived
+        frames(60);
+        EXPECT_FALSE(shown("GameOverPanel"));
+        EXPECT_FALSE(shown("SaveLifePanel"));
+        EXPECT_TRUE(shown("MainMenuPanel"));
+        EXPECT_TRUE(shown("pwList")) << "the power-up column comes back with the run";
+        EXPECT_EQ(game::RunTally::gameOvers, 1);
+        EXPECT_EQ(ads->count("showInterstitial") - interstitials, 1);
+        EXPECT_FALSE(GameControll::loadS);
+        GameControll::pause = false;
+    }
+}
+
+TEST_F(RunLifecycle, ALifeWonAfterTheReviveOfferRanOutOpensItAgain) {
+    keys::setInt(keys::mLamp, 1);
+    start();
+    die();
+    ASSERT_TRUE(until([this] { return shown("GameOverPanel"); }, 3.0));
+    ASSERT_FALSE(shown("SaveLifePanel"));
+    ads->rewardedReady = true;
+    ASSERT_TRUE(press(button::videoLives));
+    payReward();
+    EXPECT_EQ(keys::getInt(keys::mLamp), 2);
+    frames(2);
+    ASSERT_TRUE(shown("SaveLifePanel")) << "the lamp won reopens the offer";
+    EXPECT_TRUE(shown("GameOverPanel"));
+    // The offer runs its full time again.
+    frames(60);
+    EXPECT_TRUE(shown("SaveLifePanel"));
+    ASSERT_TRUE(press(button::reviveLamp));
+    EXPECT_FALSE(Controller::iDie);
+    EXPECT_EQ(keys::getInt(keys::mLamp), 1);
+    EXPECT_FALSE(shown("GameOverPanel"));
+    EXPECT_TRUE(shown("pwList"));
+}
+
+TEST_F(RunLifecycle, SavedSumsAtTheTopOfTheRangeStopThere) {
+    constexpr int32_t kMax = 2147483647;
+    auto gameOver = [this](int runCoins) {
+        GameControll::coin = runCoins;
+        die();
+        frames(31);
+        ASSERT_TRUE(shown("GameOverPanel"));
+    };
+    auto video = [this](bool coins) {
+        ads->rewardedReady = true;
+        if (coins) control->ShowVideoForCoins();
+        else control->ShowVideoForLives();
+        payReward();
+    };
+    struct Case {
+        const char* what;
+        const game::SavedKey* key;
+        int32_t before;
+        std::function<void()> action;
+        int32_t after;
+    } cases[] = {
+        {"two run coins at game over", &keys::Coins, kMax - 1, [&] { gameOver(2); }, kMax},
+        {"one run coin at game over, just below", &keys::Coins, kMax - 1, [&] { gameOver(1); }, kMax},
+        {"the coin video", &keys::Coins, kMax - 499, [&] { video(true); }, kMax},
+        {"the coin video, just below", &keys::Coins, kMax - 500, [&] { video(true); }, kMax},
+        {"the coin video, then game over", &keys::Coins, kMax - 100, [&] { video(true); gameOver(7); }, kMax},
+        {"the lamp video", &keys::mLamp, kMax, [&] { video(false); }, kMax},
+        {"the lamp video, just below", &keys::mLamp, kMax - 1, [&] { video(false); }, kMax},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::PreferenceStore::instance().deleteAll();
+        keys::setInt(*c.key, c.before);
+        start();
+        ASSERT_TRUE(until([] { return !GameControll::SaveMe; }, 5.0));
+        c.action();
+        EXPECT_EQ(keys::getInt(*c.key), c.after);
+    }
+}
+
+TEST_F(RunLifecycle, AfterBuyingNoAdsAGameOverShowsNoInterstitialButVideosStay) {
+    struct Case {
+        int32_t bunner;
+        int interstitials;
+    };
+    for (const Case c : {Case{0, 1}, Case{1, 0}, Case{0, 1}}) {
+        SCOPED_TRACE(c.bunner);
+        engine::PreferenceStore::instance().deleteAll();
+        keys::setInt(keys::bunner, c.bunner);
+        start();
+        ASSERT_TRUE(until([] { return !GameControll::SaveMe; }, 5.0));
+        const int before = ads->count("showInterstitial");
+        die();
+        frames(31);
+        ASSERT_TRUE(shown("GameOverPanel"));
+        frames(30);
+        EXPECT_EQ(ads->count("showInterstitial") - before, c.interstitials);
+        // The player still asks for rewarded videos, and they pay.
+        ads->rewardedReady = true;
+        const int videos = ads->count("showRewarded");
+        ASSERT_TRUE(press(button::videoLives));
+        EXPECT_EQ(ads->count("showRewarded") - videos, 1);
+        payReward();
+        EXPECT_EQ(keys::getInt(keys::mLamp), 1);
+    }
+}
+
+TEST_F(RunLifecycle, KeysThatSteerDoNotPressAReviveOfferThatHasJustComeUp) {
+    using engine::Key;
+    struct Case {
+        const char* what;
+        std::function<void(engine::Input&, bool down)> key;
+        double after; // seconds the offer has been up at the second press
+        bool revived;
+    } cases[] = {
+        {"Space at once", [](engine::Input& in, bool d) { d ? in.keyDown(Key::Space) : in.keyUp(Key::Space); }, 0.1, false},
+        {"Space just inside", [](engine::Input& in, bool d) { d ? in.keyDown(Key::Space) : in.keyUp(Key::Space); }, 0.25, false},
+        {"Space after the hold", [](engine::Input& in, bool d) { d ? in.keyDown(Key::Space) : in.keyUp(Key::Space); }, 0.34, true},
+        {"Enter at once", [](engine::Input& in, bool d) { d ? in.keyDown(Key::Enter) : in.keyUp(Key::Enter); }, 0.1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::PreferenceStore::instance().deleteAll();
+        keys::setInt(keys::mLamp, 1);
+        start();
+        ASSERT_TRUE(until([] { return !GameControll::SaveMe; }, 5.0));
+        eng.system<engine::UiFocus>().focus(nullptr);
+        die();
+        // The death frame, then the offer comes up; a first key shows the focus on the lamp.
+        ASSERT_TRUE(until([this] { return shown("SaveLifePanel"); }, 1.0));
+        const double upAt = eng.time().unscaledTime;
+        frame([](engine::Input& in) { in.keyDown(Key::Tab); });
+        frame([](engine::Input& in) { in.keyUp(Key::Tab); });
+        ASSERT_NE(eng.system<engine::UiFocus>().focused(), nullptr);
+        ASSERT_EQ(eng.system<engine::UiFocus>().focused()->gameObject().name(), button::reviveLamp);
+        while (eng.time().unscaledTime - upAt < c.after - 1.0 / 60.0) frame();
+        frame([&](engine::Input& in) { c.key(in, true); });
+        frame([&](engine::Input& in) { c.key(in, false); });
+        EXPECT_EQ(!Controller::iDie, c.revived);
+        EXPECT_EQ(keys::getInt(keys::mLamp), c.revived ? 0 : 1);
+    }
+}
+
+TEST_F(RunLifecycle, TheReviveVideoButtonIsDimmedWhileNoVideoIsReady) {
+    keys::setInt(keys::mLamp, 1);
+    start();
+    die();
+    frames(3);
+    ASSERT_TRUE(shown("SaveLifePanel"));
+    const engine::GameObject* b = findAny(button::reviveVideo);
+    ASSERT_NE(b, nullptr);
+    for (bool ready : {false, true, false}) {
+        ads->rewardedReady = ready;
+        frame();
+        EXPECT_FLOAT_EQ(b->getComponent<engine::Image>()->color.x, ready ? 1.0f : 0.55f) << ready;
+    }
+}
+
+TEST_F(RunLifecycle, TheReviveOfferWaitsWhileTheWindowHasNoFocus) {
+    struct Case {
+        engine::AppEvent away, back;
+    } cases[] = {{engine::AppEvent::FocusLost, engine::AppEvent::FocusGained}, {engine::AppEvent::Minimized, engine::AppEvent::Restored}};
+    for (const Case& c : cases) {
+        engine::PreferenceStore::instance().deleteAll();
+        keys::setInt(keys::mLamp, 1);
+        start();
+        ASSERT_TRUE(until([] { return !GameControll::SaveMe; }, 5.0));
+        die();
+        frames(30);
+        ASSERT_TRUE(shown("SaveLifePanel"));
+        const float t = control->timerl;
+        eng.appEvents.raise(c.away);
+        frames(300); // five seconds away, far past the offer's 1.8 s
+        EXPECT_TRUE(shown("SaveLifePanel"));
+        EXPECT_FLOAT_EQ(control->timerl, t);
+        EXPECT_FALSE(shown("GameOverPanel"));
+        eng.appEvents.raise(c.back);
+        frames(10);
+        EXPECT_GT(control->timerl, t);
+        ASSERT_TRUE(until([this] { return shown("GameOverPanel"); }, 3.0)) << "the offer runs out once back";
+    }
 }
 
 TEST_F(RunLifecycle, PauseFreezesTheRunAndSilencesItButNotTheReviveCountdown) {

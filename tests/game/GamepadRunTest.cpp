@@ -193,6 +193,8 @@ TEST_F(GamepadRunTest, ARunFromTheMenuThroughARevivePlayedWithThePadAlone) {
     play("0 pad-down DpadUp\n0.02 pad-up DpadUp\n");
     for (int i = 0; i < 4 && focusedName() != game::runButton::reviveLamp; ++i) play("0 pad-down DpadUp\n0.02 pad-up DpadUp\n", 1);
     ASSERT_EQ(focusedName(), game::runButton::reviveLamp);
+    // (A itself also jumps: the offer takes it once it has been up for a moment.)
+    seconds(0.3);
     play("0 pad-down South\n0.02 pad-up South\n");
     EXPECT_FALSE(game::Controller::iDie);
     EXPECT_EQ(game::keys::getInt(game::keys::mLamp), 0);

@@ -55,9 +55,14 @@ TEST_F(LeaderBoardRun, ARunThatGoesOnAfterARevivalKeepsOneLineWithItsFinalScore)
     payReward();
     frames(2);
     ASSERT_TRUE(press(game::runButton::reviveLamp));
+    // Dead for real: once the revive shield is over (it undoes a death while it lasts).
+    frames(2);
+    EXPECT_FALSE(shown("GameOverPanel"));
+    ASSERT_TRUE(until([] { return !game::GameControll::SaveMe; }, 5.0));
     Controller::Distance = 80.0f;
     die();
     frames(31);
+    ASSERT_TRUE(Controller::iDie);
     ASSERT_TRUE(shown("GameOverPanel"));
     const auto list = LeaderBoard::entries();
     ASSERT_EQ(list.size(), 1u);

@@ -11,7 +11,7 @@ namespace keys = game::keys;
 
 namespace {
 
-CalendarDate day(int n) { return CalendarDate::make(2026, 12, 1)->addDays(n); }
+CalendarDate day(int n) { return *CalendarDate::make(2026, 12, 1)->addDays(n); }
 
 class LeaderBoardTest : public preftest::ProtectedPrefsFixture {};
 

@@ -121,6 +121,10 @@ TEST_F(RunKeysTest, TheGameOverPanelIsPlayableByKeyboard) {
     tap(Key::Down);  // restart or menu, the nearest below
     tap(Key::Right); // menu
     EXPECT_EQ(eng.system<engine::UiFocus>().focused()->gameObject().name(), game::runButton::menu);
+    // Space also jumps: in the panel's first 0.3 s it presses nothing.
+    tap(Key::Space);
+    EXPECT_EQ(eng.activeScene(), "main");
+    frames(10);
     tap(Key::Space);
     EXPECT_EQ(eng.activeScene(), "menu");
 }

@@ -8,6 +8,9 @@
 #include "engine/ui/Ui.h"
 #include "game/Game.h"
 
+#include <map>
+#include <vector>
+
 using namespace game;
 using outfittest::shownPieces;
 using Set = std::set<std::string>;
@@ -129,6 +132,66 @@ TEST_F(ShopWindowTest, ButtonsAndKeysStepBuyAndSelect) {
     EXPECT_EQ(text("ShopNameText"), "Helmet 1");
     press("ShopHeroes");
     EXPECT_EQ(text("ShopNameText"), "Kelso");
+}
+
+// Every saved whole number, by name.
+std::map<std::string, int32_t> savedInts() {
+    std::map<std::string, int32_t> out;
+    for (const SavedKey* k : keys::all)
+        if (k->type == SavedType::Int) out[k->name] = keys::getInt(*k);
+    return out;
+}
+
+TEST_F(ShopWindowTest, TwoKeysInOneFrameActOnlyOnTheItemShown) {
+    using engine::Key;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const SavedKey*, int32_t>> saved;
+        std::vector<const char*> buttons; // pressed one per frame to reach the state
+        const char* shownBefore;
+        std::vector<Key> chord;           // all down in one frame
+        std::map<std::string, int32_t> changes;
+    } cases[] = {
+        {"Right+Enter on an owned clock (the rifle next is not owned)",
+         {{&keys::Clock1, 1}, {&keys::Coins, 0}}, {"ShopItems"}, "Gold clock", {Key::Right, Key::Enter},
+         {{"ClockStart", 1}}},
+        {"Right+Enter on the fourth hero's rifle (the sunglasses are not for him)",
+         {{&keys::Player, 4}, {&keys::Character4, 1}, {&keys::Ak471, 1}, {&keys::Coins, 0}}, {"ShopItems", "ShopRight"},
+         "Premium gold AK-74", {Key::Right, Key::Enter}, {{"AkStart", 1}}},
+        {"Down+Enter from the items to the heroes, the fourth hero previewed before",
+         {{&keys::Clock1, 1}, {&keys::Coins, 0}}, {"ShopHeroes", "ShopRight", "ShopRight", "ShopRight", "ShopItems"},
+         "Gold clock", {Key::Down, Key::Enter}, {{"ClockStart", 1}}},
+        {"Up+Enter from the items to the knives, an owned knife previewed before",
+         {{&keys::Knife2, 1}, {&keys::Coins, 250000}, {&keys::mLamp, 2}}, {"ShopKnives", "ShopRight", "ShopItems"},
+         "Gold clock", {Key::Up, Key::Enter}, {{"Clock1", 1}, {"ClockStart", 1}, {"Coins", 50000}}},
+        {"Down+Enter from the knives to the items, an owned hero previewed before",
+         {{&keys::Character2, 1}, {&keys::Coins, 200000}}, {"ShopHeroes", "ShopRight", "ShopKnives"},
+         "Whinger 1", {Key::Down, Key::Enter}, {{"Knife1", 1}, {"Coins", 185000}, {"mLamp", 3}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (window->activeSelf()) press("ShopClose");
+        engine::PreferenceStore::instance().deleteAll();
+        setInt(keys::Characters, 0);
+        setInt(keys::Cap, 0);
+        setInt(keys::Character1, 1);
+        setInt(keys::Cap1, 1);
+        for (const auto& [key, value] : c.saved) setInt(*key, value);
+        // As the player opens it: from the menu's button, which hides the main panel.
+        press("ShopButton");
+        for (const char* b : c.buttons) press(b);
+        frames(2);
+        ASSERT_EQ(text("ShopNameText"), c.shownBefore);
+        const std::map<std::string, int32_t> before = savedInts();
+        frame([&](engine::Input& in) { for (Key k : c.chord) in.keyDown(k); });
+        frame([&](engine::Input& in) { for (Key k : c.chord) in.keyUp(k); });
+        frame();
+        EXPECT_EQ(text("ShopNameText"), c.shownBefore) << "one thing per frame: the press, not the step";
+        std::map<std::string, int32_t> changed;
+        for (const auto& [name, value] : savedInts())
+            if (before.at(name) != value) changed[name] = value;
+        EXPECT_EQ(changed, c.changes);
+    }
 }
 
 TEST_F(ShopWindowTest, AWornBadgeMarksThePreviewedHeroCapOrKnifeThePlayerWears) {

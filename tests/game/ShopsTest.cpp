@@ -238,6 +238,77 @@ TEST_F(ShopsTest, AKnifeCostsItsPriceBringsLampsAndIsNotWornUntilSelected) {
     }
 }
 
+TEST_F(ShopsTest, BuyAndSelectActOnlyOnTheItemShownAndOnlyWhenOwnedOrNot) {
+    struct Case {
+        const char* what;
+        void (Shops::*category)();
+        int rights;          // steps shown by a frame
+        int unshownRights;   // steps taken after the last frame
+        bool buy;            // BuyBtn, else SelectBtn
+        std::vector<std::pair<const SavedKey*, int32_t>> saved;
+        std::map<std::string, int32_t> changes;
+    } cases[] = {
+        {"buying an owned knife charges nothing", &Shops::knifButton, 1, 0, true, {{&keys::Knife2, 1}}, {}},
+        {"buying an owned hero charges nothing", &Shops::charButton, 1, 0, true, {{&keys::Character2, 1}}, {}},
+        {"buying an owned cap charges nothing", &Shops::capButton, 2, 0, true, {{&keys::Cap3, 1}}, {}},
+        {"buying an owned item charges nothing", &Shops::otherButton, 0, 0, true, {{&keys::Clock1, 1}}, {}},
+        {"selecting a hero not owned", &Shops::charButton, 3, 0, false, {}, {}},
+        {"selecting a cap not owned", &Shops::capButton, 1, 0, false, {}, {}},
+        {"selecting a knife not owned", &Shops::knifButton, 0, 0, false, {}, {}},
+        {"wearing an item not owned", &Shops::otherButton, 1, 0, false, {}, {}},
+        {"a step not shown yet buys nothing", &Shops::knifButton, 0, 1, true, {}, {}},
+        {"a step not shown yet selects nothing", &Shops::otherButton, 0, 1, false, {{&keys::Ak471, 1}}, {}},
+        {"sunglasses are not for the fourth hero", &Shops::otherButton, 2, 0, true, {{&keys::Player, 4}}, {}},
+        // The same presses on what is shown.
+        {"buying the knife shown", &Shops::knifButton, 1, 0, true, {}, {{"Knife2", 1}, {"Coins", 970000}, {"mLamp", 6}}},
+        {"selecting the owned hero shown", &Shops::charButton, 1, 0, false, {{&keys::Character2, 1}}, {{"Player", 2}}},
+        {"wearing the owned item shown", &Shops::otherButton, 1, 0, false, {{&keys::Ak471, 1}}, {{"AkStart", 1}}},
+    };
+    auto ints = [] {
+        std::map<std::string, int32_t> out;
+        for (const SavedKey* k : keys::all)
+            if (k->type == SavedType::Int) out[k->name] = getInt(*k);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshSave();
+        setInt(keys::Coins, 1000000);
+        setInt(keys::mLamp, 2);
+        for (const auto& [key, value] : c.saved) setInt(*key, value);
+        openCategory(c.category);
+        right(c.rights);
+        for (int i = 0; i < c.unshownRights; ++i) shop->rArrow();
+        const std::map<std::string, int32_t> before = ints();
+        if (c.buy) shop->BuyBtn();
+        else shop->SelectBtn();
+        std::map<std::string, int32_t> changed;
+        for (const auto& [name, value] : ints())
+            if (before.at(name) != value) changed[name] = value;
+        EXPECT_EQ(changed, c.changes);
+    }
+}
+
+TEST_F(ShopsTest, LampsFromAKnifeStopAtTheTopOfTheRange) {
+    struct Case {
+        int32_t lamps;
+        int32_t after;
+    };
+    // Whinger 3 brings 5 lamps.
+    for (const Case c : {Case{2147483646, 2147483647}, Case{2147483642, 2147483647}, Case{2147483641, 2147483646}}) {
+        SCOPED_TRACE(c.lamps);
+        freshSave();
+        setInt(keys::Coins, 45000);
+        setInt(keys::mLamp, c.lamps);
+        openCategory(&Shops::knifButton);
+        right(2);
+        ASSERT_EQ(name(), "Whinger 3");
+        shop->BuyBtn();
+        EXPECT_EQ(getInt(keys::Knife3), 1);
+        EXPECT_EQ(getInt(keys::mLamp), c.after);
+    }
+}
+
 TEST_F(ShopsTest, EveryPriceIsChargedExactlyAndLampsGrowByKnife) {
     struct Case {
         void (Shops::*button)();

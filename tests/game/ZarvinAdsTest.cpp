@@ -356,6 +356,16 @@ TEST_F(ZarvinAdsTest, BannerOperations) {
     w->removeBannerAd();
     EXPECT_EQ(ads->count("showBanner n1n2n3n4n5n6n7 Bottom"), 1);
     EXPECT_EQ(ads->count("removeBanner n1n2n3n4n5n6n7"), 1);
+    // Once "No ads" is bought, no banner loads or shows (taking one down still works).
+    keys::setInt(keys::bunner, 1);
+    w->loadBannerAd();
+    w->showBannerAd();
+    w->showInterstitialAd();
+    w->removeBannerAd();
+    EXPECT_EQ(ads->count("loadBanner"), 1);
+    EXPECT_EQ(ads->count("showBanner"), 1);
+    EXPECT_EQ(ads->count("showInterstitial"), 0);
+    EXPECT_EQ(ads->count("removeBanner"), 2);
 }
 
 } // namespace

@@ -1,6 +1,10 @@
 #include "engine/platform/web/WebHttpGet.h"
 
+#include "engine/net/HttpRequest.h"
+
 #include <emscripten.h>
+
+#include <memory>
 
 #include <map>
 
@@ -54,6 +58,18 @@ void WebHttpGet::start(const std::string& url, double timeoutSeconds) {
     text_.clear();
     requests()[id_] = this;
     br_web_fetch(id_, url.c_str(), timeoutSeconds * 1000.0);
+}
+
+void WebHttpGet::serveHttpRequests() {
+    HttpRequest::setSender([](const std::string& url, double seconds) -> HttpRequest::Poll {
+        auto get = std::make_shared<WebHttpGet>();
+        get->start(url, seconds);
+        return [get]() -> std::optional<HttpRequest::Outcome> {
+            if (!get->isDone()) return std::nullopt;
+            const bool ok = get->error().empty();
+            return HttpRequest::Outcome{ok, ok ? get->text() : get->error()};
+        };
+    });
 }
 
 void WebHttpGet::deliver(int id, bool ok, const char* text) {

@@ -22,6 +22,10 @@ public:
     // The response body of a successful request.
     const std::string& text() const { return text_; }
 
+    // Makes engine::HttpRequest go through the page's fetch() (polled each frame; the browser
+    // build has no worker threads to wait on).
+    static void serveHttpRequests();
+
     // Called from the page when request `id` ends. For the browser glue only.
     static void deliver(int id, bool ok, const char* text);
 
