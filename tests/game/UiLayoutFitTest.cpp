@@ -103,7 +103,8 @@ struct NumberCase {
 // and clear of the icon.
 void expectInPlate(const Box& ink, const Vec4& plate, const Vec4& icon, bool hasIcon, double scale) {
     ASSERT_TRUE(ink.any);
-    const double margin = 12.0 * scale;
+    // Past the gold rim and a little more.
+    const double margin = 16.0 * scale;
     EXPECT_GE(ink.x0, plate.x + margin) << "passes the plate's left end";
     EXPECT_LE(ink.x1, plate.x + plate.z - margin) << "passes the plate's right end";
     EXPECT_GE(ink.y0, plate.y) << "below the plate";
