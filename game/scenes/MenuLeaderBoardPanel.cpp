@@ -45,7 +45,7 @@ engine::GameObject* buildMenuLeaderBoardPanel(engine::Engine& engine, engine::Ga
         row.line = line;
         row.score = menuui::label(engine, line, "Score", "", kRowFont, menuInk::dark, Vec2(0.0, 0.5), kScorePos, kScoreSize);
         row.score->alignment = engine::TextAlign::Left;
-        row.date = menuui::label(engine, line, "Date", "", 26.0, engine::Vec4f(0.45f, 0.26f, 0.1f, 1.0f), Vec2(1.0, 0.5), Vec2(-16.0, 0.0),
+        row.date = menuui::label(engine, line, "Date", "", 26.0, engine::Vec4f(0.36f, 0.2f, 0.07f, 1.0f), Vec2(1.0, 0.5), Vec2(-16.0, 0.0),
                                  Vec2(200.0, 60.0));
         row.date->alignment = engine::TextAlign::Right;
         list->rows.push_back(row);

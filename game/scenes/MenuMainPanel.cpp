@@ -31,8 +31,9 @@ constexpr double kRowGap = 8.0;
 constexpr double kRowFont = 20.0;
 constexpr double kRowCaptionInset = 12.0;
 constexpr double kRowSymbolFont = 46.0;
+// Deep enough on the sand for 4.5:1.
 const engine::Vec4f kRowSymbolInk[5] = {
-    {0.62f, 0.11f, 0.16f, 1.0f}, {0.85f, 0.55f, 0.05f, 1.0f}, {0.08f, 0.5f, 0.5f, 1.0f}, {0.85f, 0.55f, 0.05f, 1.0f}, {0.3f, 0.2f, 0.55f, 1.0f}};
+    {0.62f, 0.11f, 0.16f, 1.0f}, {0.5f, 0.27f, 0.0f, 1.0f}, {0.04f, 0.36f, 0.36f, 1.0f}, {0.5f, 0.27f, 0.0f, 1.0f}, {0.3f, 0.2f, 0.55f, 1.0f}};
 
 void toggle(engine::GameObject* panel) { panel->setActive(!panel->activeSelf()); }
 

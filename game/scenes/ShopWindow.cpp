@@ -193,6 +193,9 @@ engine::GameObject* buildShopWindow(engine::Engine& engine, engine::GameObject* 
     driver->cameraFieldOfView = kCameraFieldOfView;
     driver->tabColor = kTabIdle;
     driver->tabOpenColor = kTabOpen;
+    // Cream reads on the idle wood, dark ink on the open tab's gold.
+    driver->tabTextColor = kCream;
+    driver->tabOpenTextColor = kWoodDark;
 
     // Top bar.
     engine::GameObject* top = engine.createObject("ShopTopBar", column);
@@ -286,8 +289,10 @@ engine::GameObject* buildShopWindow(engine::Engine& engine, engine::GameObject* 
     for (int i = 0; i < 4; ++i) {
         const double x = gap + i * (kTabSize.x + gap);
         auto open = tabs[i].open;
+        engine::Text* caption = nullptr;
         driver->tabs.push_back(button(engine, panel, tabs[i].name, Vec2(0.0, 0.0), Vec2(x, 24.0), kTabSize, Vec4f(1.0f),
-                                      tabs[i].text, kTabTextSize, [shops, open] { (shops->*open)(); }));
+                                      tabs[i].text, kTabTextSize, [shops, open] { (shops->*open)(); }, &caption));
+        driver->tabTexts.push_back(caption);
         driver->tabs.back()->gameObject().getComponent<engine::Image>()->color = kTabIdle;
     }
     return window;

@@ -73,6 +73,8 @@ void ShopWindowDriver::onUpdate() {
         for (size_t i = 0; i < tabs.size(); ++i)
             if (auto* img = tabs[i]->gameObject().getComponent<engine::Image>())
                 img->color = static_cast<int>(i) == open ? tabOpenColor : tabColor;
+        for (size_t i = 0; i < tabTexts.size(); ++i)
+            if (tabTexts[i]) tabTexts[i]->color = static_cast<int>(i) == open ? tabOpenTextColor : tabTextColor;
         showOffer();
     }
 }

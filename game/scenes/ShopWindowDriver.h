@@ -35,6 +35,9 @@ public:
     // The category tabs in the order heroes, caps, knives, items, and their colours.
     std::vector<engine::Button*> tabs;
     engine::Vec4f tabColor{1.0f}, tabOpenColor{1.0f};
+    // The tabs' captions (same order) and their inks on an idle and on the open tab.
+    std::vector<engine::Text*> tabTexts;
+    engine::Vec4f tabTextColor{1.0f}, tabOpenTextColor{1.0f};
     // The note beside a knife's price saying how many lamps it brings (its text, and the
     // object shown while the knife is for sale).
     engine::Text* lampNote = nullptr;

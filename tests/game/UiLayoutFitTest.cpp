@@ -378,3 +378,143 @@ TEST_F(UiLayoutFit, EveryRunPanelLaysOutInsideItsCardAtEveryWindowShape) {
 }
 
 } // namespace
+
+namespace {
+
+// ---- Readable contrast: every text against what is drawn under its letters.
+
+// WCAG's relative luminance of a display colour, and the contrast ratio of two.
+double luminance(const engine::Vec3& c) {
+    auto lin = [](double v) { return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.x) + 0.7152 * lin(c.y) + 0.0722 * lin(c.z);
+}
+double contrast(const engine::Vec3& a, const engine::Vec3& b) {
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// What the UI paints at a window point with items [0, end), over a world of one colour, and how
+// much of the world it covers.
+struct Paint {
+    engine::Vec3 colour{0.0};
+    double cover = 0.0;
+};
+Paint paintAt(const engine::UiDrawList& list, size_t end, const engine::Vec2& p, const engine::Vec3& world) {
+    Paint out{world, 0.0};
+    for (size_t i = 0; i < end; ++i) {
+        const engine::UiDrawItem& item = list.items[i];
+        if (item.kind != engine::UiDrawItem::Kind::Shape) continue;
+        for (uint32_t v = item.firstVertex; v + 2 < item.firstVertex + item.vertexCount; v += 3) {
+            const engine::UiVertex &a = list.vertices[v], &b = list.vertices[v + 1], &c = list.vertices[v + 2];
+            const double det = (double(b.pos.y) - c.pos.y) * (a.pos.x - c.pos.x) + (double(c.pos.x) - b.pos.x) * (a.pos.y - c.pos.y);
+            if (std::abs(det) < 1e-9) continue;
+            const double w0 = ((double(b.pos.y) - c.pos.y) * (p.x - c.pos.x) + (double(c.pos.x) - b.pos.x) * (p.y - c.pos.y)) / det;
+            const double w1 = ((double(c.pos.y) - a.pos.y) * (p.x - c.pos.x) + (double(a.pos.x) - c.pos.x) * (p.y - c.pos.y)) / det;
+            const double w2 = 1.0 - w0 - w1;
+            if (w0 < 0.0 || w1 < 0.0 || w2 < 0.0) continue;
+            engine::Vec4 src = engine::Vec4(a.color) * w0 + engine::Vec4(b.color) * w1 + engine::Vec4(c.color) * w2;
+            if (item.texture && !item.texture->pixels.empty()) {
+                const double u = a.uv.x * w0 + b.uv.x * w1 + c.uv.x * w2, t = a.uv.y * w0 + b.uv.y * w1 + c.uv.y * w2;
+                const engine::Texture& tex = *item.texture;
+                const int x = std::clamp(int(u * tex.width), 0, tex.width - 1), y = std::clamp(int(t * tex.height), 0, tex.height - 1);
+                const uint8_t* px = &tex.pixels[(size_t(y) * tex.width + x) * 4];
+                src *= engine::Vec4(px[0] / 255.0, px[1] / 255.0, px[2] / 255.0, px[3] / 255.0);
+            }
+            out.colour = engine::Vec3(src) * src.w + out.colour * (1.0 - src.w);
+            out.cover = src.w + out.cover * (1.0 - src.w);
+            break;
+        }
+    }
+    return out;
+}
+
+// The worst contrast of each drawn text against what lies under its letters (over a black and
+// a white world); texts over the world itself need an outline instead.
+// Only the texts under `top` (the panel on top; null: every text outside the named panels).
+bool below(const engine::GameObject& o, const engine::GameObject* top) {
+    for (const engine::Transform* t = &o.transform(); t; t = t->parent())
+        if (&t->gameObject() == top) return true;
+    return false;
+}
+
+void checkContrast(engine::UiDrawList& list, double growth, const engine::GameObject* top, int& checked) {
+    for (size_t i = 0; i < list.items.size(); ++i) {
+        const engine::UiDrawItem& item = list.items[i];
+        if (item.kind != engine::UiDrawItem::Kind::Text || item.text->text.empty()) continue;
+        if (top && !below(item.text->gameObject(), top)) continue;
+        const Box ink = uimeasure::drawnText(item, growth);
+        if (!ink.any) continue;
+        const engine::Text& t = *item.text;
+        SCOPED_TRACE(t.gameObject().name() + " \"" + t.text + "\"");
+        double worst = 1e9;
+        bool overWorld = false;
+        // Sample under the letters' middle band (where strokes are), across the whole line.
+        for (int sx = 0; sx < 9; ++sx)
+            for (int sy = 0; sy < 3; ++sy) {
+                const engine::Vec2 p(ink.x0 + (ink.x1 - ink.x0) * (0.05 + 0.9 * sx / 8.0),
+                                     ink.y0 + (ink.y1 - ink.y0) * (0.3 + 0.2 * sy));
+                for (const engine::Vec3& world : {engine::Vec3(0.0), engine::Vec3(1.0)}) {
+                    const Paint bg = paintAt(list, i, p, world);
+                    if (bg.cover < 0.5) {
+                        overWorld = true;
+                        continue;
+                    }
+                    const engine::Vec3 fill = engine::Vec3(t.color) * double(t.color.w) + bg.colour * (1.0 - t.color.w);
+                    worst = std::min(worst, contrast(fill, bg.colour));
+                }
+            }
+        ++checked;
+        if (overWorld) {
+            EXPECT_GE(t.outlineColor.w, 0.6f) << t.gameObject().name() << " \"" << t.text << "\" over the street without an outline";
+        }
+        if (worst < 1e9) {
+            EXPECT_GE(worst, 4.5) << t.gameObject().name() << " \"" << t.text << "\"";
+        }
+    }
+}
+
+TEST_F(UiLayoutFit, EveryMenuTextReadsAgainstWhatLiesUnderIt) {
+    game::keys::setInt(game::keys::Coins, 1000);
+    for (int i = 0; i < 10; ++i)
+        game::LeaderBoard::recordRun(uint64_t(1000 + i), 999999990 - i, *engine::CalendarDate::make(2026, 12, 31 - i, 10, 0));
+    openMenu();
+    const Size s{540, 960};
+    int checked = 0;
+    for (const char* panel : {"", "UpgradesPanel", "MissionsPanel", "LeaderBoard", "SocialPanel", "QuitPanel", "SettingsPanel"}) {
+        SCOPED_TRACE(*panel ? panel : "MainPanel");
+        showOnly(panel);
+        frame();
+        screen(s);
+        checkContrast(list, growth(), findAny(*panel ? panel : "MainPanel"), checked);
+    }
+    showOnly("");
+    findAny("MainPanel")->setActive(false);
+    findAny("ShopWindow")->setActive(true);
+    for (const char* tab : {"ShopHeroes", "ShopCaps", "ShopKnives", "ShopItems"}) {
+        SCOPED_TRACE(tab);
+        ASSERT_TRUE(press(tab));
+        press("ShopRight");
+        frames(2);
+        screen(s);
+        checkContrast(list, growth(), findAny("ShopWindow"), checked);
+    }
+    EXPECT_GT(checked, 80);
+}
+
+TEST_F(UiLayoutFit, EveryRunTextReadsAgainstWhatLiesUnderIt) {
+    start();
+    frames(2);
+    const Size s{540, 960};
+    int checked = 0;
+    for (const char* panel : {"", "SaveLifePanel", "GameOverPanel", "PausePanel", "SettingsPanel"}) {
+        SCOPED_TRACE(*panel ? panel : "HUD");
+        for (engine::GameObject* p : {control->SaveLifePanel, control->GameOverPanel, findAny("PausePanel"), findAny("SettingsPanel")})
+            p->setActive(p->name() == panel);
+        frame();
+        screen(s);
+        checkContrast(list, growth(), *panel ? findAny(panel) : findAny("HUD"), checked);
+    }
+    EXPECT_GT(checked, 20);
+}
+
+} // namespace
