@@ -53,7 +53,7 @@ constexpr double kPillGap = 12.0;
 constexpr double kPillValueLeft = 74.0;
 constexpr double kPillValueRight = 24.0;
 // The note beside a knife's price: the lamps it brings.
-const Vec2 kLampNotePos(-30.0, -100.0), kLampNoteSize(230.0, 60.0);
+const Vec2 kLampNotePos(-40.0, -100.0), kLampNoteSize(220.0, 60.0);
 constexpr double kLampNoteSize_ = 34.0;
 // The badge on the panel while the previewed hero, cap or knife is worn.
 const char* const kWornText = "Worn";
