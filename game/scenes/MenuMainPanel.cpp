@@ -28,8 +28,8 @@ constexpr double kPlayFont = 68.0;
 constexpr double kRowY = 70.0;
 const Vec2 kRowButton(130.0, 116.0);
 constexpr double kRowGap = 8.0;
-constexpr double kRowFont = 20.0;
-constexpr double kRowCaptionInset = 12.0;
+constexpr double kRowFont = 19.0;
+constexpr double kRowCaptionInset = 15.0;
 constexpr double kRowSymbolFont = 46.0;
 // Deep enough on the sand for 4.5:1.
 const engine::Vec4f kRowSymbolInk[5] = {

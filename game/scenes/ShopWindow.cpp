@@ -247,7 +247,10 @@ engine::GameObject* buildShopWindow(engine::Engine& engine, engine::GameObject* 
     engine::GameObject* worn = engine.createObject("ShopWorn", panel);
     place(worn, Vec2(1.0, 1.0), Vec2(-22.0, -100.0), kWornSize);
     picture(worn, panelFor(kWornSize, 26, kTabIdle, kBrass, 3, 0))->raycastTarget = false;
-    label(engine, worn, "ShopWornText", kWornText, 30.0, kGoldText);
+    // The word keeps clear of the badge's rounded ends.
+    engine::GameObject* wornWord = engine.createObject("ShopWornWord", worn);
+    place(wornWord, Vec2(0.5, 0.5), Vec2(0.0), Vec2(kWornSize.x - 32.0, kWornSize.y - 8.0));
+    label(engine, wornWord, "ShopWornText", kWornText, 30.0, kGoldText);
     worn->setActive(false);
     driver->wornBadge = worn;
     // In the badge's place (a knife for sale is never the one worn).

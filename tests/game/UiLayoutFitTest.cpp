@@ -173,8 +173,22 @@ template <class T> engine::GameObject* nearestWith(engine::GameObject* o) {
     return nullptr;
 }
 
-// Every drawn text of the screen: inside the screen; a button's caption clear of its ends by
-// a tenth of its height; no two texts overlapping.
+// The button, or else the plate, pill or badge (a picture smaller than the screen), a text
+// stands on: the nearest such object at or above it.
+engine::GameObject* plateUnder(engine::Engine& eng, engine::GameObject* o, const Size& s) {
+    for (engine::Transform* t = &o->transform(); t; t = t->parent()) {
+        engine::GameObject* g = &t->gameObject();
+        if (g->getComponent<engine::Button>()) return g;
+        const engine::Image* img = g->getComponent<engine::Image>();
+        if (!img || !img->sprite.texture) continue;
+        Vec4 r;
+        if (engine::Ui::screenRectOf(eng, *g, r) && r.z < s.w * 0.9) return g;
+    }
+    return nullptr;
+}
+
+// Every drawn text of the screen: inside the screen; clear of the ends of the button or plate
+// it stands on; no two texts overlapping.
 void checkTexts(UiLayoutFit& fixture, engine::Engine& eng, const engine::UiDrawList& list, const Size& s, double growth) {
     struct Drawn {
         const engine::Text* text;
@@ -206,10 +220,11 @@ void checkTexts(UiLayoutFit& fixture, engine::Engine& eng, const engine::UiDrawL
         EXPECT_LE(ink.x1, s.w + 0.5);
         EXPECT_GE(ink.y0, -0.5);
         EXPECT_LE(ink.y1, s.h + 0.5);
-        if (engine::GameObject* b = nearestWith<engine::Button>(o)) {
+        if (engine::GameObject* b = plateUnder(eng, o, s)) {
             Vec4 r;
             ASSERT_TRUE(engine::Ui::screenRectOf(eng, *b, r));
-            const double margin = 0.1 * r.w;
+            // Clear of the rim and the rounded ends: an eighth of the height, at most 20 units.
+            const double margin = std::min(0.12 * r.w, 20.0 * item.scale);
             EXPECT_GE(ink.x0, r.x + margin) << "fills " << b->name() << " to its left edge";
             EXPECT_LE(ink.x1, r.x + r.z - margin) << "fills " << b->name() << " to its right edge";
         }
