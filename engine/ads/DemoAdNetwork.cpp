@@ -14,7 +14,8 @@ namespace {
 // ---- The overlay's look (canvas units of a 720x1280 portrait canvas).
 constexpr int kOverlaySortOrder = 1000;
 constexpr int kBannerSortOrder = 900;
-const Vec4f kBackdrop(0.05f, 0.03f, 0.10f, 0.94f);
+// Opaque: nothing of the game shows through an advertisement.
+const Vec4f kBackdrop(0.05f, 0.03f, 0.10f, 1.0f);
 const Vec4f kCardA(0.09f, 0.45f, 0.48f, 1.0f);
 const Vec4f kCardB(0.36f, 0.16f, 0.46f, 1.0f);
 const Vec4f kGold(1.0f, 0.80f, 0.25f, 1.0f);

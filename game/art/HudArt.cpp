@@ -46,9 +46,10 @@ struct Finish {
 
 Finish finishOf(PlateStyle s) {
     switch (s) {
-    case PlateStyle::Wood: return {{0.55f, 0.33f, 0.17f}, {0.33f, 0.18f, 0.08f}, {0.95f, 0.72f, 0.28f}, 1.0f, true};
+    // Faces dark enough under cream and gold texts for a contrast of 4.5:1.
+    case PlateStyle::Wood: return {{0.42f, 0.24f, 0.12f}, {0.28f, 0.15f, 0.065f}, {0.95f, 0.72f, 0.28f}, 1.0f, true};
     case PlateStyle::Brass: return {{1.0f, 0.84f, 0.42f}, {0.78f, 0.52f, 0.14f}, {0.50f, 0.30f, 0.08f}, 1.0f, false};
-    case PlateStyle::Turquoise: return {{0.22f, 0.76f, 0.74f}, {0.06f, 0.46f, 0.48f}, {0.98f, 0.80f, 0.32f}, 1.0f, false};
+    case PlateStyle::Turquoise: return {{0.09f, 0.46f, 0.45f}, {0.04f, 0.32f, 0.33f}, {0.98f, 0.80f, 0.32f}, 1.0f, false};
     case PlateStyle::Smoke: return {{0.20f, 0.11f, 0.06f}, {0.12f, 0.06f, 0.03f}, {0.95f, 0.74f, 0.30f}, 0.72f, false};
     case PlateStyle::Crimson: return {{0.84f, 0.22f, 0.20f}, {0.56f, 0.08f, 0.10f}, {0.98f, 0.80f, 0.32f}, 1.0f, false};
     }

@@ -30,9 +30,10 @@ struct Skin {
 
 Skin skinOf(MenuSkin s) {
     switch (s) {
-    case MenuSkin::Wood: return {rgb(0x7a4424), rgb(0x4e2a16), rgb(0xc9962e), rgb(0xf6d77a), 7.0f, 30.0f, 0.10f, 0.55f};
+    // Faces dark enough under cream and gold texts for a contrast of 4.5:1.
+    case MenuSkin::Wood: return {rgb(0x5e3219), rgb(0x3e200f), rgb(0xc9962e), rgb(0xf6d77a), 7.0f, 30.0f, 0.10f, 0.55f};
     case MenuSkin::Brass: return {rgb(0xf6d67a), rgb(0xc8912c), rgb(0x8a5a1a), rgb(0xffeeb0), 4.0f, 24.0f, 0.0f, 0.45f};
-    case MenuSkin::Turquoise: return {rgb(0x3fd0c4), rgb(0x127f80), rgb(0xe8b53a), rgb(0xfff0b0), 5.0f, 28.0f, 0.0f, 0.5f};
+    case MenuSkin::Turquoise: return {rgb(0x167572), rgb(0x0b5558), rgb(0xe8b53a), rgb(0xfff0b0), 5.0f, 28.0f, 0.0f, 0.5f};
     case MenuSkin::Crimson: return {rgb(0xe04a4a), rgb(0x8e1a26), rgb(0xe8b53a), rgb(0xfff0b0), 5.0f, 28.0f, 0.0f, 0.5f};
     case MenuSkin::Sand: return {rgb(0xfbe6bf), rgb(0xe0b47c), rgb(0x7a4424), rgb(0xb8794a), 4.0f, 24.0f, 0.0f, 0.45f};
     case MenuSkin::Inset: return {rgb(0x2a160a), rgb(0x3e2414), rgb(0x1a0c04), rgb(0x6e4224), 2.0f, 12.0f, 0.0f, 0.0f};

@@ -18,4 +18,10 @@ void PanelReturn::onUpdate() {
     home->setActive(true);
 }
 
+void PanelMakeWay::onUpdate() {
+    if (!cover || !cover->activeSelf()) return;
+    for (engine::GameObject* s : screens)
+        if (s && s->activeSelf()) s->setActive(false);
+}
+
 } // namespace game

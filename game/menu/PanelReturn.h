@@ -27,4 +27,18 @@ private:
     std::vector<bool> wasShown_;
 };
 
+// Closes the screens a panel covers whole (the missions and the upgrades under the quit
+// question) while that panel is up, so that none stays open half-hidden behind it and none is
+// still open when it goes.
+class PanelMakeWay : public engine::Component {
+public:
+    // The covering panel.
+    engine::GameObject* cover = nullptr;
+    // The screens it closes.
+    std::vector<engine::GameObject*> screens;
+
+    void onUpdate() override;
+    const char* typeName() const override { return "PanelMakeWay"; }
+};
+
 } // namespace game

@@ -330,6 +330,21 @@ Shops::Category Shops::category() const {
     return Category::None;
 }
 
+int32_t Shops::buyPrice() const {
+    // The same choice of item as BuyBtn's.
+    switch (category()) {
+    case Category::Characters: return charId >= 1 && charId <= 3 ? kHeroes[charId].price : -1;
+    case Category::Caps: return capId >= 1 && capId <= 3 ? kCapPriceStep * (capId + 1) * 1000 : -1;
+    case Category::Knives: return knifeId >= 0 && knifeId <= 4 ? kKnifePriceStep * (knifeId + 1) * 1000 : -1;
+    case Category::Other: return curObjectNumber >= 0 && curObjectNumber <= 2 ? kOthers[curObjectNumber].price : -1;
+    default: return -1;
+    }
+}
+
+int32_t Shops::buyLamps() const {
+    return category() == Category::Knives && knifeId >= 0 && knifeId <= 4 ? knifeId + kKnifeLampsBase : 0;
+}
+
 void Shops::describe(nlohmann::json& out) const {
     static const char* const names[] = {"none", "characters", "caps", "knives", "other"};
     out["store"] = store;

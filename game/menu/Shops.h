@@ -4,6 +4,7 @@
 // wears. Sits on the stand hero, beside its AnimationManager.
 #include "engine/core/Component.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -101,6 +102,10 @@ public:
     Category category() const;
     // The previewed item's index as the arrows left it.
     int currentItem() const { return curObjectNumber; }
+    // What a press of the buy button would charge now for the previewed item, and the lamps
+    // it would bring; -1 and 0 when it would buy nothing.
+    int32_t buyPrice() const;
+    int32_t buyLamps() const;
 
     void onStart() override;
     void onUpdate() override;

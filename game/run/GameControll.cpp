@@ -123,7 +123,16 @@ void GameControll::reviveCountdown() {
 
 void GameControll::highlight() {
     if (!(Controller::Distance > 10.0f) || changeScorecolor) return;
-    if (!(Controller::Distance > keys::getFloat(keys::HighScore))) return;
+    if (!(Controller::Distance > keys::getFloat(keys::HighScore))) {
+        // The best was saved under a highlight still playing (the game over): it ends now, in
+        // its last colour, rather than frozen at a flash.
+        if (cc > 0.0f) {
+            if (distance) distance->color = kYellow;
+            cc = 0.0f;
+            changeScorecolor = true;
+        }
+        return;
+    }
     cc += static_cast<float>(time().deltaTime);
     engine::Vec4f colour;
     if (highlightColour(cc, colour) && distance) distance->color = colour;

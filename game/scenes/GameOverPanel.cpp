@@ -23,9 +23,11 @@ const Vec2 kTitleSize(560.0, 104.0);
 constexpr double kTitleFont = 72.0;
 // The summary inset and its three lines.
 const Vec2 kInsetPosition(0.0, -150.0);
-const Vec2 kInsetSize(540.0, 250.0);
+// Wide enough for "Best Score: " and nine digits inside the rim.
+const Vec2 kInsetSize(572.0, 250.0);
+constexpr double kLineInset = 24.0;
 constexpr double kLineHeight = 72.0;
-constexpr double kLineFont = 46.0;
+constexpr double kLineFont = 36.0;
 // Buttons from the bottom: restart and menu side by side, then the two video rows.
 const Vec2 kRestartPosition(-140.0, 36.0);
 const Vec2 kMenuPosition(140.0, 36.0);
@@ -48,7 +50,7 @@ engine::GameObject* buildGameOverPanel(engine::Engine& e, engine::GameObject* ca
         hud::plate(e, "GameOverInset", card, Vec2(0.5, 1.0), kInsetPosition, kInsetSize, PlateStyle::Smoke, 30);
     auto line = [&](const char* name, int row, const engine::Vec4f& colour) {
         engine::GameObject* area = hud::element(e, std::string(name) + "Area", inset, Vec2(0.5, 1.0),
-                                                Vec2(0.0, -16.0 - row * kLineHeight), Vec2(kInsetSize.x - 40.0, kLineHeight));
+                                                Vec2(0.0, -16.0 - row * kLineHeight), Vec2(kInsetSize.x - 2.0 * kLineInset, kLineHeight));
         return hud::label(e, name, area, "", kLineFont, colour);
     };
     gc.goCoin = line("goCoin", 0, hud::kCream);

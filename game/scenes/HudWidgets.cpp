@@ -75,7 +75,10 @@ engine::Button* button(engine::Engine& e, const std::string& name, engine::GameO
     b->onClick = std::move(onClick);
     const bool dark = style == PlateStyle::Brass;
     const double iconSize = size.y * kIconShare;
+    // The caption keeps clear of the rim at both ends (larger text grows only inside it).
     engine::GameObject* textArea = stretched(e, name + "Caption", o);
+    auto* rt = textArea->getComponent<engine::RectTransform>();
+    rt->sizeDelta = engine::Vec2(-2.0 * kCaptionMargin, -0.16 * size.y);
     double room = size.x - 2.0 * kCaptionMargin;
     if (icon) {
         const double inset = size.y * 0.22;
@@ -84,9 +87,8 @@ engine::Button* button(engine::Engine& e, const std::string& name, engine::GameO
         picture(ic, icon);
         // The caption takes what is right of the icon.
         const double used = inset + iconSize;
-        auto* rt = textArea->getComponent<engine::RectTransform>();
-        rt->sizeDelta = engine::Vec2(-used, 0.0);
-        rt->anchoredPosition = engine::Vec2(used * 0.5, 0.0);
+        rt->sizeDelta = engine::Vec2(-used - kCaptionMargin, -0.16 * size.y);
+        rt->anchoredPosition = engine::Vec2((used - kCaptionMargin) * 0.5, 0.0);
         room = size.x - used - kCaptionMargin;
     }
     auto* t = textArea->addComponent<engine::Text>();

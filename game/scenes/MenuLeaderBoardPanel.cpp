@@ -21,6 +21,10 @@ constexpr double kFirstRowY = -112.0;
 constexpr double kRowHeight = 78.0;
 const Vec2 kRowSize(580.0, 70.0);
 constexpr double kRowFont = 32.0;
+// A row: the place right-aligned in its column, a gap (so that "10." never runs into the
+// score, even with larger text), the score, and the date at the right.
+const Vec2 kPlacePos(16.0, 0.0), kPlaceSize(62.0, 60.0);
+const Vec2 kScorePos(102.0, 0.0), kScoreSize(250.0, 60.0);
 const Vec2 kClosePos(0.0, 28.0), kCloseSize(300.0, 92.0);
 
 } // namespace
@@ -35,14 +39,13 @@ engine::GameObject* buildMenuLeaderBoardPanel(engine::Engine& engine, engine::Ga
         const std::string n = std::to_string(i + 1);
         engine::GameObject* line = menuui::plate(engine, panel, "Place" + n, i < 3 ? MenuSkin::Brass : MenuSkin::Sand, Vec2(0.5, 1.0),
                                                  Vec2(0.0, kFirstRowY - double(i) * kRowHeight), kRowSize);
-        engine::Text* place = menuui::label(engine, line, "Place", n + ".", kRowFont, menuInk::dark, Vec2(0.0, 0.5), Vec2(16.0, 0.0),
-                                            Vec2(70.0, 60.0));
-        place->alignment = engine::TextAlign::Left;
+        engine::Text* place = menuui::label(engine, line, "Place", n + ".", kRowFont, menuInk::dark, Vec2(0.0, 0.5), kPlacePos, kPlaceSize);
+        place->alignment = engine::TextAlign::Right;
         LeaderBoardList::Row row;
         row.line = line;
-        row.score = menuui::label(engine, line, "Score", "", kRowFont, menuInk::dark, Vec2(0.0, 0.5), Vec2(90.0, 0.0), Vec2(250.0, 60.0));
+        row.score = menuui::label(engine, line, "Score", "", kRowFont, menuInk::dark, Vec2(0.0, 0.5), kScorePos, kScoreSize);
         row.score->alignment = engine::TextAlign::Left;
-        row.date = menuui::label(engine, line, "Date", "", 26.0, engine::Vec4f(0.45f, 0.26f, 0.1f, 1.0f), Vec2(1.0, 0.5), Vec2(-16.0, 0.0),
+        row.date = menuui::label(engine, line, "Date", "", 26.0, engine::Vec4f(0.36f, 0.2f, 0.07f, 1.0f), Vec2(1.0, 0.5), Vec2(-16.0, 0.0),
                                  Vec2(200.0, 60.0));
         row.date->alignment = engine::TextAlign::Right;
         list->rows.push_back(row);

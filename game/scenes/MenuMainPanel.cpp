@@ -12,7 +12,11 @@ using engine::Vec2;
 
 // ---- Layout of the main panel (canvas units of the 720x1280 reference).
 const Vec2 kTopLeft(0.0, 1.0), kTopRight(1.0, 1.0), kTop(0.5, 1.0), kBottom(0.5, 0.0);
-const Vec2 kBalancePos(24.0, -24.0), kBalanceSize(340.0, 96.0);
+// The balance holds ten digits beside its coin, clear of the plate's rim.
+const Vec2 kBalancePos(24.0, -24.0), kBalanceSize(392.0, 96.0);
+const Vec2 kBalanceCoinPos(14.0, 0.0), kBalanceCoinSize(64.0, 64.0);
+constexpr double kBalanceInset = 22.0;
+constexpr double kBalanceFont = 40.0;
 const Vec2 kQuitPos(-24.0, -24.0), kRoundSize(96.0, 96.0);
 const Vec2 kSoundPos(-136.0, -24.0), kSoundSize(150.0, 96.0);
 const Vec2 kTitlePos(0.0, -140.0), kTitleSize(700.0, 110.0);
@@ -24,10 +28,12 @@ constexpr double kPlayFont = 68.0;
 constexpr double kRowY = 70.0;
 const Vec2 kRowButton(130.0, 116.0);
 constexpr double kRowGap = 8.0;
-constexpr double kRowFont = 22.0;
+constexpr double kRowFont = 19.0;
+constexpr double kRowCaptionInset = 15.0;
 constexpr double kRowSymbolFont = 46.0;
+// Deep enough on the sand for 4.5:1.
 const engine::Vec4f kRowSymbolInk[5] = {
-    {0.62f, 0.11f, 0.16f, 1.0f}, {0.85f, 0.55f, 0.05f, 1.0f}, {0.08f, 0.5f, 0.5f, 1.0f}, {0.85f, 0.55f, 0.05f, 1.0f}, {0.3f, 0.2f, 0.55f, 1.0f}};
+    {0.62f, 0.11f, 0.16f, 1.0f}, {0.5f, 0.27f, 0.0f, 1.0f}, {0.04f, 0.36f, 0.36f, 1.0f}, {0.5f, 0.27f, 0.0f, 1.0f}, {0.3f, 0.2f, 0.55f, 1.0f}};
 
 void toggle(engine::GameObject* panel) { panel->setActive(!panel->activeSelf()); }
 
@@ -39,8 +45,10 @@ GiftBanner buildMenuMainPanel(engine::Engine& engine, engine::GameObject* canvas
 
     // Balance: a brass plate with a coin. Its label keeps this text until "Coins" exists.
     engine::GameObject* balance = menuui::plate(engine, panel, "Balance", MenuSkin::Brass, kTopLeft, kBalancePos, kBalanceSize);
-    menuui::picture(engine, balance, "Coin", menuCoinPicture(), Vec2(0.0, 0.5), Vec2(14.0, 0.0), Vec2(70.0, 70.0));
-    menu.coins = menuui::label(engine, balance, "Coins", "0", 46.0, menuInk::dark, Vec2(1.0, 0.5), Vec2(-18.0, 0.0), Vec2(236.0, 80.0));
+    menuui::picture(engine, balance, "Coin", menuCoinPicture(), Vec2(0.0, 0.5), kBalanceCoinPos, kBalanceCoinSize);
+    const double valueWidth = kBalanceSize.x - kBalanceCoinPos.x - kBalanceCoinSize.x - 10.0 - kBalanceInset;
+    menu.coins = menuui::label(engine, balance, "Coins", "0", kBalanceFont, menuInk::dark, Vec2(1.0, 0.5), Vec2(-kBalanceInset, 0.0),
+                               Vec2(valueWidth, 80.0));
     menu.coins->alignment = engine::TextAlign::Right;
 
     // Sound: the button shown while sound is on turns it off, and the other way round.
@@ -118,7 +126,7 @@ GiftBanner buildMenuMainPanel(engine::Engine& engine, engine::GameObject* canvas
                                                Vec2(x, kRowY), kRowButton, entries[i].press);
         // The word at the bottom, a picture-like symbol above it.
         menuui::captionOf(b)->gameObject().getComponent<engine::RectTransform>()->setAnchored(Vec2(0.5, 0.0), Vec2(0.0, 10.0),
-                                                                                          Vec2(kRowButton.x, 36.0));
+                                                                                          Vec2(kRowButton.x - 2.0 * kRowCaptionInset, 36.0));
         menuui::label(engine, b, "Symbol", entries[i].symbol, kRowSymbolFont, kRowSymbolInk[i], Vec2(0.5, 1.0), Vec2(0.0, -8.0),
                       Vec2(kRowButton.x, 62.0));
     }

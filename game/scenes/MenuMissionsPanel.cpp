@@ -57,10 +57,10 @@ engine::GameObject* buildMenuMissionsPanel(engine::Engine& engine, engine::GameO
                                            Vec2(330.0, 50.0));
         task->alignment = engine::TextAlign::Left;
         const std::string reward = "reward " + menuui::thousands(MissionsList::kMissions[i].reward) + " coins";
-        engine::Text* pay = menuui::label(engine, row, "Reward", reward, kRewardFont, engine::Vec4f(0.55f, 0.3f, 0.08f, 1.0f),
+        engine::Text* pay = menuui::label(engine, row, "Reward", reward, kRewardFont, engine::Vec4f(0.42f, 0.22f, 0.05f, 1.0f),
                                           Vec2(0.0, 0.0), Vec2(104.0, 6.0), Vec2(330.0, 40.0));
         pay->alignment = engine::TextAlign::Left;
-        engine::Text* progress = menuui::label(engine, row, "Progress", "", kProgressFont, engine::Vec4f(0.1f, 0.42f, 0.42f, 1.0f),
+        engine::Text* progress = menuui::label(engine, row, "Progress", "", kProgressFont, engine::Vec4f(0.04f, 0.32f, 0.32f, 1.0f),
                                                Vec2(1.0, 0.5), Vec2(-12.0, 0.0), Vec2(176.0, 70.0));
         progress->alignment = engine::TextAlign::Right;
         *labels[i] = progress;

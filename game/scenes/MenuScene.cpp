@@ -165,6 +165,10 @@ void buildMenuScene(engine::Engine& engine, const GameSettings& settings) {
     back->home = menu->mainPanel;
     back->screens = {screens->shop};
     back->blockers = {screens->quit};
+    // The quit question closes the screens that Escape leaves open under it.
+    auto* makeWay = engine.createObject("QuitMakesWay")->addComponent<PanelMakeWay>();
+    makeWay->cover = screens->quit;
+    makeWay->screens = {screens->upgrades, screens->missions};
     // The one advertising wrapper, made by whichever scene opens first.
     ZarvinAds::ensure(engine);
 }

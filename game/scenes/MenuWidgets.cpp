@@ -4,7 +4,16 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Ui.h"
 
+#include <algorithm>
+
 namespace game::menuui {
+namespace {
+
+// The share of a button's height a caption keeps clear at either end, and (together) above
+// and below.
+constexpr double kCaptionInset = 0.16;
+
+} // namespace
 
 engine::GameObject* rect(engine::Engine& e, engine::GameObject* parent, const std::string& name, const engine::Vec2& anchor,
                          const engine::Vec2& pos, const engine::Vec2& size) {
@@ -52,7 +61,10 @@ engine::GameObject* button(engine::Engine& e, engine::GameObject* parent, const 
     engine::GameObject* o = plate(e, parent, name, skin, anchor, pos, size);
     o->addComponent<engine::Button>()->onClick = std::move(onClick);
     const engine::Vec4f ink = skin == MenuSkin::Sand || skin == MenuSkin::Brass ? menuInk::dark : menuInk::cream;
-    label(e, o, "Caption", caption, fontSize, ink);
+    // The caption keeps clear of the rim, so that larger text never fills the button edge to edge.
+    const double inset = kCaptionInset * size.y;
+    label(e, o, "Caption", caption, fontSize, ink, engine::Vec2(0.5), engine::Vec2(0.0),
+          engine::Vec2(std::max(size.x - 2.0 * inset, size.x * 0.5), size.y * (1.0 - kCaptionInset)));
     return o;
 }
 

@@ -10,6 +10,7 @@
 #include "game/menu/SettingsMenu.h"
 #include "game/scenes/HudWidgets.h"
 #include "game/scenes/PanelHints.h"
+#include "game/scenes/PanelUnder.h"
 #include "game/scenes/SettingsPanel.h"
 #include "game/services/PlayerSettings.h"
 
@@ -26,20 +27,24 @@ const Vec2 kTopRight(1.0, 1.0);
 const Vec2 kPausePosition(22.0, -22.0);
 const Vec2 kPauseSize(100.0, 100.0);
 const Vec2 kLampsPosition(22.0, -136.0);
-const Vec2 kLampsSize(170.0, 78.0);
+const Vec2 kLampsSize(270.0, 78.0);
 // The distance score, top right; the coins plate under it.
+// Sized for the longest numbers: nine digits of score, six of the run's coins, five lamps.
 const Vec2 kScorePosition(-22.0, -22.0);
-const Vec2 kScoreSize(340.0, 92.0);
+const Vec2 kScoreSize(400.0, 92.0);
 const Vec2 kCoinsPosition(-22.0, -124.0);
-const Vec2 kCoinsSize(240.0, 80.0);
+const Vec2 kCoinsSize(290.0, 80.0);
+// The numbers keep clear of the plates' rims and rounded ends by this much.
+constexpr double kScoreInset = 30.0;
+constexpr double kValueInset = 20.0;
 // The hint lines under the revive offer's and the game-over panel's cards (their bottoms).
 constexpr double kReviveHintBottom = 262.0;
 constexpr double kGameOverHintBottom = 112.0;
 // Plate corner radius, icon size inside a plate, and the text sizes.
 constexpr int kPlateRadius = 30;
 constexpr double kIconSize = 60.0;
-constexpr double kScoreFont = 56.0;
-constexpr double kCountFont = 46.0;
+constexpr double kScoreFont = 50.0;
+constexpr double kCountFont = 42.0;
 
 // A smoked plate with an icon at its left and a number filling the rest; returns the text.
 engine::Text* counterPlate(engine::Engine& e, const std::string& name, engine::GameObject* parent, const Vec2& anchor,
@@ -47,8 +52,8 @@ engine::Text* counterPlate(engine::Engine& e, const std::string& name, engine::G
     engine::GameObject* p = hud::plate(e, name, parent, anchor, position, size, PlateStyle::Smoke, kPlateRadius);
     p->getComponent<engine::Image>()->raycastTarget = false;
     hud::picture(hud::element(e, name + "Icon", p, Vec2(0.0, 0.5), Vec2(12.0, 0.0), Vec2(kIconSize, kIconSize)), icon);
-    engine::GameObject* area = hud::element(e, name + "Value", p, Vec2(1.0, 0.5), Vec2(-18.0, 0.0),
-                                            Vec2(size.x - kIconSize - 36.0, size.y));
+    engine::GameObject* area = hud::element(e, name + "Value", p, Vec2(1.0, 0.5), Vec2(-kValueInset, 0.0),
+                                            Vec2(size.x - 12.0 - kIconSize - 8.0 - kValueInset, size.y - 16.0));
     engine::Text* t = hud::label(e, name + "Text", area, "0", kCountFont, hud::kCream);
     t->alignment = engine::TextAlign::Right;
     return t;
@@ -68,7 +73,9 @@ RunHud buildRunHud(engine::Engine& engine) {
     engine::GameObject* score = hud::plate(engine, "ScorePlate", h.canvas, kTopRight, kScorePosition, kScoreSize,
                                            PlateStyle::Smoke, kPlateRadius);
     score->getComponent<engine::Image>()->raycastTarget = false;
-    gc.distance = hud::label(engine, "DistanceText", score, "000000000", kScoreFont, GameControll::kWhite);
+    engine::GameObject* digits = hud::element(engine, "ScoreDigits", score, Vec2(0.5, 0.5), Vec2(0.0),
+                                              Vec2(kScoreSize.x - 2.0 * kScoreInset, kScoreSize.y - 16.0));
+    gc.distance = hud::label(engine, "DistanceText", digits, "000000000", kScoreFont, GameControll::kWhite);
     gc.coine = counterPlate(engine, "CoinsPlate", h.canvas, kTopRight, kCoinsPosition, kCoinsSize, hudCoinIcon());
     gc.lamlCount = counterPlate(engine, "LampsPlate", h.canvas, kTopLeft, kLampsPosition, kLampsSize, treasureIcon("Lamp"));
 
@@ -110,6 +117,11 @@ void buildRunPanels(engine::Engine& engine, RunHud& h, engine::GameObject* power
     // Under the cards of the revive offer and the game-over panel, the buttons to use.
     addPanelHint(engine, gc.SaveLifePanel, kReviveHintBottom);
     addPanelHint(engine, gc.GameOverPanel, kGameOverHintBottom);
+    // A revive offer opened over the game-over panel hides its card and hint.
+    auto* under = gc.GameOverPanel->addComponent<PanelUnder>();
+    under->covers = {gc.SaveLifePanel};
+    for (engine::Transform* child : gc.GameOverPanel->transform().children())
+        if (child->gameObject().name() != "GameOverBackdrop") under->parts.push_back(&child->gameObject());
     PlayerSettings::apply(engine);
 }
 

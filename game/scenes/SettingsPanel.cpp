@@ -27,7 +27,11 @@ const Vec2 kToggleLabelSize(380.0, kRowHeight);
 const Vec2 kStepButtonSize(96.0, 96.0);
 constexpr double kStepFont = 56.0;
 constexpr double kMinusX = 244.0, kBarX = 352.0, kPlusX = 520.0;
-const Vec2 kBarSize(156.0, 56.0);
+// The percentage stands on the card above a slim bar, never on the bar's gold and notches.
+const Vec2 kBarSize(156.0, 30.0);
+constexpr double kBarDrop = 66.0;
+const Vec2 kValueSize(156.0, 50.0);
+constexpr double kValueDrop = 12.0;
 constexpr double kValueFont = 30.0;
 // A switch: its state as the caption of a button at the right.
 constexpr double kSwitchX = 424.0;
@@ -89,8 +93,9 @@ SettingsMenu* buildSettingsPanel(engine::Engine& e, engine::GameObject* canvas) 
         const auto lower = v.lower, raise = v.raise;
         menuui::button(e, card, v.down, MenuSkin::Sand, "\u2212", kStepFont, kTopLeft, Vec2(kMinusX, rowY(i) - buttonDrop), kStepButtonSize,
                        [menu, lower] { (menu->*lower)(); });
-        *v.bar = menuui::bar(e, card, std::string(v.label) + "Bar", kTopLeft, Vec2(kBarX, rowY(i) - (kRowHeight - kBarSize.y) / 2.0), kBarSize);
-        *v.value = menuui::label(e, &(*v.bar)->gameObject(), std::string(v.label) + "Value", "100%", kValueFont, menuInk::cream);
+        *v.bar = menuui::bar(e, card, std::string(v.label) + "Bar", kTopLeft, Vec2(kBarX, rowY(i) - kBarDrop), kBarSize);
+        *v.value = menuui::label(e, card, std::string(v.label) + "Value", "100%", kValueFont, menuInk::cream, kTopLeft,
+                                 Vec2(kBarX, rowY(i) - kValueDrop), kValueSize);
         menuui::button(e, card, v.up, MenuSkin::Sand, "+", kStepFont, kTopLeft, Vec2(kPlusX, rowY(i) - buttonDrop), kStepButtonSize,
                        [menu, raise] { (menu->*raise)(); });
     }

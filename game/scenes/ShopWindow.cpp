@@ -23,6 +23,9 @@ using palette::srgb;
 // ---- The values the shop window leaves to the scene, in one place (canvas units of the
 // 720 x 1280 reference).
 
+// Everything stands in a column of the reference width, centred: on a wide window the tabs,
+// arrows and badges stay beside the stand instead of running to the screen's edges.
+constexpr double kColumnWidth = 720.0;
 // The top bar: title, balance and close button.
 constexpr double kTopBarHeight = 178.0;
 const char* const kTitle = "Bazaar Shop";
@@ -41,15 +44,24 @@ constexpr double kNameSize = 54.0;
 constexpr double kPriceSize = 46.0;
 constexpr double kButtonTextSize = 44.0;
 constexpr double kTabTextSize = 32.0;
-constexpr double kBalanceSize = 38.0;
-// The balance pills: the coins' one wide enough for ten digits.
-constexpr double kCoinPillWidth = 316.0;
-constexpr double kLampPillWidth = 190.0;
+constexpr double kBalanceSize = 34.0;
+// The balance pills: the coins' one wide enough for ten digits, the lamps' for five, each
+// with its icon at the left and a margin inside the rim at the right.
+constexpr double kCoinPillWidth = 340.0;
+constexpr double kLampPillWidth = 214.0;
+constexpr double kPillGap = 12.0;
+constexpr double kPillValueLeft = 74.0;
+constexpr double kPillValueRight = 24.0;
+// The note beside a knife's price: the lamps it brings.
+const Vec2 kLampNotePos(-40.0, -100.0), kLampNoteSize(220.0, 60.0);
+constexpr double kLampNoteSize_ = 34.0;
 // The badge on the panel while the previewed hero, cap or knife is worn.
 const char* const kWornText = "Worn";
 const Vec2 kWornSize(136.0, 56.0);
 // What the name label says before a category is chosen.
 const char* const kChooseHint = "Choose a category";
+// Button captions keep this share of the button's height clear at either end.
+constexpr double kCaptionInset = 0.2;
 // Colours: carved wood with brass, cream texts, a green buy and a gold select button.
 const Vec4f kWood = srgb(0x6b3a1f, 0.94f);
 const Vec4f kWoodDark = srgb(0x4a2412, 0.96f);
@@ -57,6 +69,9 @@ const Vec4f kBrass = srgb(0xe2a93a);
 const Vec4f kCream = srgb(0xfff2d6);
 const Vec4f kGoldText = srgb(0xffd24a);
 const Vec4f kBuyGreen = srgb(0x3aa84a);
+// The buy button while the balance is short of the price: greyed, its caption faded.
+const Vec4f kBuyDim = srgb(0x6f7a66, 0.85f);
+const Vec4f kCreamDim = srgb(0xfff2d6, 0.6f);
 const Vec4f kSelectGold = srgb(0xf0b02c);
 const Vec4f kTabIdle = srgb(0xa86a38);
 const Vec4f kTabOpen = srgb(0xf0b02c);
@@ -115,7 +130,8 @@ engine::Button* button(engine::Engine& e, engine::GameObject* parent, const std:
     b->focusable = false;
     if (!text.empty()) {
         engine::GameObject* holder = e.createObject(name + "Label", o);
-        place(holder, Vec2(0.5, 0.5), Vec2(0.0, 4.0), Vec2(size.x - 16.0, size.y - 16.0))->pivot = Vec2(0.5, 0.5);
+        const double inset = size.y * kCaptionInset;
+        place(holder, Vec2(0.5, 0.5), Vec2(0.0, 4.0), Vec2(size.x - 2.0 * inset, size.y - 16.0))->pivot = Vec2(0.5, 0.5);
         engine::Text* t = label(e, holder, name + "Text", text, textSize, kCream);
         if (labelOut) *labelOut = t;
     }
@@ -145,7 +161,7 @@ engine::Text* balancePill(engine::Engine& e, engine::GameObject* parent, const s
     place(ic, Vec2(0.0, 0.5), Vec2(10.0, 0.0), Vec2(58.0, 58.0))->pivot = Vec2(0.0, 0.5);
     picture(ic, icon)->raycastTarget = false;
     engine::GameObject* holder = e.createObject(name + "Value", pill);
-    place(holder, Vec2(0.0, 0.5), Vec2(74.0, 0.0), Vec2(width - 88.0, 60.0))->pivot = Vec2(0.0, 0.5);
+    place(holder, Vec2(0.0, 0.5), Vec2(kPillValueLeft, 0.0), Vec2(width - kPillValueLeft - kPillValueRight, 60.0))->pivot = Vec2(0.0, 0.5);
     engine::Text* t = label(e, holder, name + "Text", "0", kBalanceSize, kGoldText);
     t->alignment = engine::TextAlign::Left;
     return t;
@@ -161,6 +177,11 @@ engine::GameObject* buildShopWindow(engine::Engine& engine, engine::GameObject* 
     // A clear sheet over the menu so that nothing under the shop takes a press.
     picture(window, nullptr, Vec4f(0.0f));
     window->addComponent<engine::EventSystem>();
+    engine::GameObject* column = engine.createObject("ShopColumn", window);
+    auto* columnRect = column->addComponent<engine::RectTransform>();
+    columnRect->anchorMin = Vec2(0.5, 0.0);
+    columnRect->anchorMax = Vec2(0.5, 1.0);
+    columnRect->sizeDelta = Vec2(kColumnWidth, 0.0);
 
     auto* shops = standHero->addComponent<Shops>();
     shops->setRig(findHeroOutfit(standHero));
@@ -172,9 +193,12 @@ engine::GameObject* buildShopWindow(engine::Engine& engine, engine::GameObject* 
     driver->cameraFieldOfView = kCameraFieldOfView;
     driver->tabColor = kTabIdle;
     driver->tabOpenColor = kTabOpen;
+    // Cream reads on the idle wood, dark ink on the open tab's gold.
+    driver->tabTextColor = kCream;
+    driver->tabOpenTextColor = kWoodDark;
 
     // Top bar.
-    engine::GameObject* top = engine.createObject("ShopTopBar", window);
+    engine::GameObject* top = engine.createObject("ShopTopBar", column);
     auto* topRect = top->addComponent<engine::RectTransform>();
     topRect->anchorMin = Vec2(0.0, 1.0);
     topRect->anchorMax = Vec2(1.0, 1.0);
@@ -185,19 +209,19 @@ engine::GameObject* buildShopWindow(engine::Engine& engine, engine::GameObject* 
     place(titleHolder, Vec2(0.5, 1.0), Vec2(0.0, -16.0), Vec2(460.0, 70.0));
     label(engine, titleHolder, "ShopTitleText", kTitle, kTitleSize, kGoldText);
     driver->coins = balancePill(engine, top, "ShopCoins", Vec2(24.0, 20.0), kCoinPillWidth, coinPicture(64));
-    driver->lamps = balancePill(engine, top, "ShopLamps", Vec2(24.0 + kCoinPillWidth + 16.0, 20.0), kLampPillWidth,
+    driver->lamps = balancePill(engine, top, "ShopLamps", Vec2(24.0 + kCoinPillWidth + kPillGap, 20.0), kLampPillWidth,
                                 lampPicture(64));
     iconButton(engine, top, "ShopClose", Vec2(1.0, 0.0), Vec2(-24.0, 18.0), kCloseSize, kCloseRed, crossPicture(64),
                [shops] { shops->CloseStore(); });
 
     // Arrows beside the stand.
-    iconButton(engine, window, "ShopLeft", Vec2(0.0, 0.0), Vec2(18.0, kBottomHeight + kArrowLift), kArrowSize, kArrowTeal,
+    iconButton(engine, column, "ShopLeft", Vec2(0.0, 0.0), Vec2(18.0, kBottomHeight + kArrowLift), kArrowSize, kArrowTeal,
                arrowPicture(64, true), [shops] { shops->lArrow(); });
-    iconButton(engine, window, "ShopRight", Vec2(1.0, 0.0), Vec2(-18.0, kBottomHeight + kArrowLift), kArrowSize,
+    iconButton(engine, column, "ShopRight", Vec2(1.0, 0.0), Vec2(-18.0, kBottomHeight + kArrowLift), kArrowSize,
                kArrowTeal, arrowPicture(64, false), [shops] { shops->rArrow(); });
 
     // Bottom panel.
-    engine::GameObject* panel = engine.createObject("ShopPanel", window);
+    engine::GameObject* panel = engine.createObject("ShopPanel", column);
     auto* panelRect = panel->addComponent<engine::RectTransform>();
     panelRect->anchorMin = Vec2(0.0, 0.0);
     panelRect->anchorMax = Vec2(1.0, 0.0);
@@ -223,15 +247,32 @@ engine::GameObject* buildShopWindow(engine::Engine& engine, engine::GameObject* 
     engine::GameObject* worn = engine.createObject("ShopWorn", panel);
     place(worn, Vec2(1.0, 1.0), Vec2(-22.0, -100.0), kWornSize);
     picture(worn, panelFor(kWornSize, 26, kTabIdle, kBrass, 3, 0))->raycastTarget = false;
-    label(engine, worn, "ShopWornText", kWornText, 30.0, kGoldText);
+    // The word keeps clear of the badge's rounded ends.
+    engine::GameObject* wornWord = engine.createObject("ShopWornWord", worn);
+    place(wornWord, Vec2(0.5, 0.5), Vec2(0.0), Vec2(kWornSize.x - 32.0, kWornSize.y - 8.0));
+    label(engine, wornWord, "ShopWornText", kWornText, 30.0, kGoldText);
     worn->setActive(false);
     driver->wornBadge = worn;
+    // In the badge's place (a knife for sale is never the one worn).
+    engine::GameObject* note = engine.createObject("ShopLampNote", panel);
+    place(note, Vec2(1.0, 1.0), kLampNotePos, kLampNoteSize);
+    driver->lampNote = label(engine, note, "ShopLampNoteText", "", kLampNoteSize_, kCream);
+    driver->lampNote->alignment = engine::TextAlign::Right;
+    driver->lampNote->gameObject().setActive(false);
 
     const Vec2 actionPos(0.0, 160.0);
     engine::Button* buy = button(engine, panel, "ShopBuy", Vec2(0.5, 0.0), actionPos, kActionSize, kBuyGreen, "Buy",
                                  kButtonTextSize, [shops] { shops->BuyBtn(); });
     buy->gameObject().setActive(false);
     shops->buyBtn = &buy->gameObject();
+    driver->buyFace = buy->gameObject().getComponent<engine::Image>();
+    driver->buyColor = driver->buyFace->color;
+    driver->buyDimColor = kBuyDim;
+    if (engine::GameObject* caption = buy->gameObject().findChild("ShopBuyLabel/ShopBuyText")) {
+        driver->buyCaption = caption->getComponent<engine::Text>();
+        driver->buyCaptionColor = driver->buyCaption->color;
+        driver->buyCaptionDimColor = kCreamDim;
+    }
     engine::Button* select = button(engine, panel, "ShopSelect", Vec2(0.5, 0.0), actionPos, kActionSize, kSelectGold,
                                     "Select", kButtonTextSize, [shops] { shops->SelectBtn(); }, &shops->SelectButtonText);
     select->gameObject().setActive(false);
@@ -251,8 +292,10 @@ engine::GameObject* buildShopWindow(engine::Engine& engine, engine::GameObject* 
     for (int i = 0; i < 4; ++i) {
         const double x = gap + i * (kTabSize.x + gap);
         auto open = tabs[i].open;
+        engine::Text* caption = nullptr;
         driver->tabs.push_back(button(engine, panel, tabs[i].name, Vec2(0.0, 0.0), Vec2(x, 24.0), kTabSize, Vec4f(1.0f),
-                                      tabs[i].text, kTabTextSize, [shops, open] { (shops->*open)(); }));
+                                      tabs[i].text, kTabTextSize, [shops, open] { (shops->*open)(); }, &caption));
+        driver->tabTexts.push_back(caption);
         driver->tabs.back()->gameObject().getComponent<engine::Image>()->color = kTabIdle;
     }
     return window;

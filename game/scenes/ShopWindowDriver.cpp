@@ -9,12 +9,19 @@
 #include "game/menu/characterCustomization.h"
 #include "game/services/SavedKeys.h"
 
+#include <fmt/format.h>
+
 #include <string>
 
 namespace game {
 
 void ShopWindowDriver::onEnabled() {
     if (shops) shops->OpenStore();
+    // Never on an empty panel: the tab used last, or the first one.
+    if (shops && shops->category() == Shops::Category::None && !tabs.empty()) {
+        const int tab = lastTab >= 0 && lastTab < static_cast<int>(tabs.size()) ? lastTab : 0;
+        tabs[static_cast<size_t>(tab)]->press();
+    }
     if (engine::Camera* cam = engine::Camera::main(engine())) {
         engine::Transform& t = cam->transform();
         savedPosition_ = t.position();
@@ -64,10 +71,28 @@ void ShopWindowDriver::onUpdate() {
     if (wornBadge) wornBadge->setActive(previewIsWorn());
     if (shops) {
         const int open = static_cast<int>(shops->category()) - 1;
+        if (open >= 0) lastTab = open;
         for (size_t i = 0; i < tabs.size(); ++i)
             if (auto* img = tabs[i]->gameObject().getComponent<engine::Image>())
                 img->color = static_cast<int>(i) == open ? tabOpenColor : tabColor;
+        for (size_t i = 0; i < tabTexts.size(); ++i)
+            if (tabTexts[i]) tabTexts[i]->color = static_cast<int>(i) == open ? tabOpenTextColor : tabTextColor;
+        showOffer();
     }
+}
+
+void ShopWindowDriver::showOffer() {
+    const bool forSale = shops->buyBtn && shops->buyBtn->activeSelf();
+    const int32_t lamps = shops->buyLamps();
+    if (lampNote) {
+        lampNote->gameObject().setActive(forSale && lamps > 0);
+        lampNote->text = fmt::format("+{} {}", lamps, lamps == 1 ? "lamp" : "lamps");
+    }
+    // Too dear: the button looks it (a press still goes to the shop, which ignores it).
+    const int32_t price = shops->buyPrice();
+    const bool affordable = price >= 0 && keys::getInt(keys::Coins) >= price;
+    if (buyFace) buyFace->color = affordable ? buyColor : buyDimColor;
+    if (buyCaption) buyCaption->color = affordable ? buyCaptionColor : buyCaptionDimColor;
 }
 
 bool ShopWindowDriver::previewIsWorn() const {

@@ -35,6 +35,20 @@ public:
     // The category tabs in the order heroes, caps, knives, items, and their colours.
     std::vector<engine::Button*> tabs;
     engine::Vec4f tabColor{1.0f}, tabOpenColor{1.0f};
+    // The tabs' captions (same order) and their inks on an idle and on the open tab.
+    std::vector<engine::Text*> tabTexts;
+    engine::Vec4f tabTextColor{1.0f}, tabOpenTextColor{1.0f};
+    // The note beside a knife's price saying how many lamps it brings (its text, and the
+    // object shown while the knife is for sale).
+    engine::Text* lampNote = nullptr;
+    // The buy button's face and caption, dimmed while the balance cannot pay the price.
+    engine::Image* buyFace = nullptr;
+    engine::Text* buyCaption = nullptr;
+    engine::Vec4f buyColor{1.0f}, buyDimColor{1.0f};
+    engine::Vec4f buyCaptionColor{1.0f}, buyCaptionDimColor{1.0f};
+    // The tab the player opened last (kept across loads of the menu): the window opens on it.
+    // -1 before any: the first tab.
+    static inline int lastTab = -1;
     // Camera placement while the shop is open: its offset from the stand hero, its angles and lens.
     engine::Vec3 cameraOffset{0.0};
     engine::Vec3 cameraEuler{0.0};
@@ -52,6 +66,8 @@ private:
     void stepCategory(int step);
     // True when the previewed hero, cap or knife is the one the player wears.
     bool previewIsWorn() const;
+    // The lamp note and the buy button's dimming, after the preview.
+    void showOffer();
 
     // The camera's placement before the shop framed the stand.
     bool cameraSaved_ = false;

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Ui.h"
+#include "engine/ui/UiDrawList.h"
 
 #include <gtest/gtest.h>
 
@@ -235,6 +236,58 @@ TEST_F(DemoAdNetworkTest, ThePointerUnderAnAdNeverReachesTheGamesButtons) {
     eng.runFrame(1.0 / 60.0);
     EXPECT_EQ(pressed, 0);
     EXPECT_TRUE(demo->showingFullScreen());
+}
+
+// How much of what lies under a window point still shows through the plain shapes drawn from
+// item `first` on (1: all of it, 0: nothing).
+double seeThrough(const engine::UiDrawList& list, size_t first, const engine::Vec2& p) {
+    auto cross = [](const engine::Vec2f& a, const engine::Vec2f& b, const engine::Vec2& c) {
+        return (double(b.x) - a.x) * (c.y - a.y) - (double(b.y) - a.y) * (c.x - a.x);
+    };
+    double through = 1.0;
+    for (size_t i = first; i < list.items.size(); ++i) {
+        const engine::UiDrawItem& item = list.items[i];
+        // Pictures may be clear in places; only plain colours count as cover.
+        if (item.kind != engine::UiDrawItem::Kind::Shape || item.texture) continue;
+        for (uint32_t v = item.firstVertex; v + 2 < item.firstVertex + item.vertexCount; v += 3) {
+            const engine::UiVertex &a = list.vertices[v], &b = list.vertices[v + 1], &c = list.vertices[v + 2];
+            const double d0 = cross(a.pos, b.pos, p), d1 = cross(b.pos, c.pos, p), d2 = cross(c.pos, a.pos, p);
+            if ((d0 >= 0 && d1 >= 0 && d2 >= 0) || (d0 <= 0 && d1 <= 0 && d2 <= 0)) {
+                through *= 1.0 - a.color.w;
+                break;
+            }
+        }
+    }
+    return through;
+}
+
+TEST_F(DemoAdNetworkTest, NothingOfTheGameShowsThroughAFullScreenAdvertisement) {
+    // A bright button over the whole game canvas.
+    engine::GameObject* canvas = eng.createObject("GameCanvas");
+    canvas->addComponent<engine::Canvas>();
+    engine::GameObject* b = eng.createObject("GameButton", canvas);
+    b->addComponent<engine::RectTransform>()->setStretched(engine::Vec2(0.0), engine::Vec2(1.0));
+    b->addComponent<engine::Image>();
+    b->addComponent<engine::Button>();
+    for (bool rewarded : {false, true}) {
+        SCOPED_TRACE(rewarded ? "rewarded" : "interstitial");
+        use(DemoAdMode::Fill);
+        ready();
+        if (rewarded) demo->showRewarded("r1");
+        else demo->showInterstitial("i1");
+        frame();
+        ASSERT_TRUE(demo->showingFullScreen());
+        for (const engine::Vec2& screen : {engine::Vec2(540, 960), engine::Vec2(1920, 1080)}) {
+            engine::UiDrawList list;
+            list.build(eng, int(screen.x), int(screen.y));
+            ASSERT_FALSE(list.items.empty());
+            // The game's button is drawn first; everything after it is the advertisement.
+            for (const engine::Vec2& at : {engine::Vec2(2.0, 2.0), screen * 0.5, screen - engine::Vec2(2.0), engine::Vec2(screen.x * 0.1, screen.y * 0.9)})
+                EXPECT_LE(seeThrough(list, 1, at), 0.01) << at.x << "," << at.y << " of " << screen.x << "x" << screen.y;
+        }
+        ASSERT_TRUE(engine::Ui::pressButton(eng, DemoAdNetwork::kCloseButtonName));
+        frame();
+    }
 }
 
 TEST_F(DemoAdNetworkTest, ABannerIsAStripAtTheBottomThatGoesWhenRemoved) {

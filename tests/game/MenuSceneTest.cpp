@@ -162,6 +162,41 @@ TEST_F(MenuScene, PanelsOpenAndCloseAndEscapeAsksToQuit) {
     EXPECT_TRUE(eng.quitRequested());
 }
 
+TEST_F(MenuScene, AScreenUnderTheQuitQuestionClosesAndNoneIsLeftHalfHiddenAfterStay) {
+    openMenu();
+    const struct {
+        const char* open;
+        const char* panel;
+        const char* close;
+    } cases[] = {{"MissionsButton", "MissionsPanel", "MissionsClose"}, {"UpgradesButton", "UpgradesPanel", "UpgradesClose"},
+                 {"LeaderBoardButton", "LeaderBoard", "LeaderBoardClose"}, {"SocialButton", "SocialPanel", "SocialClose"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.panel);
+        ASSERT_TRUE(engine::Ui::pressButton(eng, c.open));
+        frame();
+        ASSERT_TRUE(shown(c.panel));
+        // Escape held for a few frames, then let go.
+        for (int i = 0; i < 3; ++i) frame([](engine::Input& in) { in.keyDown(engine::Key::Escape); });
+        frame([](engine::Input& in) { in.keyUp(engine::Key::Escape); });
+        frame();
+        EXPECT_TRUE(shown("QuitPanel"));
+        EXPECT_FALSE(shown(c.panel)) << "closed, not left behind the question";
+        // STAY: the main panel alone, the screen stays closed.
+        ASSERT_TRUE(engine::Ui::pressButton(eng, "QuitNo"));
+        frames(3);
+        EXPECT_FALSE(shown("QuitPanel"));
+        EXPECT_TRUE(shown("MainPanel"));
+        EXPECT_FALSE(shown(c.panel));
+        // And it opens again with one press.
+        ASSERT_TRUE(engine::Ui::pressButton(eng, c.open));
+        frame();
+        EXPECT_TRUE(shown(c.panel));
+        ASSERT_TRUE(engine::Ui::pressButton(eng, c.close));
+        frame();
+        EXPECT_FALSE(shown(c.panel));
+    }
+}
+
 TEST_F(MenuScene, ButtonsTakeTheMouseAndTheFinger) {
     openMenu();
     auto centre = [&](const char* name) {

@@ -7,6 +7,9 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Ui.h"
 #include "game/Game.h"
+#include "game/scenes/ShopWindowDriver.h"
+
+#include <fmt/format.h>
 
 #include <map>
 #include <vector>
@@ -28,6 +31,7 @@ class ShopWindowTest : public outfittest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        ShopWindowDriver::lastTab = -1;
         registerGame(eng, GameSettings{});
         eng.loadSceneNow("menu");
         for (engine::GameObject* root : eng.roots())
@@ -68,7 +72,9 @@ TEST_F(ShopWindowTest, StartsHiddenAndClosedAndOpensWhenShown) {
     open();
     EXPECT_TRUE(Shops::store);
     EXPECT_NE(cameraAt(), menuCamera);
-    EXPECT_EQ(text("ShopNameText"), "Choose a category");
+    // Never on an empty panel: the first time on the heroes.
+    EXPECT_EQ(shops->category(), Shops::Category::Characters);
+    EXPECT_EQ(text("ShopNameText"), "Kelso");
     // Closing by the window's own button hides it and gives the menu its camera back.
     press("ShopClose");
     EXPECT_FALSE(Shops::store);
@@ -233,6 +239,90 @@ TEST_F(ShopWindowTest, EscapeClosesTheWindowAndTheStandWearsTheChoiceAgain) {
     open();
     EXPECT_TRUE(Shops::store);
     EXPECT_EQ(text("ShopNameText"), "Tovo");
+}
+
+TEST_F(ShopWindowTest, TheWindowOpensOnTheTabUsedLastEvenAfterTheMenuIsLoadedAgain) {
+    const struct {
+        const char* tab;
+        Shops::Category category;
+        const char* first;
+    } cases[] = {{"ShopKnives", Shops::Category::Knives, "Whinger 1"},
+                 {"ShopItems", Shops::Category::Other, "Gold clock"},
+                 {"ShopCaps", Shops::Category::Caps, "Helmet 1"},
+                 {"ShopHeroes", Shops::Category::Characters, "Kelso"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        open();
+        press(c.tab);
+        press("ShopRight");
+        press("ShopClose");
+        // A fresh menu (after a run) starts with no category; the window opens on the tab.
+        eng.loadSceneNow("menu");
+        window = nullptr;
+        for (engine::GameObject* root : eng.roots())
+            if (!window) window = findBelow(root, "ShopWindow");
+        ASSERT_NE(window, nullptr);
+        frame();
+        shops = eng.componentsOfType<Shops>().at(0);
+        EXPECT_EQ(shops->category(), Shops::Category::None);
+        open();
+        frame();
+        EXPECT_EQ(shops->category(), c.category);
+        EXPECT_EQ(text("ShopNameText"), c.first);
+    }
+}
+
+TEST_F(ShopWindowTest, AKnifesPriceSaysItsLampsAndBuyDimsWhenTheBalanceIsShort) {
+    open();
+    press("ShopKnives");
+    engine::GameObject* note = findBelow(window, "ShopLampNoteText");
+    engine::Image* buyFace = findBelow(window, "ShopBuy")->getComponent<engine::Image>();
+    engine::Text* buyText = findBelow(window, "ShopBuyText")->getComponent<engine::Text>();
+    ASSERT_NE(note, nullptr);
+    // Bright while the balance pays.
+    setInt(keys::Coins, 1000000);
+    frame();
+    const engine::Vec4f bright = buyFace->color;
+    // Knife k (from 0) costs 15 000 (k + 1) and brings k + 3 lamps; 45 000 pays the third.
+    setInt(keys::Coins, 45000);
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        if (k > 0) press("ShopRight");
+        frame();
+        EXPECT_TRUE(note->activeInHierarchy());
+        EXPECT_EQ(text("ShopLampNoteText"), fmt::format("+{} lamps", k + 3));
+        const bool affordable = k <= 2;
+        EXPECT_EQ(buyFace->color == bright, affordable);
+        if (!affordable) {
+            EXPECT_LT(buyFace->color.x + buyFace->color.y + buyFace->color.z, bright.x + bright.y + bright.z);
+            EXPECT_LT(buyText->color.w, 1.0f);
+        } else {
+            EXPECT_EQ(buyText->color.w, 1.0f);
+        }
+    }
+    // A dimmed press still goes to the shop, which keeps the coins (too few for the fifth).
+    press("ShopBuy");
+    EXPECT_EQ(getInt(keys::Coins), 45000);
+    EXPECT_EQ(getInt(keys::Knife5), 0);
+    // Exactly the price: bright, and the press buys (the note goes with the buy button).
+    setInt(keys::Coins, 75000);
+    frame();
+    EXPECT_TRUE(buyFace->color == bright);
+    press("ShopBuy");
+    frame();
+    EXPECT_EQ(getInt(keys::Knife5), 1);
+    EXPECT_EQ(getInt(keys::mLamp), 7);
+    EXPECT_FALSE(note->activeInHierarchy());
+    // One coin short of a hero dims the button too; other tabs show no lamp note.
+    press("ShopHeroes");
+    press("ShopRight");
+    setInt(keys::Coins, 169999);
+    frame();
+    EXPECT_FALSE(note->activeInHierarchy());
+    EXPECT_FALSE(buyFace->color == bright);
+    setInt(keys::Coins, 170000);
+    frame();
+    EXPECT_TRUE(buyFace->color == bright);
 }
 
 class RunOutfitTest : public runtest::RunScene {};
