@@ -1,5 +1,6 @@
 #include "engine/platform/web/WebPlatform.h"
 
+#include "engine/core/DeviceFeatures.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/GlRenderer.h"
@@ -136,6 +137,7 @@ private:
     bool hasPrimaryTouch_ = false;
     bool mouseDown_ = false;
     bool hidden_ = false;
+    bool quitSeen_ = false;
     double startMs_ = 0.0, lastMs_ = 0.0, firstFrameMs_ = -1.0;
     int64_t frames_ = 0;
     double frameMsSmoothed_ = 0.0, logicMs_ = 0.0, drawMs_ = 0.0, uiMs_ = 0.0;
@@ -187,6 +189,8 @@ bool WebApp::open(std::string& error) {
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebApp::onFocus);
     emscripten_set_beforeunload_callback(this, &WebApp::onUnload);
 
+    // No quitting a page: the game hides its quit button and question.
+    engine_.system<DeviceFeatures>().canQuit = false;
     engine_.loadSceneNow(options_.firstScene);
     prefsMark_ = markOf(PreferenceStore::instance().filePath());
     lastMs_ = emscripten_get_now();
@@ -409,11 +413,13 @@ void WebApp::frame() {
     stats.uiCpuMs = uiMs_;
     stats.frameMs = ms;
     checkSaves();
-    if (engine_.quitRequested()) {
-        engine_.appEvents.raise(AppEvent::Quit);
+    // A page cannot close itself, and a stopped loop would leave it frozen: a quit request
+    // (the game shows no quit control here) only writes the saves out, and the frames go on.
+    if (engine_.quitRequested() && !quitSeen_) {
+        quitSeen_ = true;
+        Log::warn("quit asked for in the browser: ignored, the page goes on");
         PreferenceStore::instance().flush();
         checkSaves();
-        emscripten_cancel_main_loop();
     }
 }
 
