@@ -7,6 +7,7 @@
 #include "game/run/Controller.h"
 #include "game/run/GameControll.h"
 #include "game/services/AudiosManager.h"
+#include "game/services/Haptics.h"
 #include "game/services/SavedKeys.h"
 
 #include <nlohmann/json.hpp>
@@ -67,6 +68,7 @@ void itemAbsorb::absorb(engine::GameObject& picked) {
             mg();
         }
         playSound("Power");
+        Haptics::powerUp(engine());
     } else if (tag == "Kover") {
         if (Controller::iFly) {
             Controller::cF -= Controller::flyTime;
@@ -75,6 +77,7 @@ void itemAbsorb::absorb(engine::GameObject& picked) {
             kv();
         }
         playSound("Power");
+        Haptics::powerUp(engine());
     } else if (tag == "Bots") {
         showEffect(preftapDie, kPowerUpEffectOffset);
         if (Controller::doubleJump) {
@@ -84,6 +87,7 @@ void itemAbsorb::absorb(engine::GameObject& picked) {
             bt();
         }
         playSound("Power");
+        Haptics::powerUp(engine());
     } else if (tag == "Star") {
         showEffect(prefdoubleDie, kPowerUpEffectOffset);
         if (doubleCoin) {
@@ -93,6 +97,7 @@ void itemAbsorb::absorb(engine::GameObject& picked) {
             dc();
         }
         playSound("Power");
+        Haptics::powerUp(engine());
     } else if (tag == "Book") {
         treasure(bookEffectIco, keys::mBook);
         playSound("Power");
