@@ -6,7 +6,7 @@
 'use strict';
 const BUILD = 'br-build:0';
 const PREFIX = 'bazaar-runner-';
-const CACHE = PREFIX + BUILD.slice('br-build:'.length);
+const CACHE = PREFIX + BUILD.split(':')[1];
 const FILES = ['./', 'index.html', 'bazaar-runner.js', 'bazaar-runner.wasm', 'icon-art.js', 'manifest.webmanifest',
   'icon-192.png', 'icon-512.png', 'icon-maskable-512.png'];
 
