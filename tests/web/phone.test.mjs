@@ -275,9 +275,12 @@ test('a phone held sideways shows the turn-upright card, and the run waits under
   }
 });
 
-test('the 3D view is drawn at a pixel ratio of at most 2 under a UI at 3, and lower when frames run long', { timeout: 180000 }, async () => {
-  let s = await open('?scene=main&seed=3');
-  assert.deepEqual([s.canvas.width, s.canvas.height], [W * RATIO, H * RATIO], 'the UI is drawn at the full ratio');
+test('at a device ratio of 3 the page draws at 2, and its 3D view lower when frames run long', { timeout: 240000 }, async () => {
+  // The autopilot keeps the run going, so that the street is what is measured.
+  let s = await open('?scene=main&seed=3&autopilot');
+  assert.equal(s.canvas.pixelRatio, RATIO);
+  assert.equal(s.canvas.canvasRatio, 2);
+  assert.deepEqual([s.canvas.width, s.canvas.height], [W * 2, H * 2], 'the canvas and its UI at a ratio of 2');
   assert.ok(s.canvas.viewRatio <= 2 && s.canvas.viewRatio >= 1, `the 3D view's ratio is capped (${s.canvas.viewRatio})`);
   assert.equal(s.canvas.viewCap, 2);
   assert.deepEqual([s.canvas.viewWidth, s.canvas.viewHeight], [Math.round(W * s.canvas.viewRatio), Math.round(H * s.canvas.viewRatio)]);
@@ -286,27 +289,39 @@ test('the 3D view is drawn at a pixel ratio of at most 2 under a UI at 3, and lo
   s = await browser.waitFor('brState().canvas.viewRatio === 1 && brState()', 60000, 'the ratio to come down to 1');
   assert.ok(s.canvas.viewLowered >= 4, `lowered in steps (${s.canvas.viewLowered})`);
   assert.deepEqual([s.canvas.viewWidth, s.canvas.viewHeight], [W, H]);
-  assert.deepEqual([s.canvas.width, s.canvas.height], [W * RATIO, H * RATIO], 'the UI stays sharp');
+  assert.deepEqual([s.canvas.width, s.canvas.height], [W * 2, H * 2], 'the UI stays sharp');
   await sleep(300);
   const scaled = await shot('run-view-ratio-1');
   assert.ok(scaled.colours > 40, `the stretched 3D view shows the street (${scaled.colours} colours)`);
-  // The frame cost at ratios 1, 2 and 3, for the record (this machine's software GPU).
-  const figures = [];
-  for (const ratio of [1, 2, 3]) {
+  // The frame cost at ratios 1, 2 and 3, for the record (this machine's software GPU): the 3D
+  // view at each ratio under the UI at 3, then the whole canvas at each device ratio.
+  const measure = async (ratio) => {
     await browser.eval(`brSetViewRatio(${ratio})`);
     await browser.waitFor(`brState().canvas.viewRatio === ${ratio}`, 3000, `ratio ${ratio}`);
     await sleep(1000);
     const a = await state();
     await sleep(3000);
     const b = await state();
-    assert.equal(b.canvas.viewWidth, W * ratio);
+    assert.equal(b.canvas.viewWidth, Math.round(W * ratio));
+    assert.equal(b.run.deaths, 0, 'the autopilot keeps the run going');
     const fps = (b.frames - a.frames) / ((b.gameSeconds - a.gameSeconds) || 1);
-    figures.push(`ratio ${ratio} (${W * ratio}x${H * ratio}): ${(1000 / fps).toFixed(1)} ms a frame, ${fps.toFixed(1)} fps, ` +
-      `draw calls issued ${b.drawMs.toFixed(1)} ms`);
-    if (ratio === 3) await shot('run-view-ratio-3');
+    return `ratio ${ratio} (${b.canvas.viewWidth}x${b.canvas.viewHeight}): ${(1000 / fps).toFixed(1)} ms a frame (${fps.toFixed(1)} fps, ` +
+      `draw calls issued ${b.drawMs.toFixed(1)} ms)`;
+  };
+  const view = [];
+  for (const ratio of [1, 1.5]) view.push(await measure(ratio));
+  console.log(`# web figures, the 3D view at ${W}x${H} CSS pixels under the UI at ratio 2: ${view.join('; ')}`);
+  const whole = [];
+  try {
+    for (const ratio of [1, 2, 3]) {
+      await browser.page('Emulation.setDeviceMetricsOverride', { width: W, height: H, deviceScaleFactor: ratio, mobile: true });
+      await open('?scene=main&seed=3&autopilot');
+      whole.push(await measure(ratio));
+    }
+  } finally {
+    await phone();
   }
-  console.log(`# web figures, 3D view at ${W}x${H} CSS pixels, UI at ratio 3: ${figures.join('; ')}`);
-  await browser.eval('brSetViewRatio(0, 25)');
+  console.log(`# web figures, the whole canvas at ${W}x${H} CSS pixels at the device ratio: ${whole.join('; ')}`);
 });
 
 test('vibration: a pulse when the hero dies, none under the system\'s reduced motion', { timeout: 120000 }, async () => {

@@ -138,8 +138,9 @@ FileMark markOf(const std::string& path) {
     return FileMark{true, st.st_ino, st.st_size, st.st_mtime};
 }
 
-// The most the 3D view's pixel ratio may be: past 2 a phone's screen shows no more detail for
-// its cost. The frame watch lowers it in steps while frames take longer than the budget.
+// The most the canvas's and the 3D view's pixel ratio may be: past 2 a phone's screen shows no
+// more detail for its cost. The frame watch lowers the 3D view's in steps while frames take
+// longer than the budget; the UI stays at the canvas's.
 constexpr double kViewRatioCap = 2.0;
 constexpr double kViewRatioFloor = 1.0;
 constexpr double kViewRatioStep = 0.25;
@@ -208,7 +209,7 @@ private:
     // Page events wait here for the next frame, so that each is seen by exactly one frame.
     std::vector<Event> events_;
     int cssW_ = 0, cssH_ = 0, pixelW_ = 0, pixelH_ = 0;
-    double pixelRatio_ = 1.0;
+    double pixelRatio_ = 1.0, canvasRatio_ = 1.0;
     // Browser touch identifiers to our small ids, and the touch that drives the primary pointer.
     std::map<long, int> fingers_;
     int nextFinger_ = 0;
@@ -305,17 +306,20 @@ void WebApp::updateCanvasSize() {
     double w = 0.0, h = 0.0;
     emscripten_get_element_css_size(options_.canvas.c_str(), &w, &h);
     pixelRatio_ = std::max(0.5, emscripten_get_device_pixel_ratio());
+    // Past a ratio of 2 a phone's screen shows no sharper text for the cost of every pixel
+    // more (a ratio forced for measuring may go up to the device's own).
+    canvasRatio_ = std::min(pixelRatio_, std::max(kViewRatioCap, forcedViewRatio_));
     cssW_ = std::max(1, int(std::lround(w)));
     cssH_ = std::max(1, int(std::lround(h)));
-    const int pw = std::max(1, int(std::lround(w * pixelRatio_)));
-    const int ph = std::max(1, int(std::lround(h * pixelRatio_)));
+    const int pw = std::max(1, int(std::lround(w * canvasRatio_)));
+    const int ph = std::max(1, int(std::lround(h * canvasRatio_)));
     if (pw != pixelW_ || ph != pixelH_) {
         emscripten_set_canvas_element_size(options_.canvas.c_str(), pw, ph);
         pixelW_ = pw;
         pixelH_ = ph;
     }
-    // The UI is drawn at the device's full ratio; the 3D view at its own, capped one.
-    viewRatio_ = forcedViewRatio_ > 0.0 ? std::min(forcedViewRatio_, pixelRatio_) : std::min(viewCap_, pixelRatio_);
+    // The UI is drawn at the canvas's ratio; the 3D view at its own, which the frame watch lowers.
+    viewRatio_ = std::min(forcedViewRatio_ > 0.0 ? forcedViewRatio_ : viewCap_, canvasRatio_);
     viewW_ = std::clamp(int(std::lround(w * viewRatio_)), 1, pixelW_);
     viewH_ = std::clamp(int(std::lround(h * viewRatio_)), 1, pixelH_);
 }
@@ -671,7 +675,7 @@ std::string WebApp::state() const {
     s["uiMs"] = uiMs_;
     s["drawCalls"] = RenderStats::last().drawCalls;
     s["canvas"] = {{"cssWidth", cssW_},       {"cssHeight", cssH_},     {"width", pixelW_},      {"height", pixelH_},
-                   {"pixelRatio", pixelRatio_}, {"viewRatio", viewRatio_}, {"viewWidth", viewW_},   {"viewHeight", viewH_},
+                   {"pixelRatio", pixelRatio_}, {"canvasRatio", canvasRatio_}, {"viewRatio", viewRatio_}, {"viewWidth", viewW_},   {"viewHeight", viewH_},
                    {"viewCap", viewCap_},       {"viewLowered", viewLowered_}};
     const DeviceFeatures& device = engine_.system<DeviceFeatures>();
     const WindowMode& window = engine_.system<WindowMode>();
