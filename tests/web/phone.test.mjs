@@ -2,7 +2,7 @@
 // screen (390x844 CSS pixels at pixel ratio 3, touch): the loading screen, plain reasons when
 // the browser lacks what the game needs, no quitting that freezes the page, fullscreen from the
 // tap itself, the turn-upright card when held sideways, the 3D view's capped pixel ratio and its
-// frame cost, the web app's installability, offline starts from the service worker's cache and
+// frame cost, the safe area and the page's defences against scrolling and zooming, the web app's installability, offline starts from the service worker's cache and
 // a new build replacing the cached one.
 // Run by tools/test-web after tools/build-web; screenshots go to build/web-test/phone-*.png.
 import { test, before, after } from 'node:test';
@@ -272,6 +272,40 @@ test('a phone held sideways shows the turn-upright card, and the run waits under
   } finally {
     await phone();
     await browser.page('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 5 });
+  }
+});
+
+test('a notched phone\'s safe area keeps the HUD clear, and the page never scrolls, zooms, selects or opens a menu', { timeout: 120000 }, async () => {
+  const top = 47, bottom = 34;
+  await browser.page('Emulation.setSafeAreaInsetsOverride', { insets: { top, bottom, left: 0, right: 0 } });
+  try {
+    const s = await open('?scene=main&seed=3');
+    assert.deepEqual([s.canvas.cssWidth, s.canvas.cssHeight], [W, H - top - bottom], 'the game fills the safe area');
+    const canvas = await browser.eval("(() => { const r = document.getElementById('canvas').getBoundingClientRect(); return [r.top, r.bottom]; })()");
+    assert.deepEqual(canvas, [top, H - bottom]);
+    const pause = await browser.eval("brUiRect('PauseButton')");
+    assert.ok(pause.shown && pause.y >= top && pause.y + pause.height <= H - bottom, `the pause button is clear of the notch (${JSON.stringify(pause)})`);
+    // The page's own defences.
+    const page = await browser.eval(`(() => {
+      const b = getComputedStyle(document.body), h = getComputedStyle(document.documentElement);
+      const menu = !document.getElementById('canvas').dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, cancelable: true }));
+      const select = !document.body.dispatchEvent(new Event('selectstart', { bubbles: true, cancelable: true }));
+      return { touch: b.touchAction, select: b.userSelect || b.webkitUserSelect, overscroll: h.overscrollBehaviorY, menu, selectStopped: select,
+               viewport: document.querySelector('meta[name=viewport]').content };
+    })()`);
+    assert.deepEqual({ touch: page.touch, select: page.select, overscroll: page.overscroll, menu: page.menu, selectStopped: page.selectStopped },
+      { touch: 'none', select: 'none', overscroll: 'none', menu: true, selectStopped: true });
+    assert.match(page.viewport, /user-scalable=no/);
+    assert.match(page.viewport, /viewport-fit=cover/);
+    // A long press and a pinch leave the page where it was.
+    await browser.page('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: 200, y: 500, id: 1 }] });
+    await sleep(900);
+    await browser.page('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await browser.page('Input.synthesizePinchGesture', { x: 195, y: 400, scaleFactor: 2, gestureSourceType: 'touch' });
+    const view = await browser.eval('[window.scrollY, window.visualViewport.scale, String(getSelection())]');
+    assert.deepEqual(view, [0, 1, ''], 'no scroll, zoom or selection');
+  } finally {
+    await browser.page('Emulation.setSafeAreaInsetsOverride', { insets: {} });
   }
 });
 
