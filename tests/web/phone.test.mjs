@@ -1,9 +1,10 @@
 // The browser build as a phone player gets it, in Debian's headless Chromium with a phone's
 // screen (390x844 CSS pixels at pixel ratio 3, touch): the loading screen, plain reasons when
 // the browser lacks what the game needs, no quitting that freezes the page, fullscreen from the
-// tap itself, the turn-upright card when held sideways, the 3D view's capped pixel ratio and its
-// frame cost, the safe area and the page's defences against scrolling and zooming, the web app's installability, offline starts from the service worker's cache and
-// a new build replacing the cached one.
+// tap itself, the turn-upright card when held sideways, the safe area and the page's defences
+// against scrolling and zooming, the 3D view's capped pixel ratio and its frame cost, the web
+// app's installability, offline starts from the service worker's cache and a new build
+// replacing the cached one.
 // Run by tools/test-web after tools/build-web; screenshots go to build/web-test/phone-*.png.
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
@@ -175,6 +176,8 @@ test('QUIT cannot freeze the page: no quit in the browser, Escape closes screens
   assert.equal(s.canQuit, false);
   assert.equal(await shown('QuitButton'), false, 'no quit button on a page');
   assert.equal(await shown('MainPanel'), true);
+  await sleep(300);
+  await shot('menu');
   // Where the close button and QUIT were on this screen.
   await browser.tap(351, 38);
   await sleep(300);
@@ -205,14 +208,16 @@ test('the fullscreen switch takes the screen within the tap itself and follows t
     assert.equal(s.fullscreen.on, false);
     await tapUi('SettingsButton');
     await browser.waitFor("brUiRect('FullscreenButton').shown", 3000, 'the settings to open');
-    await sleep(200);
+    await sleep(300);
+    await shot('settings');
     await tapUi('FullscreenButton');
     await browser.waitFor('document.fullscreenElement !== null', 5000, 'the page to go fullscreen');
     assert.deepEqual(await browser.eval('brAskedIn'), ['touchend'], 'asked for inside the tap\'s own touchend');
     const on = await browser.waitFor('brState().fullscreen.on && brState()', 3000, 'the game to see fullscreen');
     assert.equal(on.fullscreen.wanted, true);
     // In fullscreen the phone is held upright where the browser can lock it.
-    assert.ok(await browser.waitFor('Module.brOrientationLock', 3000, 'the portrait lock to be asked for'));
+    const lock = await browser.waitFor("Module.brOrientationLock !== 'asked' && Module.brOrientationLock", 3000, 'the portrait lock to be asked for');
+    console.log(`# portrait lock in fullscreen: ${lock}`);
     await sleep(500);
     assert.equal(await browser.eval('document.fullscreenElement !== null && brAskedIn.length'), 1, 'the game\'s own request was not carried out twice');
     // The browser's own way out (Escape, the back gesture): the setting follows.
