@@ -2,6 +2,7 @@
 #include "game/menu/SettingsMenu.h"
 
 #include "engine/audio/AudioSource.h"
+#include "engine/core/DeviceFeatures.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
@@ -74,8 +75,12 @@ void Menu::onUpdate() {
     // (Asked every frame: the settings let go of back once it is released.)
     const bool settingsTakeBack = settings && settings->takesBack();
     if (input().backHeld() && !settingsTakeBack) {
-        show(mainPanel, false);
-        show(quitPanel, true);
+        // Where the program cannot quit (a browser page) back only closes the screens.
+        const bool canQuit = engine().system<engine::DeviceFeatures>().canQuit;
+        show(mainPanel, !canQuit);
+        show(quitPanel, canQuit);
+        if (!canQuit)
+            for (engine::GameObject* screen : backCloses) show(screen, false);
         show(fbWindow, false);
         show(fbNotLog, false);
         show(leaderBoard, false);

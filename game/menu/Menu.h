@@ -1,11 +1,13 @@
 #pragma once
 // The controller of the menu's main screen: starts a run, quits, switches the music, toggles
 // the social panel, shows the coin balance and sells the four power-up upgrades and the
-// advertisement-free mode. Escape brings up the quit panel. Every reference below is set up
+// advertisement-free mode. Escape brings up the quit panel (where the program cannot quit, it
+// closes the screens instead). Every reference below is set up
 // by the scene.
 #include "engine/core/Component.h"
 
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 class AudioSource;
@@ -56,6 +58,9 @@ public:
     engine::Text* tnoAds = nullptr; // price label of the advertisement-free mode
     // The sound manager whose music source is bAudio (when bAudio is not set directly).
     AudiosManager* musicManager = nullptr;
+
+    // Screens over the main panel that back closes where there is no quit question.
+    std::vector<engine::GameObject*> backCloses;
 
     // The settings panel over the menu: while it takes back (Escape), the quit question waits.
     SettingsMenu* settings = nullptr;

@@ -1,5 +1,6 @@
 #include "game/menu/SettingsMenu.h"
 
+#include "engine/core/DeviceFeatures.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -7,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/Ui.h"
 #include "game/services/PlayerSettings.h"
 
 #include <string>
@@ -67,6 +69,10 @@ void SettingsMenu::onUpdate() {
         return;
     }
     refresh();
+    // Where the switch is, for a platform that must act inside the tap itself (a browser).
+    engine::Vec4 rect(0.0);
+    if (fullscreenButton && fullscreenButton->activeInHierarchy() && engine::Ui::screenRectOf(engine(), *fullscreenButton, rect))
+        engine().system<engine::DeviceFeatures>().showFullscreenSwitch(rect);
 }
 
 } // namespace game

@@ -21,6 +21,8 @@ public:
     engine::Text* effectsValue = nullptr;
     engine::Image* musicBar = nullptr;
     engine::Image* effectsBar = nullptr;
+    // The fullscreen switch (null where the device has no fullscreen).
+    engine::GameObject* fullscreenButton = nullptr;
     // The captions of the three switches.
     engine::Text* fullscreenState = nullptr;
     engine::Text* reducedMotionState = nullptr;

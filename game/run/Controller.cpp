@@ -9,6 +9,7 @@
 #include "game/run/AnimationManager.h"
 #include "game/run/GameControll.h"
 #include "game/services/AudiosManager.h"
+#include "game/services/Haptics.h"
 #include "game/services/SavedKeys.h"
 
 #include <nlohmann/json.hpp>
@@ -386,6 +387,7 @@ engine::Routine Controller::Down() {
 engine::Routine Controller::Dead() {
     if (iDie) co_return;
     playSound("Hit");
+    Haptics::death(engine());
     iDie = true;
     kd = random().range(0, 3);
     if (kd == 2) {

@@ -8,6 +8,7 @@
 #include "game/run/GameControll.h"
 #include "game/services/CappedSum.h"
 #include "game/services/AudiosManager.h"
+#include "game/services/Haptics.h"
 #include "game/services/SavedKeys.h"
 
 #include <nlohmann/json.hpp>
@@ -68,6 +69,7 @@ void itemAbsorb::absorb(engine::GameObject& picked) {
             mg();
         }
         playSound("Power");
+        Haptics::powerUp(engine());
     } else if (tag == "Kover") {
         if (Controller::iFly) {
             Controller::cF -= Controller::flyTime;
@@ -76,6 +78,7 @@ void itemAbsorb::absorb(engine::GameObject& picked) {
             kv();
         }
         playSound("Power");
+        Haptics::powerUp(engine());
     } else if (tag == "Bots") {
         showEffect(preftapDie, kPowerUpEffectOffset);
         if (Controller::doubleJump) {
@@ -85,6 +88,7 @@ void itemAbsorb::absorb(engine::GameObject& picked) {
             bt();
         }
         playSound("Power");
+        Haptics::powerUp(engine());
     } else if (tag == "Star") {
         showEffect(prefdoubleDie, kPowerUpEffectOffset);
         if (doubleCoin) {
@@ -94,6 +98,7 @@ void itemAbsorb::absorb(engine::GameObject& picked) {
             dc();
         }
         playSound("Power");
+        Haptics::powerUp(engine());
     } else if (tag == "Book") {
         treasure(bookEffectIco, keys::mBook);
         playSound("Power");

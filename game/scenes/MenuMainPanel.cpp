@@ -1,3 +1,4 @@
+#include "engine/core/DeviceFeatures.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Ui.h"
@@ -68,10 +69,13 @@ GiftBanner buildMenuMainPanel(engine::Engine& engine, engine::GameObject* canvas
     menu.uMuteBtn = soundOn;
     menu.muteBtn = soundOff;
 
-    menuui::button(engine, panel, "QuitButton", MenuSkin::Crimson, "\u2715", 44.0, kTopRight, kQuitPos, kRoundSize, [panel, screens] {
-        panel->setActive(false);
-        screens->quit->setActive(true);
-    });
+    engine::GameObject* quit = menuui::button(engine, panel, "QuitButton", MenuSkin::Crimson, "\u2715", 44.0, kTopRight, kQuitPos, kRoundSize,
+                                              [panel, screens] {
+                                                  panel->setActive(false);
+                                                  screens->quit->setActive(true);
+                                              });
+    // A browser page cannot close itself: no quit button there.
+    if (!engine.system<engine::DeviceFeatures>().canQuit) quit->setActive(false);
 
     menuui::label(engine, panel, "Title", "Bazaar Runner", kTitleFont, menuInk::gold, kTop, kTitlePos, kTitleSize);
 

@@ -155,6 +155,7 @@ void buildMenuScene(engine::Engine& engine, const GameSettings& settings) {
     screens->shop = buildShopWindow(engine, canvas, hero);
     menu->storeWindow = screens->shop;
     screens->quit = buildMenuQuitPanel(engine, canvas, *menu);
+    menu->backCloses = {screens->upgrades, screens->missions};
     // The settings over everything, opened by a gear on the main panel.
     menu->settings = buildSettingsPanel(engine, canvas);
     addMenuSettingsButton(engine, menu->mainPanel, *menu->settings);

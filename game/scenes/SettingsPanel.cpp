@@ -1,5 +1,6 @@
 #include "game/scenes/SettingsPanel.h"
 
+#include "engine/core/DeviceFeatures.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Ui.h"
@@ -111,15 +112,21 @@ SettingsMenu* buildSettingsPanel(engine::Engine& e, engine::GameObject* canvas) 
         {"Reduced motion", settingsButton::reducedMotion, &SettingsMenu::ToggleReducedMotion, &menu->reducedMotionState},
         {"Larger text", settingsButton::largeText, &SettingsMenu::ToggleLargeText, &menu->largeTextState},
     };
+    // Without fullscreen on the device (a phone's browser may have none) its row is left out
+    // and the rows below move up.
+    const bool fullscreen = e.system<engine::DeviceFeatures>().canFullscreen;
+    int row = 2;
     for (int i = 0; i < 3; ++i) {
         const Switch& s = switches[i];
-        const int row = 2 + i;
+        if (s.state == &menu->fullscreenState && !fullscreen) continue;
         rowLabel(e, card, row, (std::string(s.button) + "Label").c_str(), s.label, kToggleLabelSize);
         const auto toggle = s.toggle;
         engine::GameObject* b = menuui::button(e, card, s.button, MenuSkin::Sand, "OFF", kSwitchFont, kTopLeft,
                                                Vec2(kSwitchX, rowY(row) - (kRowHeight - kSwitchSize.y) / 2.0), kSwitchSize,
                                                [menu, toggle] { (menu->*toggle)(); });
         *s.state = menuui::captionOf(b);
+        if (s.state == &menu->fullscreenState) menu->fullscreenButton = b;
+        ++row;
     }
 
     engine::Text* hint = menuui::label(e, card, "SettingsHint", "", kHintFont, menuInk::cream, Vec2(0.5, 0.0), kHintPos, kHintSize);

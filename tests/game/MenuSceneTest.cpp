@@ -3,6 +3,7 @@
 // after a run that ended in death, and its buttons open and close their panels.
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/DeviceFeatures.h"
 #include "engine/core/LocalClock.h"
 #include "engine/ui/Ui.h"
 #include "game/Game.h"
@@ -195,6 +196,40 @@ TEST_F(MenuScene, AScreenUnderTheQuitQuestionClosesAndNoneIsLeftHalfHiddenAfterS
         frame();
         EXPECT_FALSE(shown(c.panel));
     }
+}
+
+// A browser page cannot close itself: no quit button, and Escape closes the screens over the
+// main panel instead of asking to quit.
+TEST_F(MenuScene, WhereTheProgramCannotQuitEscapeClosesScreensAndNoQuitIsOffered) {
+    eng.system<engine::DeviceFeatures>().canQuit = false;
+    openMenu();
+    EXPECT_TRUE(shown("MainPanel"));
+    EXPECT_FALSE(shown("QuitButton"));
+    EXPECT_FALSE(engine::Ui::pressButton(eng, "QuitButton"));
+    const char* screens[][2] = {{"UpgradesButton", "UpgradesPanel"}, {"MissionsButton", "MissionsPanel"}, {"SocialButton", "SocialPanel"},
+                                {"LeaderBoardButton", "LeaderBoard"}, {"ShopButton", "ShopWindow"}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s[1]);
+        EXPECT_TRUE(engine::Ui::pressButton(eng, s[0]));
+        frame();
+        EXPECT_TRUE(shown(s[1]));
+        frame([](engine::Input& in) { in.keyDown(engine::Key::Escape); });
+        frame([](engine::Input& in) { in.keyUp(engine::Key::Escape); });
+        frames(3);
+        EXPECT_FALSE(shown(s[1]));
+        EXPECT_FALSE(shown("QuitPanel"));
+        EXPECT_TRUE(shown("MainPanel"));
+    }
+    // Escape on the bare main panel leaves it as it is, and the game goes on.
+    frame([](engine::Input& in) { in.keyDown(engine::Key::Escape); });
+    frame([](engine::Input& in) { in.keyUp(engine::Key::Escape); });
+    frame();
+    EXPECT_TRUE(shown("MainPanel"));
+    EXPECT_FALSE(shown("QuitPanel"));
+    EXPECT_FALSE(eng.quitRequested());
+    EXPECT_TRUE(engine::Ui::pressButton(eng, "PlayButton"));
+    frames(2);
+    EXPECT_EQ(eng.activeScene(), "main");
 }
 
 TEST_F(MenuScene, ButtonsTakeTheMouseAndTheFinger) {

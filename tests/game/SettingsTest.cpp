@@ -3,7 +3,9 @@
 // both, the street holds still, the window is asked for fullscreen, the text grows.
 #include "RunLifecycleFixture.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/core/DeviceFeatures.h"
 #include "engine/core/WindowMode.h"
+#include "engine/ui/Ui.h"
 #include "engine/render/Material.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiFocus.h"
@@ -342,6 +344,68 @@ TEST_F(SettingsTest, SavedVolumesStayWithinTheirRange) {
         s.set(s.value);
         EXPECT_EQ(keys::getInt(*s.key), s.saved) << s.key->name << " " << s.value;
     }
+}
+
+// The screen rectangle of a shown object.
+engine::Vec4 rectOf(engine::Engine& eng, const char* name) {
+    engine::Vec4 r(0.0);
+    engine::GameObject* o = eng.find(name);
+    EXPECT_TRUE(o && engine::Ui::screenRectOf(eng, *o, r)) << name;
+    return r;
+}
+
+TEST_F(SettingsTest, TheFullscreenSwitchIsNamedToThePlatformOnlyWhileItIsShown) {
+    engine::DeviceFeatures& device = eng.system<engine::DeviceFeatures>();
+    eng.loadSceneNow("menu");
+    frames(3);
+    const auto centre = [](const engine::Vec4& r) { return engine::Vec2(r.x + r.z / 2.0, r.y + r.w / 2.0); };
+    device.clearFullscreenSwitch();
+    frame();
+    EXPECT_FALSE(device.onFullscreenSwitch(centre(rectOf(eng, button::openFromMenu)))) << "no switch while the panel is closed";
+    ASSERT_TRUE(press(button::openFromMenu));
+    frame();
+    device.clearFullscreenSwitch();
+    frame();
+    const engine::Vec4 r = rectOf(eng, button::fullscreen);
+    EXPECT_TRUE(device.onFullscreenSwitch(centre(r)));
+    // Both edges of the switch, and just outside it on every side.
+    EXPECT_TRUE(device.onFullscreenSwitch(engine::Vec2(r.x + 1.0, r.y + 1.0)));
+    EXPECT_TRUE(device.onFullscreenSwitch(engine::Vec2(r.x + r.z - 1.0, r.y + r.w - 1.0)));
+    for (const engine::Vec2 out : {engine::Vec2(r.x - 1.0, r.y + 5.0), engine::Vec2(r.x + r.z + 1.0, r.y + 5.0), engine::Vec2(r.x + 5.0, r.y - 1.0),
+                                   engine::Vec2(r.x + 5.0, r.y + r.w + 1.0)})
+        EXPECT_FALSE(device.onFullscreenSwitch(out)) << out.x << "," << out.y;
+    // The switch below it is not the fullscreen switch.
+    EXPECT_FALSE(device.onFullscreenSwitch(centre(rectOf(eng, button::reducedMotion))));
+    ASSERT_TRUE(press(button::back));
+    frame();
+    device.clearFullscreenSwitch();
+    frame();
+    EXPECT_FALSE(device.onFullscreenSwitch(centre(r))) << "closed again: no switch";
+}
+
+TEST_F(SettingsTest, WithoutFullscreenOnTheDeviceItsRowIsLeftOutAndTheRowsMoveUp) {
+    eng.loadSceneNow("menu");
+    frames(3);
+    ASSERT_TRUE(press(button::openFromMenu));
+    frame();
+    const engine::Vec4 fullscreenRow = rectOf(eng, button::fullscreen), motionRow = rectOf(eng, button::reducedMotion);
+    eng.system<engine::DeviceFeatures>().canFullscreen = false;
+    eng.loadSceneNow("menu");
+    frames(3);
+    ASSERT_TRUE(press(button::openFromMenu));
+    frame();
+    EXPECT_EQ(eng.find(button::fullscreen), nullptr);
+    EXPECT_EQ(eng.find("FullscreenButtonLabel"), nullptr);
+    EXPECT_EQ(settingsMenu()->fullscreenState, nullptr);
+    EXPECT_EQ(settingsMenu()->fullscreenButton, nullptr);
+    // Reduced motion takes the fullscreen row's place, larger text the one after it.
+    const engine::Vec4 moved = rectOf(eng, button::reducedMotion);
+    EXPECT_DOUBLE_EQ(moved.y, fullscreenRow.y);
+    EXPECT_DOUBLE_EQ(rectOf(eng, button::largeText).y, motionRow.y);
+    // The other switches still work.
+    ASSERT_TRUE(press(button::reducedMotion));
+    frame();
+    EXPECT_TRUE(PlayerSettings::reducedMotion());
 }
 
 } // namespace

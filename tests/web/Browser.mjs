@@ -6,11 +6,20 @@ import { mkdtempSync, readFileSync, rmSync, existsSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join, extname, normalize } from 'node:path';
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.webmanifest': 'application/manifest+json', '.png': 'image/png' };
 
-// Serves the files of `root` on 127.0.0.1 at a free port. Resolves to { url, close() }.
+// Serves the files of `root` on 127.0.0.1 at a free port. Resolves to { url, close(), site },
+// where `site.down = true` makes the server drop every connection (a network that is gone) and
+// `site.served` counts the requests answered.
 export function serve(root) {
+  const site = { down: false, served: 0 };
   const server = createServer((req, res) => {
+    if (site.down) {
+      req.socket.destroy();
+      return;
+    }
+    ++site.served;
     // A stand-in for the online time service: the current UTC time as text.
     if (req.url === '/utc/now') {
       res.writeHead(200, { 'Content-Type': 'text/plain' });
@@ -29,7 +38,7 @@ export function serve(root) {
   });
   return new Promise((resolve) => {
     server.listen(0, '127.0.0.1', () => {
-      resolve({ url: `http://127.0.0.1:${server.address().port}/`, close: () => new Promise((r) => server.close(r)) });
+      resolve({ url: `http://127.0.0.1:${server.address().port}/`, site, close: () => new Promise((r) => { server.closeAllConnections(); server.close(r); }) });
     });
   });
 }

@@ -1,7 +1,9 @@
 #include "engine/platform/web/WebPlatform.h"
 
+#include "engine/core/DeviceFeatures.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/WindowMode.h"
 #include "engine/platform/sdl/GlRenderer.h"
 #include "engine/platform/sdl/SdlAudioBackend.h"
 #include "engine/platform/sdl/UiRenderer.h"
@@ -57,6 +59,52 @@ EM_JS(char*, br_web_audio_state, (), {
     return p;
 });
 
+// Whether the page can take the whole screen (iPhone's Safari, for one, cannot).
+EM_JS(int, br_web_fullscreen_available, (), {
+    var d = document, e = d.documentElement;
+    return (d.fullscreenEnabled || d.webkitFullscreenEnabled) && (e.requestFullscreen || e.webkitRequestFullscreen) ? 1 : 0;
+});
+
+EM_JS(int, br_web_is_fullscreen, (), { return document.fullscreenElement || document.webkitFullscreenElement ? 1 : 0; });
+
+// Asks the browser for fullscreen (the whole page, so the page's own cards come along) or out
+// of it. Browsers grant it only while the player's tap or key is being handled.
+EM_JS(void, br_web_set_fullscreen, (int on), {
+    var d = document, e = d.documentElement;
+    var now = d.fullscreenElement || d.webkitFullscreenElement;
+    try {
+        if (on && !now) {
+            Module.brFullscreenRequests = (Module.brFullscreenRequests || 0) + 1;
+            var p = e.requestFullscreen ? e.requestFullscreen({ navigationUI: 'hide' }) : e.webkitRequestFullscreen();
+            if (p && p.catch) p.catch(function(err) { console.warn('fullscreen refused: ' + err); });
+        } else if (!on && now) {
+            var q = d.exitFullscreen ? d.exitFullscreen() : d.webkitExitFullscreen();
+            if (q && q.catch) q.catch(function(err) { console.warn('fullscreen exit refused: ' + err); });
+        }
+    } catch (err) {
+        console.warn('fullscreen: ' + err);
+    }
+});
+
+// In fullscreen the phone is held upright: portrait is locked where the browser allows it.
+EM_JS(void, br_web_lock_portrait, (), {
+    var o = screen.orientation;
+    if (!o || !o.lock) { Module.brOrientationLock = 'unavailable'; return; }
+    Module.brOrientationLock = 'asked';
+    o.lock('portrait').then(function() { Module.brOrientationLock = 'locked'; },
+                            function(err) { Module.brOrientationLock = 'refused: ' + err.name; });
+});
+
+// A pulse of the vibration motor, where the device has one; never under the system's
+// reduced-motion preference.
+EM_JS(int, br_web_can_vibrate, (), { return typeof navigator.vibrate === 'function' ? 1 : 0; });
+EM_JS(void, br_web_vibrate, (int ms), {
+    if (window.matchMedia && matchMedia('(prefers-reduced-motion: reduce)').matches) return;
+    Module.brVibrations = (Module.brVibrations || []);
+    Module.brVibrations.push(ms);
+    try { navigator.vibrate(ms); } catch (err) { }
+});
+
 extern "C" EMSCRIPTEN_KEEPALIVE void br_web_sync_again() { br_web_sync_saves(); }
 
 namespace engine {
@@ -90,6 +138,19 @@ FileMark markOf(const std::string& path) {
     return FileMark{true, st.st_ino, st.st_size, st.st_mtime};
 }
 
+// The most the canvas's and the 3D view's pixel ratio may be: past 2 a phone's screen shows no
+// more detail for its cost. The frame watch lowers the 3D view's in steps while frames take
+// longer than the budget; the UI stays at the canvas's.
+constexpr double kViewRatioCap = 2.0;
+constexpr double kViewRatioFloor = 1.0;
+constexpr double kViewRatioStep = 0.25;
+constexpr double kFrameBudgetMs = 25.0;
+// Frames the watch lets pass after the start or a scene load, and the frames of one window.
+constexpr int kSettleFrames = 60;
+constexpr int kWatchWindow = 60;
+// A frame this long is a hitch (a scene load, a page in the background), not the steady cost.
+constexpr double kHitchMs = 250.0;
+
 class WebApp {
 public:
     WebApp(Engine& engine, const WebOptions& options) : engine_(engine), options_(options) {}
@@ -107,11 +168,31 @@ private:
         bool begins = false;
     };
 
+public:
+    // The page covers the game with a card of its own (a phone held sideways): the game is
+    // treated as hidden until the card goes.
+    void setCovered(bool covered);
+    // The 3D view's pixel ratio: `forced` above 0 holds it there (for measuring), 0 leaves it
+    // to the frame watch; a `budgetMs` above 0 is the frame time the watch keeps to.
+    void setViewRatio(double forced, double budgetMs);
+
+private:
     void updateCanvasSize();
     Vec2 toPointer(double x, double y) const { return Vec2(x, double(cssH_) - y); }
     void onGesture();
     void checkSaves();
     void hidden(bool isHidden);
+    void applyHidden();
+    // A press's start and end on the fullscreen switch: the switch acts within the release.
+    void pressStarted(const Vec2& p);
+    void pressEnded(const Vec2& p);
+    // Carries out the game's fullscreen request, unless the tap already did it.
+    void followFullscreenRequest();
+    // Watches the frame times and lowers the 3D view's pixel ratio when frames run long.
+    void watchFrame(double ms);
+    // Draws the 3D view at its own pixel ratio: into a smaller image, stretched onto the canvas.
+    void drawView();
+    static EM_BOOL onFullscreenChange(int type, const EmscriptenFullscreenChangeEvent* e, void* self);
 
     static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self);
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* self);
@@ -128,7 +209,7 @@ private:
     // Page events wait here for the next frame, so that each is seen by exactly one frame.
     std::vector<Event> events_;
     int cssW_ = 0, cssH_ = 0, pixelW_ = 0, pixelH_ = 0;
-    double pixelRatio_ = 1.0;
+    double pixelRatio_ = 1.0, canvasRatio_ = 1.0;
     // Browser touch identifiers to our small ids, and the touch that drives the primary pointer.
     std::map<long, int> fingers_;
     int nextFinger_ = 0;
@@ -136,6 +217,27 @@ private:
     bool hasPrimaryTouch_ = false;
     bool mouseDown_ = false;
     bool hidden_ = false;
+    bool pageHidden_ = false;
+    bool covered_ = false;
+    bool quitSeen_ = false;
+    // The 3D view: its pixel ratio and size, the most the frame watch allows, a ratio forced
+    // from the page, and the frame time it keeps to.
+    double viewRatio_ = 1.0, viewCap_ = kViewRatioCap, forcedViewRatio_ = 0.0, budgetMs_ = kFrameBudgetMs;
+    int viewW_ = 0, viewH_ = 0;
+    int viewLowered_ = 0;
+    // The frame watch: frames still to settle after a start or a scene change, and the sum
+    // and count of the frame times of the window under way.
+    std::string watchedScene_;
+    int settleFrames_ = 0, watchFrames_ = 0;
+    double watchMs_ = 0.0;
+    // The smaller image the 3D view is drawn into when its ratio is below the canvas's.
+    GLuint viewFbo_ = 0, viewColor_ = 0, viewDepth_ = 0;
+    int fboW_ = 0, fboH_ = 0;
+    // A press that began on the fullscreen switch; a switch carried out by a tap, waiting for
+    // the game's own request that follows it (which is then not carried out a second time).
+    bool pressOnSwitch_ = false;
+    bool tapSwitched_ = false;
+    double tapSwitchedMs_ = 0.0;
     double startMs_ = 0.0, lastMs_ = 0.0, firstFrameMs_ = -1.0;
     int64_t frames_ = 0;
     double frameMsSmoothed_ = 0.0, logicMs_ = 0.0, drawMs_ = 0.0, uiMs_ = 0.0;
@@ -186,7 +288,14 @@ bool WebApp::open(std::string& error) {
     emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebApp::onFocus);
     emscripten_set_focus_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebApp::onFocus);
     emscripten_set_beforeunload_callback(this, &WebApp::onUnload);
+    emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, this, EM_TRUE, &WebApp::onFullscreenChange);
 
+    DeviceFeatures& device = engine_.system<DeviceFeatures>();
+    // No quitting a page: the game hides its quit button and question.
+    device.canQuit = false;
+    device.canFullscreen = br_web_fullscreen_available() != 0;
+    if (br_web_can_vibrate()) device.vibrate = [](int ms) { br_web_vibrate(ms); };
+    engine_.system<WindowMode>().reported(br_web_is_fullscreen() != 0);
     engine_.loadSceneNow(options_.firstScene);
     prefsMark_ = markOf(PreferenceStore::instance().filePath());
     lastMs_ = emscripten_get_now();
@@ -197,15 +306,126 @@ void WebApp::updateCanvasSize() {
     double w = 0.0, h = 0.0;
     emscripten_get_element_css_size(options_.canvas.c_str(), &w, &h);
     pixelRatio_ = std::max(0.5, emscripten_get_device_pixel_ratio());
+    // Past a ratio of 2 a phone's screen shows no sharper text for the cost of every pixel
+    // more (a ratio forced for measuring may go up to the device's own).
+    canvasRatio_ = std::min(pixelRatio_, std::max(kViewRatioCap, forcedViewRatio_));
     cssW_ = std::max(1, int(std::lround(w)));
     cssH_ = std::max(1, int(std::lround(h)));
-    const int pw = std::max(1, int(std::lround(w * pixelRatio_)));
-    const int ph = std::max(1, int(std::lround(h * pixelRatio_)));
+    const int pw = std::max(1, int(std::lround(w * canvasRatio_)));
+    const int ph = std::max(1, int(std::lround(h * canvasRatio_)));
     if (pw != pixelW_ || ph != pixelH_) {
         emscripten_set_canvas_element_size(options_.canvas.c_str(), pw, ph);
         pixelW_ = pw;
         pixelH_ = ph;
     }
+    // The UI is drawn at the canvas's ratio; the 3D view at its own, which the frame watch lowers.
+    viewRatio_ = std::min(forcedViewRatio_ > 0.0 ? forcedViewRatio_ : viewCap_, canvasRatio_);
+    viewW_ = std::clamp(int(std::lround(w * viewRatio_)), 1, pixelW_);
+    viewH_ = std::clamp(int(std::lround(h * viewRatio_)), 1, pixelH_);
+}
+
+void WebApp::setViewRatio(double forced, double budgetMs) {
+    forcedViewRatio_ = std::max(0.0, forced);
+    if (budgetMs > 0.0) budgetMs_ = budgetMs;
+    settleFrames_ = 0;
+    watchFrames_ = 0;
+    watchMs_ = 0.0;
+}
+
+void WebApp::watchFrame(double ms) {
+    if (forcedViewRatio_ > 0.0) return;
+    if (engine_.activeScene() != watchedScene_) {
+        watchedScene_ = engine_.activeScene();
+        settleFrames_ = kSettleFrames;
+        watchFrames_ = 0;
+        watchMs_ = 0.0;
+    }
+    if (settleFrames_ > 0) {
+        --settleFrames_;
+        return;
+    }
+    if (ms > kHitchMs) return;
+    watchMs_ += ms;
+    if (++watchFrames_ < kWatchWindow) return;
+    const double mean = watchMs_ / watchFrames_;
+    watchFrames_ = 0;
+    watchMs_ = 0.0;
+    if (mean <= budgetMs_ || viewRatio_ <= kViewRatioFloor) return;
+    viewCap_ = std::max(kViewRatioFloor, viewRatio_ - kViewRatioStep);
+    ++viewLowered_;
+    Log::infof("frames take {:.1f} ms (budget {:.1f} ms): the 3D view's pixel ratio goes down to {:.2f}", mean, budgetMs_, viewCap_);
+}
+
+void WebApp::drawView() {
+    if (viewW_ >= pixelW_ && viewH_ >= pixelH_) {
+        renderer_.draw(engine_, pixelW_, pixelH_);
+        return;
+    }
+    if (!viewFbo_) {
+        glGenFramebuffers(1, &viewFbo_);
+        glGenRenderbuffers(1, &viewColor_);
+        glGenRenderbuffers(1, &viewDepth_);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, viewFbo_);
+    if (fboW_ != viewW_ || fboH_ != viewH_) {
+        glBindRenderbuffer(GL_RENDERBUFFER, viewColor_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, viewW_, viewH_);
+        glBindRenderbuffer(GL_RENDERBUFFER, viewDepth_);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, viewW_, viewH_);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, viewColor_);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, viewDepth_);
+        fboW_ = viewW_;
+        fboH_ = viewH_;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::warn("the 3D view's image cannot be made: drawn at the canvas's ratio");
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            forcedViewRatio_ = 0.0;
+            viewCap_ = 1e9;
+            renderer_.draw(engine_, pixelW_, pixelH_);
+            return;
+        }
+    }
+    renderer_.draw(engine_, viewW_, viewH_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, viewFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, viewW_, viewH_, 0, 0, pixelW_, pixelH_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, pixelW_, pixelH_);
+}
+
+void WebApp::pressStarted(const Vec2& p) { pressOnSwitch_ = engine_.system<DeviceFeatures>().onFullscreenSwitch(p); }
+
+void WebApp::pressEnded(const Vec2& p) {
+    const bool onSwitch = pressOnSwitch_ && engine_.system<DeviceFeatures>().onFullscreenSwitch(p);
+    pressOnSwitch_ = false;
+    if (!onSwitch) return;
+    // Within the release's own event, the one moment a browser grants fullscreen.
+    br_web_set_fullscreen(br_web_is_fullscreen() ? 0 : 1);
+    tapSwitched_ = true;
+    tapSwitchedMs_ = emscripten_get_now();
+}
+
+void WebApp::followFullscreenRequest() {
+    WindowMode& window = engine_.system<WindowMode>();
+    // A tap's switch the game did not follow within a second is its own (nothing to skip).
+    if (tapSwitched_ && emscripten_get_now() - tapSwitchedMs_ > 1000.0) tapSwitched_ = false;
+    bool wanted = false;
+    if (!window.takeRequest(wanted)) return;
+    if (tapSwitched_) tapSwitched_ = false;
+    // From a key or a pad: the browser may still count it as the player's act.
+    else br_web_set_fullscreen(wanted ? 1 : 0);
+    // The setting shows what the page is until the browser reports the change.
+    window.reported(br_web_is_fullscreen() != 0);
+}
+
+EM_BOOL WebApp::onFullscreenChange(int, const EmscriptenFullscreenChangeEvent* e, void* self) {
+    auto* app = static_cast<WebApp*>(self);
+    const bool on = e->isFullscreen != 0;
+    // Also the browser's own way out (Escape, the back gesture): the setting follows.
+    app->engine_.system<WindowMode>().reported(on);
+    if (on) br_web_lock_portrait();
+    return EM_FALSE;
 }
 
 void WebApp::onGesture() {
@@ -230,6 +450,7 @@ EM_BOOL WebApp::onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
             if (primary) {
                 app->hasPrimaryTouch_ = true;
                 app->primaryTouch_ = id;
+                app->pressStarted(p);
             }
             app->events_.push_back({[small, p, primary](Input& in) {
                                         in.touchBegan(small, p);
@@ -252,7 +473,10 @@ EM_BOOL WebApp::onTouch(int type, const EmscriptenTouchEvent* e, void* self) {
         const bool canceled = type == EMSCRIPTEN_EVENT_TOUCHCANCEL;
         app->fingers_.erase(it);
         if (app->fingers_.empty()) app->nextFinger_ = 0;
-        if (primary) app->hasPrimaryTouch_ = false;
+        if (primary) {
+            app->hasPrimaryTouch_ = false;
+            if (!canceled) app->pressEnded(p);
+        }
         app->events_.push_back({[small, p, primary, canceled](Input& in) {
             if (canceled) in.touchCanceled(small, p);
             else in.touchEnded(small, p);
@@ -271,6 +495,7 @@ EM_BOOL WebApp::onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
         if (e->button != 0) return EM_FALSE;
         app->onGesture();
         app->mouseDown_ = true;
+        app->pressStarted(p);
         app->events_.push_back({[p](Input& in) { in.pointerDown(p); }, true});
         return EM_TRUE;
     case EMSCRIPTEN_EVENT_MOUSEMOVE:
@@ -282,6 +507,7 @@ EM_BOOL WebApp::onMouse(int type, const EmscriptenMouseEvent* e, void* self) {
         if (type == EMSCRIPTEN_EVENT_MOUSEUP) app->onGesture();
         if (!app->mouseDown_ || (type == EMSCRIPTEN_EVENT_MOUSEUP && e->button != 0)) return EM_FALSE;
         app->mouseDown_ = false;
+        if (type == EMSCRIPTEN_EVENT_MOUSEUP) app->pressEnded(p);
         app->events_.push_back({[p](Input& in) { in.pointerUp(p); }});
         return EM_TRUE;
     default: return EM_FALSE;
@@ -303,6 +529,13 @@ EM_BOOL WebApp::onKey(int type, const EmscriptenKeyboardEvent* e, void* self) {
     return EM_TRUE;
 }
 
+void WebApp::setCovered(bool covered) {
+    covered_ = covered;
+    applyHidden();
+}
+
+void WebApp::applyHidden() { hidden(pageHidden_ || covered_); }
+
 void WebApp::hidden(bool isHidden) {
     if (isHidden == hidden_) return;
     hidden_ = isHidden;
@@ -313,6 +546,7 @@ void WebApp::hidden(bool isHidden) {
         nextFinger_ = 0;
         hasPrimaryTouch_ = false;
         mouseDown_ = false;
+        pressOnSwitch_ = false;
         engine_.input().releaseAll();
         engine_.appEvents.raise(AppEvent::FocusLost);
         engine_.appEvents.raise(AppEvent::Minimized);
@@ -327,7 +561,9 @@ void WebApp::hidden(bool isHidden) {
 }
 
 EM_BOOL WebApp::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
-    static_cast<WebApp*>(self)->hidden(e->hidden != 0);
+    auto* app = static_cast<WebApp*>(self);
+    app->pageHidden_ = e->hidden != 0;
+    app->applyHidden();
     return EM_FALSE;
 }
 
@@ -366,9 +602,14 @@ void WebApp::checkSaves() {
 
 void WebApp::frame() {
     const double now = emscripten_get_now();
-    const double frameSeconds = std::clamp((now - lastMs_) / 1000.0, 1.0 / 1000.0, 1.0 / 3.0);
-    lastMs_ = now;
     updateCanvasSize();
+    // Under the page's own card nothing is played or drawn (the canvas is not seen).
+    if (covered_) return;
+    const double intervalMs = now - lastMs_;
+    const double frameSeconds = std::clamp(intervalMs / 1000.0, 1.0 / 1000.0, 1.0 / 3.0);
+    lastMs_ = now;
+    // The game names its fullscreen switch anew in every frame it shows it.
+    engine_.system<DeviceFeatures>().clearFullscreenSwitch();
     Input& in = engine_.input();
     in.beginFrame();
     in.setScreenSize(cssW_, cssH_);
@@ -383,7 +624,8 @@ void WebApp::frame() {
     const double logicStart = emscripten_get_now();
     engine_.runFrame(frameSeconds);
     const double drawStart = emscripten_get_now();
-    renderer_.draw(engine_, pixelW_, pixelH_);
+    followFullscreenRequest();
+    drawView();
     const double uiStart = emscripten_get_now();
     ui_.draw(engine_, pixelW_, pixelH_, cssW_, cssH_);
     const double end = emscripten_get_now();
@@ -397,6 +639,7 @@ void WebApp::frame() {
     }
     const double ms = frameSeconds * 1000.0;
     frameMsSmoothed_ = frames_ == 1 ? ms : frameMsSmoothed_ * 0.9 + ms * 0.1;
+    if (frames_ > 1) watchFrame(intervalMs);
 
     RenderStats& stats = RenderStats::last();
     stats.drawCalls = renderer_.drawCalls() + ui_.drawCalls();
@@ -409,11 +652,13 @@ void WebApp::frame() {
     stats.uiCpuMs = uiMs_;
     stats.frameMs = ms;
     checkSaves();
-    if (engine_.quitRequested()) {
-        engine_.appEvents.raise(AppEvent::Quit);
+    // A page cannot close itself, and a stopped loop would leave it frozen: a quit request
+    // (the game shows no quit control here) only writes the saves out, and the frames go on.
+    if (engine_.quitRequested() && !quitSeen_) {
+        quitSeen_ = true;
+        Log::warn("quit asked for in the browser: ignored, the page goes on");
         PreferenceStore::instance().flush();
         checkSaves();
-        emscripten_cancel_main_loop();
     }
 }
 
@@ -429,7 +674,15 @@ std::string WebApp::state() const {
     s["drawMs"] = drawMs_;
     s["uiMs"] = uiMs_;
     s["drawCalls"] = RenderStats::last().drawCalls;
-    s["canvas"] = {{"cssWidth", cssW_}, {"cssHeight", cssH_}, {"width", pixelW_}, {"height", pixelH_}, {"pixelRatio", pixelRatio_}};
+    s["canvas"] = {{"cssWidth", cssW_},       {"cssHeight", cssH_},     {"width", pixelW_},      {"height", pixelH_},
+                   {"pixelRatio", pixelRatio_}, {"canvasRatio", canvasRatio_}, {"viewRatio", viewRatio_}, {"viewWidth", viewW_},   {"viewHeight", viewH_},
+                   {"viewCap", viewCap_},       {"viewLowered", viewLowered_}};
+    const DeviceFeatures& device = engine_.system<DeviceFeatures>();
+    const WindowMode& window = engine_.system<WindowMode>();
+    s["fullscreen"] = {{"available", device.canFullscreen}, {"on", window.fullscreen()}, {"wanted", window.wanted()}};
+    s["canQuit"] = device.canQuit;
+    s["pulses"] = device.pulses();
+    s["covered"] = covered_;
     char* audio = br_web_audio_state();
     s["audio"] = audio;
     std::free(audio);
@@ -465,6 +718,17 @@ int runWeb(Engine& engine, const WebOptions& options) {
 }
 
 } // namespace engine
+
+// The page's own card covers the game (1) or is gone (0).
+extern "C" EMSCRIPTEN_KEEPALIVE void br_page_covered(int covered) {
+    if (engine::theApp) engine::theApp->setCovered(covered != 0);
+}
+
+// Holds the 3D view's pixel ratio at `ratio` (0: the frame watch chooses) and, above 0, sets the
+// frame time the watch keeps to, in milliseconds.
+extern "C" EMSCRIPTEN_KEEPALIVE void br_set_view_ratio(double ratio, double budgetMs) {
+    if (engine::theApp) engine::theApp->setViewRatio(ratio, budgetMs);
+}
 
 // The game's state for the page (and its tests): JSON, valid until the next call.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* br_state() {
