@@ -18,8 +18,8 @@ namespace {
 
 // ---- The values of the line-up, in one place.
 // One shallow arc of four, the first hero at the left of the picture, the outer two a step
-// back, so that every hero shows whole (facing the camera, +x is the picture's left).
-const engine::Vec3 kPlaces[4] = {{2.85, 0.0, 0.6}, {0.95, 0.0, 0.0}, {-0.95, 0.0, 0.0}, {-2.85, 0.0, 0.6}};
+// back, so that every hero shows whole.
+const engine::Vec3 kPlaces[4] = {{-2.85, 0.0, 0.6}, {-0.95, 0.0, 0.0}, {0.95, 0.0, 0.0}, {2.85, 0.0, 0.6}};
 const engine::Vec3 kCameraPosition(0.0, 4.6, -12.5);
 const engine::Vec3 kCameraEuler(11.0, 0.0, 0.0);
 constexpr double kCameraFieldOfView = 56.0;
