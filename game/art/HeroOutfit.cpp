@@ -52,8 +52,9 @@ Mesh turban(const Vec4f& cloth, const Vec4f& fold, const Vec4f& jewel, bool plum
 Mesh fez() {
     Mesh m;
     const Vec4f red = srgb(0xb8202a);
-    add(m, MeshBuilder::cylinder(0.24f, 0.08f, 12, srgb(0x8a1620)), Vec3f(0, -0.12f, 0), Vec3f(-8.0f, 0, 0));
-    add(m, MeshBuilder::cylinder(0.21f, 0.32f, 12, red), Vec3f(0, -0.08f, 0), Vec3f(-8.0f, 0, 0));
+    // Cut to the head: its band goes round the hair.
+    add(m, MeshBuilder::cylinder(0.36f, 0.08f, 14, srgb(0x8a1620)), Vec3f(0, -0.16f, 0), Vec3f(-8.0f, 0, 0));
+    add(m, MeshBuilder::cylinder(0.345f, 0.36f, 14, red), Vec3f(0, -0.12f, 0), Vec3f(-8.0f, 0, 0));
     // A black tassel from the top falling down the back.
     add(m, MeshBuilder::box(Vec3f(0.03f, 0.03f, 0.2f), kDark), Vec3f(0, 0.25f, -0.1f), Vec3f(-20.0f, 0, 0));
     add(m, MeshBuilder::cylinder(0.04f, 0.16f, 6, kDark), Vec3f(0, 0.05f, -0.22f));
@@ -239,14 +240,15 @@ Mesh mask() {
     Mesh m;
     const Vec4f pale = srgb(0xf4ece0);
     const Vec4f cheek = srgb(0xe88a8a);
-    add(m, MeshBuilder::sphere(0.3f, 10, 6, pale), Vec3f(0, -0.02f, -0.05f), Vec3f(0.0f), Vec3f(1.0f, 1.12f, 0.38f));
+    // Deep enough to cover the nose: its front stands clear of the face's tip.
+    add(m, MeshBuilder::sphere(0.3f, 12, 8, pale), Vec3f(0, -0.02f, -0.02f), Vec3f(0.0f), Vec3f(1.0f, 1.12f, 0.64f));
     for (float sx : {-1.0f, 1.0f}) {
-        add(m, MeshBuilder::box(Vec3f(0.1f, 0.03f, 0.03f), kDark), Vec3f(sx * 0.11f, 0.06f, 0.07f), Vec3f(0, 0, sx * 10.0f));
-        add(m, MeshBuilder::box(Vec3f(0.14f, 0.03f, 0.03f), kDark), Vec3f(sx * 0.08f, -0.1f, 0.08f), Vec3f(0, 0, sx * -18.0f));
-        add(m, MeshBuilder::box(Vec3f(0.06f, 0.04f, 0.02f), cheek), Vec3f(sx * 0.15f, -0.04f, 0.06f));
-        add(m, MeshBuilder::box(Vec3f(0.11f, 0.03f, 0.03f), kDark), Vec3f(sx * 0.11f, 0.14f, 0.06f), Vec3f(0, 0, sx * -12.0f));
+        add(m, MeshBuilder::box(Vec3f(0.1f, 0.03f, 0.03f), kDark), Vec3f(sx * 0.11f, 0.06f, 0.16f), Vec3f(0, 0, sx * 10.0f));
+        add(m, MeshBuilder::box(Vec3f(0.14f, 0.03f, 0.03f), kDark), Vec3f(sx * 0.08f, -0.1f, 0.165f), Vec3f(0, 0, sx * -18.0f));
+        add(m, MeshBuilder::box(Vec3f(0.06f, 0.04f, 0.02f), cheek), Vec3f(sx * 0.15f, -0.04f, 0.135f));
+        add(m, MeshBuilder::box(Vec3f(0.11f, 0.03f, 0.03f), kDark), Vec3f(sx * 0.11f, 0.14f, 0.14f), Vec3f(0, 0, sx * -12.0f));
     }
-    add(m, MeshBuilder::box(Vec3f(0.03f, 0.12f, 0.03f), kDark), Vec3f(0, -0.24f, 0.06f));
+    add(m, MeshBuilder::box(Vec3f(0.03f, 0.12f, 0.03f), kDark), Vec3f(0, -0.24f, 0.12f));
     return m;
 }
 
