@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -243,6 +244,55 @@ TEST(CameraClearanceBotTest, TheFollowingCameraIsNeverSwallowedByAnObstacle) {
         engine::PreferenceStore::instance().deleteAll();
         engine::Log::setStderr(true);
     }
+}
+
+TEST(CameraClearanceBotTest, TheNearPlaneCutsATallObstacleInFewFramesAfterTheLaneChanges) {
+    // The lagging camera follows the hero out of a tall obstacle's lane a little late: for a
+    // frame or two the near plane can graze the obstacle's box (its eaves: the box stands
+    // past the visible wall). The perfect bot over a minute and a half of seed 41, where this
+    // was seen most: the share of frames whose near plane reaches into a tall obstacle's box
+    // stays small, and never is the camera itself inside one.
+    engine::Log::setStderr(false);
+    engine::PreferenceStore::instance().deleteAll();
+    runtest::resetSharedRunState();
+    engine::Engine eng;
+    eng.random().setSeed(41);
+    game::GameSettings settings;
+    settings.autopilot = true;
+    settings.autopilotMeasure = true;
+    game::registerGame(eng, settings);
+    eng.loadSceneNow("main");
+    const int frames = 90 * 60;
+    int cut = 0, swallowed = 0;
+    for (int f = 0; f < frames; ++f) {
+        eng.input().beginFrame();
+        eng.runFrame(1.0 / 60.0);
+        auto* cam = eng.componentsOfType<engine::Camera>().at(0);
+        const engine::Transform& t = cam->gameObject().transform();
+        const Vec3 eye = t.position(), fwd = t.forward(), up = t.up(), right = t.right();
+        const double n = cam->nearClipPlane, ty = std::tan(glm::radians(cam->fieldOfView) * 0.5), tx = ty * kAspect;
+        auto inside = [&](const Vec3& p) {
+            for (engine::BoxCollider* b : eng.componentsOfType<engine::BoxCollider>()) {
+                if (!b->gameObject().compareTag("Blocks") || !b->gameObject().activeInHierarchy() || b->size.y < 9.0) continue;
+                const Vec3 local = b->gameObject().transform().inverseTransformPoint(p) - b->center;
+                if (std::abs(local.x) < b->size.x * 0.5 && std::abs(local.y) < b->size.y * 0.5 && std::abs(local.z) < b->size.z * 0.5)
+                    return true;
+            }
+            return false;
+        };
+        swallowed += inside(eye) ? 1 : 0;
+        bool any = false;
+        for (int i = -2; i <= 2 && !any; ++i)
+            for (int j = -2; j <= 2 && !any; ++j) any = inside(eye + fwd * n + up * (ty * n * j / 2.0) + right * (tx * n * i / 2.0));
+        cut += any ? 1 : 0;
+    }
+    const double share = double(cut) / frames;
+    RecordProperty("nearPlaneCutsPercent", std::to_string(100.0 * share));
+    std::printf("near plane in a tall obstacle's box: %d of %d frames (%.2f %%)\n", cut, frames, 100.0 * share);
+    EXPECT_EQ(swallowed, 0);
+    EXPECT_LT(share, 0.02);
+    engine::PreferenceStore::instance().deleteAll();
+    engine::Log::setStderr(true);
 }
 
 TEST(CameraClearanceClipTest, ATriangleReachesTheBoxOnlyWhenItCrossesIntoIt) {
