@@ -295,6 +295,64 @@ TEST(CameraClearanceBotTest, TheNearPlaneCutsATallObstacleInFewFramesAfterTheLan
     engine::Log::setStderr(true);
 }
 
+TEST(CameraClearanceBotTest, NothingSolidStandsBetweenTheCameraAndTheHero) {
+    // A cloth the hero rolls under is between the camera and the hero for a moment after: it
+    // is drawn see-through then. Over the runs where it was seen (the plain bot on seed 4, the
+    // human-like bot on seed 21), no obstacle drawn solid crosses the sight line from the
+    // camera to the hero's hips, chest or head.
+    struct Case {
+        uint64_t seed;
+        bool human;
+        double seconds;
+    } cases[] = {{4, false, 30.0}, {21, true, 35.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        engine::Log::setStderr(false);
+        engine::PreferenceStore::instance().deleteAll();
+        runtest::resetSharedRunState();
+        engine::Engine eng;
+        eng.random().setSeed(c.seed);
+        game::GameSettings settings;
+        settings.autopilot = true;
+        settings.autopilotHuman = c.human;
+        settings.humanSeed = c.seed;
+        game::registerGame(eng, settings);
+        eng.loadSceneNow("main");
+        int hidden = 0, faded = 0;
+        std::string first;
+        for (int f = 0; f < int(c.seconds * 60.0); ++f) {
+            eng.input().beginFrame();
+            eng.runFrame(1.0 / 60.0);
+            if (game::Controller::iDie) break;
+            auto* cam = eng.componentsOfType<engine::Camera>().at(0);
+            const Vec3 eye = cam->gameObject().transform().position();
+            const Vec3 feet = eng.componentsOfType<game::Controller>().at(0)->transform().position();
+            for (engine::BoxCollider* b : eng.componentsOfType<engine::BoxCollider>()) {
+                if (!b->gameObject().compareTag("Blocks") || !b->gameObject().activeInHierarchy()) continue;
+                auto* r = b->gameObject().getComponent<engine::MeshRenderer>();
+                if (!r) continue;
+                const bool solid = r->material->shader() != engine::ShaderKind::Transparent;
+                for (double y : {1.0, 2.2, 3.0}) {
+                    const Vec3 to = feet + Vec3(0.0, y, 0.0) - eye;
+                    const double d = rayToBox(eye, glm::normalize(to), *b);
+                    if (d < cam->nearClipPlane || d > glm::length(to) - 0.5) continue;
+                    if (!solid) {
+                        ++faded;
+                        break;
+                    }
+                    if (!hidden++) first = b->gameObject().name() + " at " + std::to_string(f / 60.0) + " s";
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(hidden, 0) << "first: " << first;
+        // The cloths were there to be seen through.
+        EXPECT_GT(faded, 0);
+        engine::PreferenceStore::instance().deleteAll();
+        engine::Log::setStderr(true);
+    }
+}
+
 TEST(CameraClearanceClipTest, ATriangleReachesTheBoxOnlyWhenItCrossesIntoIt) {
     const Polygon low = {Vec3(-1, 0, 0), Vec3(1, 0, 0), Vec3(0, 4, 0)};
     struct Case {
