@@ -6,6 +6,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/art/StreetMaterials.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cmath>
 
@@ -48,4 +50,8 @@ void ClearViewOfHero::onLateUpdate() {
     renderer_->material = level < 0 ? solid_ : fadedMaterials()[static_cast<size_t>(level)];
 }
 
+} // namespace game
+
+namespace game {
+void ClearViewOfHero::describe(nlohmann::json& out) const { out["seeThrough"] = level_; }
 } // namespace game

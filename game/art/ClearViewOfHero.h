@@ -25,6 +25,7 @@ public:
     void onStart() override;
     void onLateUpdate() override;
     const char* typeName() const override { return "ClearViewOfHero"; }
+    void describe(nlohmann::json& out) const override;
 
     // The see-through copies of the street material, from nearly solid to faintest.
     static const std::vector<engine::MaterialPtr>& fadedMaterials();
