@@ -18,6 +18,11 @@ namespace pal = palette;
 
 constexpr float kPi = 3.14159265358979f;
 
+// The run copies the start effect 10 above and 20 ahead of the hero; its ring is brought back
+// down round the hero's feet, where the run begins.
+const engine::Vec3 kStartRingOffset(0.0, -10.0, -20.0);
+constexpr float kStartRingRadius = 2.2f;
+
 engine::MaterialPtr glowMaterial() {
     static engine::MaterialPtr material;
     if (!material) {
@@ -61,14 +66,14 @@ engine::MeshPtr startBurstMesh() {
     static engine::MeshPtr mesh;
     if (mesh) return mesh;
     engine::Mesh m;
-    // The ring stands facing the runner (turned from the x-z plane into x-y).
-    kit::add(m, MeshBuilder::torus(2.4f, 0.18f, 20, 4, pal::gold), Vec3f(0), Vec3f(90.0f, 0, 0));
-    kit::add(m, sparkle(1.6f, pal::spark), Vec3f(0));
-    for (int i = 0; i < 10; ++i) {
-        const float a = 2.0f * kPi * i / 10;
-        const float r = i % 2 ? 3.4f : 2.9f;
-        kit::add(m, sparkle(i % 2 ? 0.7f : 1.0f, i % 3 ? pal::spark : pal::lanternGlow),
-                 Vec3f(std::cos(a) * r, std::sin(a) * r, 0), Vec3f(0, 0, 45.0f * i));
+    // A golden ring lying on the street round the hero's feet, with sparkles standing on it
+    // facing the runner: the hero sets off from its middle.
+    kit::add(m, MeshBuilder::torus(kStartRingRadius, 0.14f, 28, 4, pal::gold), Vec3f(0, 0.08f, 0));
+    kit::add(m, MeshBuilder::torus(kStartRingRadius * 0.82f, 0.06f, 28, 3, pal::lanternGlow), Vec3f(0, 0.06f, 0));
+    for (int i = 0; i < 12; ++i) {
+        const float a = 2.0f * kPi * (float(i) + 0.5f) / 12.0f;
+        kit::add(m, sparkle(i % 2 ? 0.55f : 0.8f, i % 3 ? pal::spark : pal::lanternGlow),
+                 Vec3f(std::cos(a) * kStartRingRadius, 0.45f, std::sin(a) * kStartRingRadius), Vec3f(0, 0, 45.0f * i));
     }
     m.name = "StartBurst";
     mesh = std::make_shared<engine::Mesh>(std::move(m));
@@ -118,12 +123,14 @@ engine::MeshPtr shieldRingMesh() {
 
 engine::GameObject* buildStartEffect(engine::Engine& engine) {
     engine::GameObject* root = engine.createObject("startEffect");
-    root->addComponent<engine::MeshRenderer>(startBurstMesh(), sparkleMaterial());
-    auto* pulse = root->addComponent<EffectsPulse>();
-    pulse->fromScale = 0.15;
-    pulse->toScale = 1.5;
+    engine::GameObject* ring = engine.createObject("Ring", root);
+    ring->transform().setLocalPosition(kStartRingOffset);
+    ring->addComponent<engine::MeshRenderer>(startBurstMesh(), sparkleMaterial());
+    auto* pulse = ring->addComponent<EffectsPulse>();
+    pulse->fromScale = 0.35;
+    pulse->toScale = 1.3;
     pulse->duration = 0.9;
-    pulse->spin = engine::Vec3(0.0, 0.0, 90.0);
+    pulse->spin = engine::Vec3(0.0, 70.0, 0.0);
     return root;
 }
 

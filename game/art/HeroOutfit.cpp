@@ -52,8 +52,9 @@ Mesh turban(const Vec4f& cloth, const Vec4f& fold, const Vec4f& jewel, bool plum
 Mesh fez() {
     Mesh m;
     const Vec4f red = srgb(0xb8202a);
-    add(m, MeshBuilder::cylinder(0.24f, 0.08f, 12, srgb(0x8a1620)), Vec3f(0, -0.12f, 0), Vec3f(-8.0f, 0, 0));
-    add(m, MeshBuilder::cylinder(0.21f, 0.32f, 12, red), Vec3f(0, -0.08f, 0), Vec3f(-8.0f, 0, 0));
+    // Cut to the head: its band goes round the hair.
+    add(m, MeshBuilder::cylinder(0.36f, 0.08f, 14, srgb(0x8a1620)), Vec3f(0, -0.16f, 0), Vec3f(-8.0f, 0, 0));
+    add(m, MeshBuilder::cylinder(0.345f, 0.36f, 14, red), Vec3f(0, -0.12f, 0), Vec3f(-8.0f, 0, 0));
     // A black tassel from the top falling down the back.
     add(m, MeshBuilder::box(Vec3f(0.03f, 0.03f, 0.2f), kDark), Vec3f(0, 0.25f, -0.1f), Vec3f(-20.0f, 0, 0));
     add(m, MeshBuilder::cylinder(0.04f, 0.16f, 6, kDark), Vec3f(0, 0.05f, -0.22f));
@@ -185,31 +186,43 @@ Mesh sunglasses() {
     return m;
 }
 
-// The gold rifle as a fairy-tale ornament: a long slender musket of gold with a curved,
-// jewelled stock, bands along the barrel, a flared muzzle and a tassel, slung across the back
-// with the muzzle over the right shoulder.
+// The gold rifle: a long jezail slung across the back, muzzle over the right shoulder. Its
+// stock is dark walnut inlaid with gold wire, a ruby and an emerald; the barrel is gilded,
+// bound by gold bands, with a front sight and a plain muzzle (no bell: it is a gun); the lock,
+// hammer and trigger guard sit where the stock meets the barrel, and a red sling runs along
+// it. The underside of the gun is +x, its length +y.
 Mesh goldRifle() {
     Mesh gun;
-    const Vec4f ivory = srgb(0xf4e6c8);
-    // Stock: a curved sweep of gold with ivory inlay and a ruby.
-    add(gun, MeshBuilder::bevelledBox(Vec3f(0.1f, 0.36f, 0.07f), 0.02f, kGoldDeep), Vec3f(0, -0.46f, 0), Vec3f(0, 0, 12.0f));
-    add(gun, MeshBuilder::box(Vec3f(0.06f, 0.22f, 0.075f), ivory), Vec3f(0.0f, -0.46f, 0.0f), Vec3f(0, 0, 12.0f));
-    add(gun, MeshBuilder::sphere(0.04f, 6, 4, kRuby), Vec3f(0.0f, -0.4f, 0.04f));
-    add(gun, MeshBuilder::cylinder(0.06f, 0.05f, 8, kGold), Vec3f(0.03f, -0.66f, 0), Vec3f(0, 0, 12.0f));
-    // Lock plate with an emerald, and a curled trigger guard.
-    add(gun, MeshBuilder::bevelledBox(Vec3f(0.09f, 0.2f, 0.08f), 0.02f, kGold), Vec3f(0, -0.2f, 0));
-    add(gun, MeshBuilder::sphere(0.035f, 6, 4, kEmerald), Vec3f(0, -0.2f, 0.045f));
-    add(gun, MeshBuilder::torus(0.05f, 0.012f, 8, 4, kGold), Vec3f(0.05f, -0.24f, 0), Vec3f(0, 0, 90.0f));
-    // Barrel with bands, ending in a flared bell.
-    add(gun, MeshBuilder::cylinder(0.028f, 0.95f, 8, kGold), Vec3f(0, -0.1f, 0));
-    for (float y : {0.05f, 0.3f, 0.55f})
-        add(gun, MeshBuilder::cylinder(0.042f, 0.035f, 8, kGoldDeep), Vec3f(0, y, 0));
-    add(gun, MeshBuilder::cone(0.07f, 0.14f, 8, kGold), Vec3f(0, 0.92f, 0), Vec3f(180.0f, 0, 0));
-    // A silk tassel hanging from the middle band.
-    add(gun, MeshBuilder::cylinder(0.01f, 0.12f, 4, kGold), Vec3f(0.0f, 0.18f, 0.05f));
-    add(gun, MeshBuilder::cone(0.045f, 0.15f, 6, srgb(0x2fb7b0)), Vec3f(0.0f, 0.2f, 0.05f), Vec3f(180.0f, 0, 0));
+    const Vec4f walnut = srgb(0x5a2e18), walnutDark = srgb(0x3e1e10), sling = srgb(0xa8202c);
+    // Butt stock: a long wedge of walnut dropping to the underside, with a gold butt plate.
+    add(gun, MeshBuilder::bevelledBox(Vec3f(0.13f, 0.46f, 0.075f), 0.02f, walnut), Vec3f(0.035f, -0.5f, 0), Vec3f(0, 0, 10.0f));
+    add(gun, MeshBuilder::box(Vec3f(0.14f, 0.035f, 0.085f), kGold), Vec3f(0.075f, -0.735f, 0), Vec3f(0, 0, 10.0f));
+    // Gold wire along the stock's faces and the jewels set in it.
+    for (float side : {-1.0f, 1.0f}) {
+        add(gun, MeshBuilder::box(Vec3f(0.012f, 0.34f, 0.01f), kGold), Vec3f(0.0f, -0.5f, side * 0.04f), Vec3f(0, 0, 10.0f));
+        add(gun, MeshBuilder::box(Vec3f(0.08f, 0.012f, 0.01f), kGold), Vec3f(0.04f, -0.62f, side * 0.04f), Vec3f(0, 0, 10.0f));
+        add(gun, MeshBuilder::box(Vec3f(0.08f, 0.012f, 0.01f), kGold), Vec3f(0.02f, -0.38f, side * 0.04f), Vec3f(0, 0, 10.0f));
+    }
+    add(gun, MeshBuilder::sphere(0.032f, 6, 4, kRuby), Vec3f(0.03f, -0.5f, 0.045f));
+    add(gun, MeshBuilder::sphere(0.026f, 6, 4, kEmerald), Vec3f(0.05f, -0.62f, 0.045f));
+    // The wrist of the stock, the gold lock plate with its hammer, and the trigger guard.
+    add(gun, MeshBuilder::box(Vec3f(0.085f, 0.14f, 0.07f), walnutDark), Vec3f(0.02f, -0.24f, 0));
+    add(gun, MeshBuilder::bevelledBox(Vec3f(0.07f, 0.16f, 0.085f), 0.015f, kGold), Vec3f(0.0f, -0.14f, 0));
+    add(gun, MeshBuilder::box(Vec3f(0.025f, 0.07f, 0.03f), kGoldDeep), Vec3f(-0.045f, -0.15f, 0.03f), Vec3f(0, 0, -25.0f));
+    add(gun, MeshBuilder::box(Vec3f(0.012f, 0.05f, 0.012f), kDark), Vec3f(0.05f, -0.2f, 0));
+    add(gun, MeshBuilder::torus(0.045f, 0.01f, 8, 4, kGold), Vec3f(0.06f, -0.2f, 0), Vec3f(90.0f, 0, 0));
+    // Fore-stock of walnut under the barrel, bound by gold bands.
+    add(gun, MeshBuilder::box(Vec3f(0.06f, 0.6f, 0.06f), walnut), Vec3f(0.03f, 0.2f, 0));
+    for (float y : {0.0f, 0.25f, 0.48f})
+        add(gun, MeshBuilder::box(Vec3f(0.1f, 0.03f, 0.08f), kGold), Vec3f(0.015f, y, 0));
+    // The gilded barrel, its muzzle ring and the front sight.
+    add(gun, MeshBuilder::cylinder(0.026f, 1.1f, 8, kGold), Vec3f(0, -0.08f, 0));
+    add(gun, MeshBuilder::cylinder(0.034f, 0.05f, 8, kGoldDeep), Vec3f(0, 0.98f, 0));
+    add(gun, MeshBuilder::box(Vec3f(0.03f, 0.035f, 0.015f), kDark), Vec3f(-0.035f, 0.96f, 0));
+    // The sling along the underside, from the butt to the fore-end.
+    add(gun, MeshBuilder::box(Vec3f(0.018f, 0.98f, 0.035f), sling), Vec3f(0.1f, -0.06f, 0), Vec3f(0, 0, 4.0f));
     Mesh m;
-    add(m, gun, Vec3f(0, 0, -0.08f), Vec3f(0, 0, -42.0f), Vec3f(1.25f));
+    add(m, gun, Vec3f(0, 0, -0.08f), Vec3f(0, 0, -42.0f), Vec3f(1.2f));
     return m;
 }
 
@@ -239,14 +252,15 @@ Mesh mask() {
     Mesh m;
     const Vec4f pale = srgb(0xf4ece0);
     const Vec4f cheek = srgb(0xe88a8a);
-    add(m, MeshBuilder::sphere(0.3f, 10, 6, pale), Vec3f(0, -0.02f, -0.05f), Vec3f(0.0f), Vec3f(1.0f, 1.12f, 0.38f));
+    // Deep enough to cover the nose: its front stands clear of the face's tip.
+    add(m, MeshBuilder::sphere(0.3f, 12, 8, pale), Vec3f(0, -0.02f, -0.02f), Vec3f(0.0f), Vec3f(1.0f, 1.12f, 0.64f));
     for (float sx : {-1.0f, 1.0f}) {
-        add(m, MeshBuilder::box(Vec3f(0.1f, 0.03f, 0.03f), kDark), Vec3f(sx * 0.11f, 0.06f, 0.07f), Vec3f(0, 0, sx * 10.0f));
-        add(m, MeshBuilder::box(Vec3f(0.14f, 0.03f, 0.03f), kDark), Vec3f(sx * 0.08f, -0.1f, 0.08f), Vec3f(0, 0, sx * -18.0f));
-        add(m, MeshBuilder::box(Vec3f(0.06f, 0.04f, 0.02f), cheek), Vec3f(sx * 0.15f, -0.04f, 0.06f));
-        add(m, MeshBuilder::box(Vec3f(0.11f, 0.03f, 0.03f), kDark), Vec3f(sx * 0.11f, 0.14f, 0.06f), Vec3f(0, 0, sx * -12.0f));
+        add(m, MeshBuilder::box(Vec3f(0.1f, 0.03f, 0.03f), kDark), Vec3f(sx * 0.11f, 0.06f, 0.16f), Vec3f(0, 0, sx * 10.0f));
+        add(m, MeshBuilder::box(Vec3f(0.14f, 0.03f, 0.03f), kDark), Vec3f(sx * 0.08f, -0.1f, 0.165f), Vec3f(0, 0, sx * -18.0f));
+        add(m, MeshBuilder::box(Vec3f(0.06f, 0.04f, 0.02f), cheek), Vec3f(sx * 0.15f, -0.04f, 0.135f));
+        add(m, MeshBuilder::box(Vec3f(0.11f, 0.03f, 0.03f), kDark), Vec3f(sx * 0.11f, 0.14f, 0.14f), Vec3f(0, 0, sx * -12.0f));
     }
-    add(m, MeshBuilder::box(Vec3f(0.03f, 0.12f, 0.03f), kDark), Vec3f(0, -0.24f, 0.06f));
+    add(m, MeshBuilder::box(Vec3f(0.03f, 0.12f, 0.03f), kDark), Vec3f(0, -0.24f, 0.12f));
     return m;
 }
 

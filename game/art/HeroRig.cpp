@@ -125,18 +125,18 @@ void addHead(Mesh& m, const HeroLook& look) {
     // Hair: a cap over the top and back of the head.
     add(m, MeshBuilder::sphere(0.325f, 10, 6, look.hair), Vec3f(0, 0.42f, -0.06f), Vec3f(0.0f),
         Vec3f(1.03f, 0.95f, 1.0f));
-    add(m, MeshBuilder::box(Vec3f(0.5f, 0.1f, 0.12f), look.hair), Vec3f(0, 0.57f, 0.2f), Vec3f(-25.0f, 0, 0));
+    add(m, MeshBuilder::box(Vec3f(0.3f, 0.1f, 0.12f), look.hair), Vec3f(0, 0.54f, 0.17f), Vec3f(-25.0f, 0, 0));
     switch (look.hairCut) {
     case HeroHair::Short:
         break;
     case HeroHair::Curly:
-        // Big curls all round: the reason this hero needs a wider cap.
-        for (int i = 0; i < 7; ++i) {
-            const float a = float(i) / 7.0f * 6.2832f;
-            add(m, MeshBuilder::sphere(0.16f, 6, 4, look.hair),
-                Vec3f(std::sin(a) * 0.3f, 0.5f + 0.05f * std::cos(a * 2.0f), std::cos(a) * 0.26f - 0.06f));
+        // Big curls all round the back and sides, below the brim of any cap, so that they
+        // spill out from under it; the front is left open for the face.
+        for (int i = 0; i < 9; ++i) {
+            const float a = (0.22f + 0.56f * float(i) / 8.0f) * 6.2832f;
+            add(m, MeshBuilder::sphere(0.12f, 6, 4, look.hair),
+                Vec3f(std::sin(a) * 0.29f, 0.34f + 0.03f * std::cos(a * 3.0f), std::cos(a) * 0.27f - 0.05f));
         }
-        add(m, MeshBuilder::sphere(0.2f, 6, 4, look.hair), Vec3f(0, 0.66f, -0.05f));
         break;
     case HeroHair::Tied:
         add(m, MeshBuilder::sphere(0.1f, 6, 4, look.hair), Vec3f(0, 0.4f, -0.36f));

@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/art/EffectPlacement.h"
 #include "game/art/EffectsPulse.h"
 #include "game/art/Palette.h"
 #include "game/art/PickupModels.h"
@@ -81,15 +82,27 @@ engine::AnimationClipPtr hoverClip() {
 // ---- Effects: unlit sparkles that grow and spin for a moment near the hero.
 
 // The run shows the coin effect high above and ahead of the hero (13 up, 5 ahead, 1.5 to the
-// right), out of the camera's view; its sparkle is moved back to where the coin was taken.
-const engine::Vec3 kCoinBurstOffset(-1.5, -11.5, -4.0);
-// The power-up effects come 2 above the street: their bursts stay this wide at most.
-constexpr double kBurstReach = 2.2;
+// right), out of the camera's view; its sparkle rides beside the hero's right shoulder instead,
+// rising away as it shrinks, so that a line of coins never piles sparkles over the hero.
+const engine::Vec3 kCoinEffectAt(1.5, 13.0, 5.0);
+const engine::Vec3 kCoinSparkleBeside(1.4, 2.3, 0.3);
+const engine::Vec3 kCoinSparkleDrift(1.2, 3.0, 0.0);
+constexpr double kCoinSparkleScale = 0.5;
+// The power-up effects come 2 up and 15 ahead of the hero; their sparkles ride round the hero
+// instead, a column on either side of it, centred this high: never over the hero, never in
+// the lane ahead nor where the camera comes by.
+const engine::Vec3 kPowerUpEffectAt(0.0, 2.0, 15.0);
+const engine::Vec3 kHaloAround(0.0, 1.8, 0.0);
 // The coin's sparkle shrinks away in this time.
 constexpr double kCoinFlashSeconds = 0.4;
 // The treasure effect comes 7.5 up and 7 behind the hero, inside the camera's near plane; its
-// card is moved to 6 up and 2.5 behind, seen above the hero's head.
-const engine::Vec3 kTreasureCardOffset(0.0, -1.5, 4.5);
+// card is pinned to the view instead, small, in the top row of the HUD between the pause
+// button and the score: the street, however it bends, never reaches that high within 160
+// units ahead.
+constexpr double kTreasureCardAcross = -0.44;
+constexpr double kTreasureCardUp = 0.89;
+constexpr double kTreasureCardDepth = 4.0;
+constexpr double kTreasureCardScale = 0.27;
 constexpr float kTreasureCardSize = 1.4f;
 
 engine::MaterialPtr effectMaterial() {
@@ -123,6 +136,20 @@ engine::Mesh burst(int count, float r, float size, const Vec4f& a, const Vec4f& 
     return m;
 }
 
+// Sparkles in two columns beside the hero, facing the runner: an arc of the ellipse of half
+// widths 1.5 across and 1.3 up on either side, the middle (where the hero is) left open.
+constexpr float kHaloAcross = 1.5f, kHaloUp = 1.3f;
+Vec3f haloPoint(int i, float grow = 1.0f) {
+    const float degrees[6] = {-40.0f, 0.0f, 40.0f, 140.0f, 180.0f, 220.0f};
+    const float ang = degrees[i % 6] * kPi / 180.0f;
+    return Vec3f(std::cos(ang) * kHaloAcross * grow, std::sin(ang) * kHaloUp * grow, 0);
+}
+engine::Mesh halo(float size, const Vec4f& a, const Vec4f& b) {
+    engine::Mesh m;
+    for (int i = 0; i < 6; ++i) kit::add(m, sparkle(i % 3 == 1 ? size : size * 0.7f, i % 2 ? b : a), haloPoint(i), Vec3f(0, 0, 20.0f * float(i)));
+    return m;
+}
+
 engine::MeshPtr cachedMesh(const std::string& name, engine::Mesh (*make)()) {
     static std::map<std::string, engine::MeshPtr> meshes;
     engine::MeshPtr& mesh = meshes[name];
@@ -141,53 +168,50 @@ engine::Mesh coinBurst() {
 }
 
 engine::Mesh bootsBurst() {
-    engine::Mesh m = burst(6, 1.6f, 0.8f, pal::srgb(0x6ab8ff), pal::wingWhite, pal::srgb(0x4aa8ff));
-    // White feathers flying out.
-    for (int i = 0; i < 6; ++i) {
-        const float ang = 2.0f * kPi * (float(i) + 0.5f) / 6.0f;
-        kit::add(m, MeshBuilder::box(Vec3f(0.16f, 0.7f, 0.05f), pal::wingWhite), Vec3f(std::cos(ang) * 2.2f, std::sin(ang) * 2.2f, 0),
-                 Vec3f(0, 0, ang * 180.0f / kPi - 90.0f));
-    }
+    engine::Mesh m = halo(0.8f, pal::srgb(0x6ab8ff), pal::wingWhite);
+    // White feathers fanned out on either side: wings.
+    for (float sx : {-1.0f, 1.0f})
+        for (int i = 0; i < 3; ++i)
+            kit::add(m, MeshBuilder::box(Vec3f(0.16f, 0.7f, 0.05f), pal::wingWhite), Vec3f(sx * (1.75f + 0.1f * i), 0.35f - 0.35f * i, 0),
+                     Vec3f(0, 0, sx * (-60.0f + 25.0f * i)));
     return m;
 }
 
 engine::Mesh doubleCoinsBurst() {
-    engine::Mesh m = burst(10, 1.8f, 0.9f, pal::srgb(0xffe23a), pal::srgb(0xff9a1a), pal::gold);
-    kit::add(m, sparkle(1.6f, pal::srgb(0xfff0a0)), Vec3f(0));
+    engine::Mesh m = halo(0.8f, pal::srgb(0xffe23a), pal::srgb(0xff9a1a));
+    // Gold coins tumbling in each column.
+    for (float sx : {-1.0f, 1.0f})
+        for (float y : {-0.55f, 0.55f})
+            kit::add(m, MeshBuilder::cylinder(0.22f, 0.06f, 10, pal::gold), Vec3f(sx * 1.25f, y, 0), Vec3f(90.0f, 0, sx * 25.0f));
     return m;
 }
 
 engine::Mesh magnetBurst() {
-    engine::Mesh m = burst(8, 1.7f, 0.8f, pal::srgb(0xff4048), pal::steel, pal::magnetRed);
-    // Zigzag sparks between the ring and the middle: the pull.
-    for (int i = 0; i < 4; ++i) {
-        const float ang = 2.0f * kPi * float(i) / 4.0f + 0.4f;
-        for (int k = 0; k < 2; ++k) {
-            const float r = 0.7f + 0.5f * float(k);
-            kit::add(m, MeshBuilder::box(Vec3f(0.1f, 0.5f, 0.05f), pal::spark), Vec3f(std::cos(ang) * r, std::sin(ang) * r, 0),
-                     Vec3f(0, 0, ang * 180.0f / kPi + (k ? 30.0f : -30.0f)));
-        }
-    }
+    engine::Mesh m = halo(0.75f, pal::srgb(0xff4048), pal::steel);
+    // Zigzag sparks in each column: the pull.
+    for (float sx : {-1.0f, 1.0f})
+        for (int k = 0; k < 3; ++k)
+            kit::add(m, MeshBuilder::box(Vec3f(0.1f, 0.45f, 0.05f), k % 2 ? pal::spark : pal::magnetRed),
+                     Vec3f(sx * 1.2f, -0.5f + 0.5f * float(k), 0), Vec3f(0, 0, k % 2 ? 30.0f : -30.0f));
     return m;
 }
 
-// An effect whose burst sits `offset` from the effect's own origin, growing from `from` to
-// `to` times its size, but never wider than kBurstReach: the run's camera comes by soon after
-// and rides 4.36 above the street at the lowest point of its near plane.
+// An effect whose burst rides with the hero at `beside` from its feet, drifting by `drift` a
+// second, growing from `from` to `to` times its size. Left without a hero (a preview), the
+// burst sits at `beside` from where the run copies the effect (`at` from the hero).
 engine::GameObject* effect(engine::Engine& engine, const char* name, const engine::MeshPtr& mesh, double from, double to,
-                           const engine::Vec3& offset = engine::Vec3(0.0)) {
+                           const engine::Vec3& at, const engine::Vec3& beside, const engine::Vec3& drift = engine::Vec3(0.0)) {
     engine::GameObject* fx = engine.createObject(name);
     engine::GameObject* visual = engine.createObject("Burst", fx);
-    visual->transform().setLocalPosition(offset);
+    visual->transform().setLocalPosition(beside - at);
     visual->addComponent<engine::MeshRenderer>(mesh, effectMaterial());
-    Vec3f lo, hi;
-    mesh->bounds(lo, hi);
-    const double reach = std::max(glm::length(lo), glm::length(hi));
+    auto* ride = visual->addComponent<RideWithHero>();
+    ride->offset = beside;
+    ride->drift = drift;
     auto* pulse = visual->addComponent<EffectsPulse>();
     pulse->fromScale = from;
-    pulse->toScale = std::min(to, kBurstReach / reach);
+    pulse->toScale = to;
     pulse->duration = kPickupEffectSeconds * 0.6;
-    pulse->spin = engine::Vec3(0.0, 0.0, 160.0);
     return fx;
 }
 
@@ -249,19 +273,22 @@ engine::GameObject* buildPickup(engine::Engine& engine, const std::string& tag, 
 }
 
 engine::GameObject* buildCoinPickupEffect(engine::Engine& engine) {
-    // A quick flash that is gone before the camera, 10 behind the hero, comes by.
-    engine::GameObject* fx = effect(engine, "CoinPickupEffect", cachedMesh("CoinBurst", coinBurst), 1.1, 0.02, kCoinBurstOffset);
-    fx->findChild("Burst")->getComponent<EffectsPulse>()->duration = kCoinFlashSeconds;
+    engine::GameObject* fx = effect(engine, "CoinPickupEffect", cachedMesh("CoinBurst", coinBurst), kCoinSparkleScale,
+                                    0.02 * kCoinSparkleScale, kCoinEffectAt, kCoinSparkleBeside, kCoinSparkleDrift);
+    auto* pulse = fx->findChild("Burst")->getComponent<EffectsPulse>();
+    pulse->duration = kCoinFlashSeconds;
+    pulse->spin = engine::Vec3(0.0, 0.0, 160.0);
     return fx;
 }
 engine::GameObject* buildBootsPickupEffect(engine::Engine& engine) {
-    return effect(engine, "BootsPickupEffect", cachedMesh("BootsBurst", bootsBurst), 0.2, 1.4);
+    return effect(engine, "BootsPickupEffect", cachedMesh("BootsBurst", bootsBurst), 0.8, 1.0, kPowerUpEffectAt, kHaloAround);
 }
 engine::GameObject* buildDoubleCoinsPickupEffect(engine::Engine& engine) {
-    return effect(engine, "DoubleCoinsPickupEffect", cachedMesh("DoubleCoinsBurst", doubleCoinsBurst), 0.2, 1.4);
+    return effect(engine, "DoubleCoinsPickupEffect", cachedMesh("DoubleCoinsBurst", doubleCoinsBurst), 0.8, 1.0, kPowerUpEffectAt,
+                  kHaloAround);
 }
 engine::GameObject* buildMagnetPickupEffect(engine::Engine& engine) {
-    return effect(engine, "MagnetPickupEffect", cachedMesh("MagnetBurst", magnetBurst), 0.2, 1.4);
+    return effect(engine, "MagnetPickupEffect", cachedMesh("MagnetBurst", magnetBurst), 0.8, 1.0, kPowerUpEffectAt, kHaloAround);
 }
 
 const engine::MaterialPtr& treasureEffectMaterial() {
@@ -284,13 +311,17 @@ engine::GameObject* buildTreasureEffect(engine::Engine& engine) {
     }();
     engine::GameObject* fx = engine.createObject("TreasureEffect");
     engine::GameObject* card = engine.createObject("Card", fx);
-    // Stands up facing the runner (and the camera behind it).
-    card->transform().setLocalPosition(kTreasureCardOffset);
+    // Stands up facing the runner (and the camera behind it) until the view's pin places it.
     card->transform().setLocalEulerAngles(engine::Vec3(-90.0, 0.0, 0.0));
     card->addComponent<engine::MeshRenderer>(mesh, treasureEffectMaterial());
+    auto* pin = card->addComponent<PinToView>();
+    pin->across = kTreasureCardAcross;
+    pin->up = kTreasureCardUp;
+    pin->depth = kTreasureCardDepth;
+    pin->euler = engine::Vec3(-90.0, 0.0, 0.0);
     auto* pulse = card->addComponent<EffectsPulse>();
-    pulse->fromScale = 0.4;
-    pulse->toScale = 1.0;
+    pulse->fromScale = 0.4 * kTreasureCardScale;
+    pulse->toScale = kTreasureCardScale;
     pulse->duration = 0.35;
     return fx;
 }

@@ -2,6 +2,7 @@
 
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/art/ClearViewOfHero.h"
 #include "game/art/StreetBuildings.h"
 #include "game/art/StreetMaterials.h"
 #include "game/art/Pickups.h"
@@ -63,6 +64,12 @@ engine::GameObject* buildObstacleSegment(engine::Engine& engine, int variant,
         box->isTrigger = false;
         box->size = p.prop->colliderSize;
         box->center = p.prop->colliderCenter;
+        // A cloth to roll under stands between the camera and the hero once the hero is past it.
+        if (p.prop->kind == ObstacleKind::Roll) {
+            auto* clear = obstacle->addComponent<ClearViewOfHero>();
+            clear->frontZ = p.prop->colliderCenter.z - 0.5 * p.prop->colliderSize.z;
+            clear->backZ = p.prop->colliderCenter.z + 0.5 * p.prop->colliderSize.z;
+        }
     }
     addPickups(engine, segment, pickups);
     return segment;

@@ -185,13 +185,33 @@ void addHouse(engine::Mesh& m, float side, float z0, const House& h) {
     }
 }
 
+// A ring of quads round an upright cylinder showing an atlas cell all round (a tiled band).
+void addBand(engine::Mesh& m, const Vec3f& base, float radius, float height, int faces, AtlasCell cell, const Vec4f& color) {
+    for (int i = 0; i < faces; ++i) {
+        const float a0 = 6.2831853f * float(i) / float(faces), a1 = 6.2831853f * float(i + 1) / float(faces);
+        const Vec3f p0 = base + Vec3f(std::sin(a0) * radius, 0, std::cos(a0) * radius);
+        const Vec3f p1 = base + Vec3f(std::sin(a1) * radius, 0, std::cos(a1) * radius);
+        m.append(kit::quad(p0, p1, p1 + Vec3f(0, height, 0), p0 + Vec3f(0, height, 0), cell, color));
+    }
+}
+
 void addMinaret(engine::Mesh& m, float side, float z) {
     const Vec3f base = onSide(side, kHouseFrontX + kHouseDepth + 2.5f, 0.0f, z);
     kit::add(m, kit::plain(MeshBuilder::box(Vec3f(3.2f, 12.0f, 3.2f), pal::sandstoneLight)), base + Vec3f(0, 6.0f, 0));
+    // Arched windows on the base's faces and a band of tiles along its top.
+    for (int k = 0; k < 4; ++k)
+        kit::add(m, kit::archPanel(1.1f, 2.4f, 0.18f, 6, pal::sandstoneDark, pal::windowDark, AtlasCell::Lattice),
+                 base + Vec3f(std::sin(1.5708f * float(k)) * 1.62f, 7.0f, std::cos(1.5708f * float(k)) * 1.62f),
+                 Vec3f(0, 180.0f + 90.0f * float(k), 0));
+    addBand(m, base + Vec3f(0, 10.6f, 0), 1.63f * 1.414f, 0.9f, 4, AtlasCell::Mosaic, pal::white);
     kit::add(m, kit::plain(MeshBuilder::cylinder(1.2f, 10.0f, 8, pal::whitewash)), base + Vec3f(0, 12.0f, 0));
+    // Tiled rings up the shaft and under the balcony.
+    addBand(m, base + Vec3f(0, 15.0f, 0), 1.22f, 0.7f, 8, AtlasCell::Mosaic, pal::white);
+    addBand(m, base + Vec3f(0, 19.2f, 0), 1.22f, 1.0f, 8, AtlasCell::Mosaic, pal::white);
     kit::add(m, kit::plain(MeshBuilder::cylinder(1.7f, 0.5f, 8, pal::sandstoneDark)), base + Vec3f(0, 20.5f, 0));
     kit::add(m, kit::plain(MeshBuilder::cylinder(1.75f, 0.7f, 8, pal::turquoiseDeep)), base + Vec3f(0, 21.0f, 0));
     kit::add(m, kit::plain(MeshBuilder::cylinder(0.9f, 3.5f, 8, pal::whitewash)), base + Vec3f(0, 22.0f, 0));
+    addBand(m, base + Vec3f(0, 23.2f, 0), 0.92f, 1.2f, 8, AtlasCell::Lattice, pal::white);
     kit::add(m, kit::plain(MeshBuilder::onionDome(0.95f, 1.25f, 2.6f, 8, pal::gold)), base + Vec3f(0, 25.5f, 0));
     kit::add(m, kit::plain(MeshBuilder::cylinder(0.07f, 1.1f, 4, pal::goldDeep)), base + Vec3f(0, 28.0f, 0));
 }

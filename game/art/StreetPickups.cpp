@@ -100,7 +100,7 @@ std::vector<std::vector<PickupSpot>> coinLinesOf(int variant) {
     // Crates across the street, then a wall over the middle and right lanes.
     case 7:
         return {w().arc(0, mid(0)).run(0, 25, 48).take(), w().arc(1, mid(0), 0.0).run(0, 25, 48).take(),
-                w().arc(1, mid(0), 0.0).run(0, 25, 34).run(1, 46, 48).take()};
+                w().arc(1, mid(0), 0.0).run(0, 25, 32).run(1, 46, 48).take()};
     default:
         if (variant >= kFirstCalmVariant && variant < kObstacleVariants) {
             const std::vector<std::vector<CoinStroke>> strokeLines = variant < kFirstBusyVariant
@@ -224,13 +224,7 @@ StretchPickupLayout stretchPickupLayout(int variant) {
             out.powerUps[k].tag = *(at + 1 == kinds.end() ? kinds.begin() : at + 1);
         }
     }
-    // A slot takes the place of the coins it would overlap: when it shows, it sits in the line.
-    for (const PickupSlot& slot : out.powerUps)
-        for (std::vector<PickupSpot>& line : out.coinLines)
-            std::erase_if(line, [&](const PickupSpot& c) {
-                const double dx = c.x - slot.at.x, dy = c.y - slot.at.y, dz = c.z - slot.at.z;
-                return std::sqrt(dx * dx + dy * dy + dz * dz) < kCoinTriggerRadius + kPickupTriggerRadius;
-            });
+    // The lines keep every coin: a slot's coins make way only when the slot shows (ObRandom).
     out.airCoins = airCoinsOf(variant);
     return out;
 }

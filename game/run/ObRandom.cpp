@@ -35,8 +35,17 @@ void ObRandom::onStart() {
             chosenPowerUp = slot;
             show(powerUp[static_cast<size_t>(slot)], true);
             if (powerUp[static_cast<size_t>(slot)]) shownPowerUpId = powerUp[static_cast<size_t>(slot)]->id();
+            makeWayFor(powerUp[static_cast<size_t>(slot)]);
         }
     }
+}
+
+void ObRandom::makeWayFor(engine::GameObject* shownSlot) {
+    engine::GameObject* line = shownLine();
+    if (!line || !shownSlot || slotReach <= 0.0) return;
+    const engine::Vec3 at = shownSlot->transform().position();
+    for (engine::Transform* coin : line->transform().children())
+        if (glm::distance(coin->position(), at) < slotReach) show(&coin->gameObject(), false);
 }
 
 void ObRandom::onUpdate() {

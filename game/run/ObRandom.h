@@ -19,6 +19,9 @@ public:
     engine::GameObject* airCoin = nullptr;
     // The hero's placement, found at start through the tag "Player".
     engine::Transform* tPlayer = nullptr;
+    // Coins of the shown arrangement closer than this to the power-up shown make way for it
+    // (0: none do). Coins under a slot that stays empty keep their place in the line.
+    double slotReach = 0.0;
 
     // Straight-line distances from the hero inside which the air coins may come on (above
     // kAirCoinsNear, below kAirCoinsFar) and beyond which they go off.
@@ -44,6 +47,8 @@ public:
 
     // Picks the coin arrangement and the power-up.
     void onStart() override;
+    // Hides the shown arrangement's coins within slotReach of the slot shown.
+    void makeWayFor(engine::GameObject* shownSlot);
     // Switches the air coins by the hero's distance and flight.
     void onUpdate() override;
     const char* typeName() const override { return "ObRandom"; }

@@ -17,10 +17,11 @@ namespace game {
 namespace {
 
 // ---- The values of the line-up, in one place.
-// Two rows of two: the first two heroes in front, the others behind and between them.
-const engine::Vec3 kPlaces[4] = {{1.25, 0.0, 0.0}, {-1.25, 0.0, 0.0}, {1.25, 0.0, 4.2}, {-1.25, 0.0, 4.2}};
-const engine::Vec3 kCameraPosition(0.0, 6.2, -9.5);
-const engine::Vec3 kCameraEuler(18.0, 0.0, 0.0);
+// One shallow arc of four, the first hero at the left of the picture, the outer two a step
+// back, so that every hero shows whole.
+const engine::Vec3 kPlaces[4] = {{-2.85, 0.0, 0.6}, {-0.95, 0.0, 0.0}, {0.95, 0.0, 0.0}, {2.85, 0.0, 0.6}};
+const engine::Vec3 kCameraPosition(0.0, 4.6, -12.5);
+const engine::Vec3 kCameraEuler(11.0, 0.0, 0.0);
 constexpr double kCameraFieldOfView = 56.0;
 const engine::Vec4f kFloor = palette::sandstone;
 

@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/art/Effects.h"
+#include "game/art/Skyline.h"
 #include "game/art/HeroClips.h"
 #include "game/art/HeroOutfit.h"
 #include "game/art/HeroRig.h"
@@ -302,10 +303,13 @@ void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
                                                       engine::identityQuat());
     trailing->setName("TrailingFloor");
     trailing->addComponent<TrailingFloor>()->track = track;
+    // The town beyond the street's houses, out to the haze.
+    buildSkyline(engine);
 
     // After the hero, so that it starts with the run's starting speed.
     auto* bend = engine.createObject("ShaderSeting")->addComponent<ShaderSeting>();
     bend->blocksMaterialList = art.bentMaterials;
+    bend->blocksMaterialList.push_back(skylineMaterial());
     bend->moveX = kSwayX;
     bend->moveY = kSwayY;
     bend->distance = kBendDistance;

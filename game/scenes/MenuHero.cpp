@@ -11,6 +11,7 @@
 #include "game/art/HeroRig.h"
 #include "game/art/Palette.h"
 #include "game/menu/CharRotate.h"
+#include "game/menu/KnifeShowcase.h"
 #include "game/menu/characterCustomization.h"
 #include "game/run/AnimationManager.h"
 
@@ -69,6 +70,8 @@ engine::GameObject* buildMenuHero(engine::Engine& engine) {
     hero->addComponent<CharRotate>()->Player = &hero->transform();
     // The stand wears the saved outfit outside the shop too (and again when Escape closes it).
     hero->addComponent<characterCustomization>()->setRig(findHeroOutfit(hero));
+    // While the knives are browsed, the knife is held up beside the hero to be seen.
+    hero->addComponent<KnifeShowcase>()->setRig(findHeroOutfit(hero));
     return hero;
 }
 

@@ -1,6 +1,7 @@
 #include "game/scenes/StretchPickups.h"
 
 #include "engine/core/GameObject.h"
+#include "game/art/Pickups.h"
 #include "game/run/ObRandom.h"
 
 namespace game {
@@ -27,6 +28,8 @@ std::vector<engine::Template> withStretchPickups(const std::vector<engine::Templ
             chooser->coinLine = childrenOf(stretch->findChild("CoinLines"));
             chooser->powerUp = childrenOf(stretch->findChild("PowerUps"));
             chooser->airCoin = stretch->findChild("AirCoins");
+            // A power-up shown takes the place of the coins it would overlap in the line.
+            chooser->slotReach = kCoinTriggerRadius + kPickupTriggerRadius;
             return stretch;
         });
     return wrapped;

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -240,6 +241,113 @@ TEST(CameraClearanceBotTest, TheFollowingCameraIsNeverSwallowedByAnObstacle) {
         }
         EXPECT_EQ(inside, 0) << "seed " << seed << ", first: " << firstInside;
         EXPECT_EQ(covered, 0) << "seed " << seed << ", first: " << firstCovered;
+        engine::PreferenceStore::instance().deleteAll();
+        engine::Log::setStderr(true);
+    }
+}
+
+TEST(CameraClearanceBotTest, TheNearPlaneCutsATallObstacleInFewFramesAfterTheLaneChanges) {
+    // The lagging camera follows the hero out of a tall obstacle's lane a little late: for a
+    // frame or two the near plane can graze the obstacle's box (its eaves: the box stands
+    // past the visible wall). The perfect bot over a minute and a half of seed 41, where this
+    // was seen most: the share of frames whose near plane reaches into a tall obstacle's box
+    // stays small, and never is the camera itself inside one.
+    engine::Log::setStderr(false);
+    engine::PreferenceStore::instance().deleteAll();
+    runtest::resetSharedRunState();
+    engine::Engine eng;
+    eng.random().setSeed(41);
+    game::GameSettings settings;
+    settings.autopilot = true;
+    settings.autopilotMeasure = true;
+    game::registerGame(eng, settings);
+    eng.loadSceneNow("main");
+    const int frames = 90 * 60;
+    int cut = 0, swallowed = 0;
+    for (int f = 0; f < frames; ++f) {
+        eng.input().beginFrame();
+        eng.runFrame(1.0 / 60.0);
+        auto* cam = eng.componentsOfType<engine::Camera>().at(0);
+        const engine::Transform& t = cam->gameObject().transform();
+        const Vec3 eye = t.position(), fwd = t.forward(), up = t.up(), right = t.right();
+        const double n = cam->nearClipPlane, ty = std::tan(glm::radians(cam->fieldOfView) * 0.5), tx = ty * kAspect;
+        auto inside = [&](const Vec3& p) {
+            for (engine::BoxCollider* b : eng.componentsOfType<engine::BoxCollider>()) {
+                if (!b->gameObject().compareTag("Blocks") || !b->gameObject().activeInHierarchy() || b->size.y < 9.0) continue;
+                const Vec3 local = b->gameObject().transform().inverseTransformPoint(p) - b->center;
+                if (std::abs(local.x) < b->size.x * 0.5 && std::abs(local.y) < b->size.y * 0.5 && std::abs(local.z) < b->size.z * 0.5)
+                    return true;
+            }
+            return false;
+        };
+        swallowed += inside(eye) ? 1 : 0;
+        bool any = false;
+        for (int i = -2; i <= 2 && !any; ++i)
+            for (int j = -2; j <= 2 && !any; ++j) any = inside(eye + fwd * n + up * (ty * n * j / 2.0) + right * (tx * n * i / 2.0));
+        cut += any ? 1 : 0;
+    }
+    const double share = double(cut) / frames;
+    RecordProperty("nearPlaneCutsPercent", std::to_string(100.0 * share));
+    std::printf("near plane in a tall obstacle's box: %d of %d frames (%.2f %%)\n", cut, frames, 100.0 * share);
+    EXPECT_EQ(swallowed, 0);
+    EXPECT_LT(share, 0.02);
+    engine::PreferenceStore::instance().deleteAll();
+    engine::Log::setStderr(true);
+}
+
+TEST(CameraClearanceBotTest, NothingSolidStandsBetweenTheCameraAndTheHero) {
+    // A cloth the hero rolls under is between the camera and the hero for a moment after: it
+    // is drawn see-through then. Over the runs where it was seen (the plain bot on seed 4, the
+    // human-like bot on seed 21), no obstacle drawn solid crosses the sight line from the
+    // camera to the hero's hips, chest or head.
+    struct Case {
+        uint64_t seed;
+        bool human;
+        double seconds;
+    } cases[] = {{4, false, 30.0}, {21, true, 35.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        engine::Log::setStderr(false);
+        engine::PreferenceStore::instance().deleteAll();
+        runtest::resetSharedRunState();
+        engine::Engine eng;
+        eng.random().setSeed(c.seed);
+        game::GameSettings settings;
+        settings.autopilot = true;
+        settings.autopilotHuman = c.human;
+        settings.humanSeed = c.seed;
+        game::registerGame(eng, settings);
+        eng.loadSceneNow("main");
+        int hidden = 0, faded = 0;
+        std::string first;
+        for (int f = 0; f < int(c.seconds * 60.0); ++f) {
+            eng.input().beginFrame();
+            eng.runFrame(1.0 / 60.0);
+            if (game::Controller::iDie) break;
+            auto* cam = eng.componentsOfType<engine::Camera>().at(0);
+            const Vec3 eye = cam->gameObject().transform().position();
+            const Vec3 feet = eng.componentsOfType<game::Controller>().at(0)->transform().position();
+            for (engine::BoxCollider* b : eng.componentsOfType<engine::BoxCollider>()) {
+                if (!b->gameObject().compareTag("Blocks") || !b->gameObject().activeInHierarchy()) continue;
+                auto* r = b->gameObject().getComponent<engine::MeshRenderer>();
+                if (!r) continue;
+                const bool solid = r->material->shader() != engine::ShaderKind::Transparent;
+                for (double y : {1.0, 2.2, 3.0}) {
+                    const Vec3 to = feet + Vec3(0.0, y, 0.0) - eye;
+                    const double d = rayToBox(eye, glm::normalize(to), *b);
+                    if (d < cam->nearClipPlane || d > glm::length(to) - 0.5) continue;
+                    if (!solid) {
+                        ++faded;
+                        break;
+                    }
+                    if (!hidden++) first = b->gameObject().name() + " at " + std::to_string(f / 60.0) + " s";
+                    break;
+                }
+            }
+        }
+        EXPECT_EQ(hidden, 0) << "first: " << first;
+        // The cloths were there to be seen through.
+        EXPECT_GT(faded, 0);
         engine::PreferenceStore::instance().deleteAll();
         engine::Log::setStderr(true);
     }

@@ -163,6 +163,44 @@ TEST_F(ObRandomTest, EachDrawDecidesAsTheRuleSays) {
     EXPECT_TRUE(sawSlot && sawBigSlot && sawNoDraw);
 }
 
+TEST_F(ObRandomTest, CoinsMakeWayOnlyForAPowerUpThatShows) {
+    // One line of coins along z and two slots: coins near the slot shown are hidden, coins
+    // near a slot that stays empty keep their place.
+    struct Case {
+        const char* what;
+        std::vector<int> draws; // line, the 1-in-3 draw, the slot
+        double reach;
+        std::vector<bool> coinsShown;
+    } cases[] = {
+        {"no power-up drawn", {0, 1}, 1.6, {true, true, true, true, true}},
+        {"a slot past the last one", {0, 2, 7}, 1.6, {true, true, true, true, true}},
+        {"the first slot", {0, 2, 0}, 1.6, {false, false, true, true, true}},
+        {"the second slot", {0, 2, 1}, 1.6, {true, true, true, false, true}},
+        {"the first slot, nothing makes way", {0, 2, 0}, 0.0, {true, true, true, true, true}},
+    };
+    const double coinZ[] = {0.0, 2.2, 4.4, 8.8, 11.0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ObRandom* r = stretch(1, 2, engine::Vec3(0.0, 0.0, 100.0));
+        r->slotReach = c.reach;
+        std::vector<engine::GameObject*> coins;
+        for (double z : coinZ) {
+            engine::GameObject* coin = eng.createObject("Coin", r->coinLine[0]);
+            coin->transform().setLocalPosition(engine::Vec3(0.0, 0.0, z));
+            coins.push_back(coin);
+        }
+        // The slots at 1.0 (over the first two coins) and 8.0 (over the fourth), in the lane;
+        // 2.5 away across, a slot would not reach them.
+        r->powerUp[0]->transform().setLocalPosition(engine::Vec3(0.0, 0.0, 1.0));
+        r->powerUp[1]->transform().setLocalPosition(engine::Vec3(0.0, 0.0, 8.0));
+        for (int d : c.draws) eng.random().forceNext({d});
+        frame();
+        for (size_t i = 0; i < coins.size(); ++i) EXPECT_EQ(coins[i]->activeInHierarchy(), c.coinsShown[i]) << "coin " << i;
+        eng.destroy(&r->gameObject());
+        frame();
+    }
+}
+
 TEST_F(ObRandomTest, AStretchWithNothingToOfferStartsQuietly) {
     ObRandom* r = stretch(0, 0);
     r->airCoin = nullptr;

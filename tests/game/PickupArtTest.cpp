@@ -213,39 +213,35 @@ TEST_F(PickupArtTest, TheFourPickupEffectsAreDistinctLivelyBursts) {
 }
 
 TEST_F(PickupArtTest, EffectsShowWhereTheCameraSeesThem) {
-    // The run's camera: 7 above and 10 behind the hero, pitched 18 degrees down, near plane 3;
-    // its near plane's lowest point is 4.36 above the street.
-    const Vec3 camera(0.0, 7.0, -10.0);
-    const double pitch = glm::radians(18.0);
-    const Vec3 forward(0.0, -std::sin(pitch), std::cos(pitch));
+    // Where the effects show before the run moves them with the hero and the view (no hero and
+    // no camera here; the run's own checks are in EffectsClearanceTest).
     auto placed = [](GameObject* fx, const Vec3& at) {
         fx->transform().setPosition(at);
         return fx;
     };
-    // The coin's sparkle bursts where the coin was taken, by the hero's middle.
+    // The coin's sparkle, copied 13 up, 5 ahead and 1.5 right of the hero, shows beside the
+    // hero's right shoulder, clear of its body.
     GameObject* coin = placed(buildCoinPickupEffect(engine), Vec3(1.5, 13.0, 5.0));
     const Vec3 sparkle = coin->findChild("Burst")->transform().position();
-    EXPECT_LT(glm::length(sparkle - Vec3(0.0, 1.5, 1.0)), 1.5);
-    // The power-ups' bursts on the street ahead stay under the camera's path at their fullest.
+    EXPECT_GT(sparkle.x, 1.0);
+    EXPECT_LT(sparkle.x, 2.0);
+    EXPECT_NEAR(sparkle.y, 2.3, 0.5);
+    EXPECT_NEAR(sparkle.z, 0.0, 1.0);
+    // The power-ups' bursts, copied 2 up and 15 ahead, ring the hero: two columns beside it,
+    // nothing in the middle where the hero stands, and under the camera's path.
     for (GameObject* fx : {buildBootsPickupEffect(engine), buildDoubleCoinsPickupEffect(engine), buildMagnetPickupEffect(engine)}) {
         placed(fx, Vec3(0.0, 2.0, 15.0));
         GameObject* burst = fx->findChild("Burst");
-        Vec3f lo, hi;
-        burst->getComponent<MeshRenderer>()->mesh->bounds(lo, hi);
-        const double reach = std::max(glm::length(lo), glm::length(hi)) * burst->getComponent<EffectsPulse>()->toScale;
-        EXPECT_LT(burst->transform().position().y + reach, 4.36) << fx->name();
-        EXPECT_GT(reach, 1.0) << fx->name();
+        EXPECT_NEAR(burst->transform().position().z, 0.0, 1e-9) << fx->name();
+        const Mesh& m = *burst->getComponent<MeshRenderer>()->mesh;
+        const double from = burst->getComponent<EffectsPulse>()->fromScale;
+        double highest = -1e9;
+        for (const Vec3f& p : m.positions) {
+            EXPECT_GT(std::abs(p.x) * from, 0.65) << fx->name();
+            highest = std::max(highest, burst->transform().position().y + p.y);
+        }
+        EXPECT_LT(highest, 4.36) << fx->name();
     }
-    // The treasure card, copied 7.5 up and 7 behind the hero, lies beyond the near plane and
-    // inside the view, above the hero.
-    GameObject* treasure = placed(buildTreasureEffect(engine), Vec3(0.0, 7.5, -7.0));
-    const Vec3 card = treasure->findChild("Card")->transform().position() - camera;
-    const double depth = glm::dot(card, forward);
-    EXPECT_GT(depth, 3.0 + 1.0);
-    // How high on the screen a point shows: its height in the view over its depth.
-    auto screenUp = [&](const Vec3& rel) { return (rel.y * std::cos(pitch) + rel.z * std::sin(pitch)) / glm::dot(rel, forward); };
-    EXPECT_LT(std::abs(screenUp(card)), std::tan(glm::radians(31.0)) * 0.8);
-    EXPECT_GT(screenUp(card), screenUp(Vec3(0.0, 4.0, 0.0) - camera));
 }
 
 TEST(IconCanvasTest, ShapesCoverTheirPixelsWithSoftEdges) {

@@ -104,11 +104,15 @@ TEST_F(StreetArtEffectsTest, PulseGrowsOnceOrBreathes) {
 }
 
 TEST_F(StreetArtEffectsTest, StartEffectGrowsAndSpinsWhileItRuns) {
+    // The ring lies on the street round the hero's feet: it widens and turns about the upright.
     GameObject* fx = engine.instantiate(buildStartEffect);
-    const double startScale = fx->transform().localScale().x;
+    GameObject* ring = fx->findChild("Ring");
+    ASSERT_NE(ring, nullptr);
+    const double startScale = ring->transform().localScale().x;
     for (int i = 0; i < 30; ++i) engine.runFrame(1.0 / 60.0);
-    EXPECT_GT(fx->transform().localScale().x, startScale * 3.0);
-    EXPECT_GT(std::fabs(fx->transform().localEulerAngles().z), 1.0);
+    EXPECT_GT(ring->transform().localScale().x, startScale * 3.0);
+    EXPECT_GT(std::fabs(ring->transform().localEulerAngles().y), 1.0);
+    EXPECT_NEAR(ring->transform().localEulerAngles().x, 0.0, 1e-6);
 }
 
 TEST_F(StreetArtEffectsTest, AtlasCellsAreSeparateAndThePlainCellIsWhite) {

@@ -102,6 +102,8 @@ TEST_F(StretchPickupsTest, EachWrappedCopyGetsAChooserOverItsOwnChildren) {
             EXPECT_FALSE(chooser->coinLine.empty());
             EXPECT_FALSE(chooser->powerUp.empty());
             EXPECT_NE(chooser->airCoin, nullptr);
+            // A power-up shown takes the place of the coins its pickable would touch.
+            EXPECT_DOUBLE_EQ(chooser->slotReach, kCoinTriggerRadius + kPickupTriggerRadius) << i;
         }
         EXPECT_NE(a->getComponent<ObRandom>()->coinLine.front(), b->getComponent<ObRandom>()->coinLine.front());
     }
@@ -141,10 +143,14 @@ TEST_F(StretchPickupsTest, CoinsAndSlotsStandInTheLanesWithoutOverlapping) {
                 EXPECT_NE(laneOf(line[a].origin.x), -1) << i << " coin at x " << line[a].origin.x;
                 for (size_t b = a + 1; b < line.size(); ++b)
                     EXPECT_GE(glm::length(line[a].centre - line[b].centre), line[a].radius + line[b].radius) << i;
-                // A slot's pickable never sits on a coin of any arrangement.
-                for (const Pickable& slot : slots)
-                    EXPECT_GE(glm::length(slot.centre - line[a].centre), slot.radius + line[a].radius)
+                // A slot's pickable that sits on a coin of an arrangement is near enough for the
+                // coin to make way when the slot shows (the reach the run's chooser is given;
+                // coins under a slot that stays empty keep their place).
+                for (const Pickable& slot : slots) {
+                    if (glm::length(slot.centre - line[a].centre) >= slot.radius + line[a].radius) continue;
+                    EXPECT_LT(glm::length(slot.origin - line[a].origin), kCoinTriggerRadius + kPickupTriggerRadius)
                         << i << " " << slot.tag << " at z " << slot.origin.z;
+                }
             }
         }
         for (const Pickable& slot : slots) {
