@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
 #include "game/art/Effects.h"
 #include "game/art/HeroClips.h"
 #include "game/art/HeroOutfit.h"
@@ -34,12 +35,15 @@
 #include "game/run/itemAbsorb.h"
 #include "game/run/ShaderSeting.h"
 #include "game/scenes/PowerUpColumn.h"
+#include "game/scenes/RunFeedback.h"
 #include "game/scenes/RunHud.h"
 #include "game/scenes/StretchPickups.h"
 #include "game/services/AudiosManager.h"
 #include "game/services/ZarvinAds.h"
 
 #include <algorithm>
+#include <chrono>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -278,7 +282,14 @@ void buildEnvironment(engine::Engine& engine) {
 
 } // namespace
 
+uint64_t freshRunSeed() {
+    std::random_device device;
+    const uint64_t high = device();
+    return (high << 32) ^ uint64_t(device()) ^ uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
 void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
+    if (settings.freshSeedEachRun) engine.random().setSeed(freshRunSeed());
     // The bot's and the keys' drags must reach the input before the hero reads it: they come first.
     if (settings.autopilot) {
         auto* bot = engine.createObject("Autopilot")->addComponent<Autopilot>();
@@ -319,6 +330,14 @@ void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
     for (itemAbsorb* pickup : engine.componentsOfType<itemAbsorb>()) pickup->pwList = powerColumn;
     buildRunPanels(engine, hud, powerColumn);
     ZarvinAds::ensure(engine);
+    // After the camera (its shake comes after the follow) and over the panels.
+    auto* feedback = engine.createObject("RunFeedback")->addComponent<RunFeedback>();
+    feedback->control = hud.control;
+    feedback->canvas = hud.canvas;
+    feedback->pausePanel = hud.pausePanel;
+    // Continue counts 3-2-1 before the hero runs again.
+    if (engine::GameObject* resume = hud.pausePanel->findChild(std::string("PauseCard/") + runButton::resume))
+        if (auto* button = resume->getComponent<engine::Button>()) button->onClick = [feedback] { feedback->continueAfterCountdown(); };
 
     auto* sound = engine.createObject("AudiosManager")->addComponent<AudiosManager>();
     sound->backgroundClip = Music::background();
