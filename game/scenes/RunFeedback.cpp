@@ -14,7 +14,6 @@
 #include "game/services/PlayerSettings.h"
 #include "game/services/SavedKeys.h"
 #include "game/services/UiSounds.h"
-#include "game/services/ZarvinAds.h"
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -83,25 +82,10 @@ void RunFeedback::onStart() {
     engine::GameObject* flash = hud::stretched(engine(), "DeathFlash", canvas);
     flash_ = hud::picture(flash, nullptr, Vec4f(kFlashColour.x, kFlashColour.y, kFlashColour.z, 0.0f));
     flash->setActive(false);
-    coinsToken_ = ZarvinAds::OnCoinsRewarded.subscribe([this](int n) {
-        balanceFrom_ = keys::getInt(keys::Coins) - n;
-        balanceTo_ = keys::getInt(keys::Coins);
-        if (rewardText_) rewardText_->text = fmt::format("+{} coins", n);
-        rewardAge_ = 0.0;
-    });
-    livesToken_ = ZarvinAds::OnLivesRewarded.subscribe([this](int n) {
-        balanceFrom_ = balanceTo_ = -1;
-        if (rewardText_) rewardText_->text = n == 1 ? std::string("+1 lamp") : fmt::format("+{} lamps", n);
-        rewardAge_ = 0.0;
-    });
-    subscribed_ = true;
-}
-
-void RunFeedback::onDestroyed() {
-    if (!subscribed_) return;
-    ZarvinAds::OnCoinsRewarded.unsubscribe(coinsToken_);
-    ZarvinAds::OnLivesRewarded.unsubscribe(livesToken_);
-    subscribed_ = false;
+    if (control) {
+        lastPaid_ = control->lcoin;
+        lastLamps_ = control->lCount;
+    }
 }
 
 void RunFeedback::runSound(const char* name) {
@@ -219,7 +203,8 @@ void RunFeedback::death(double dt) {
             flash_->gameObject().setActive(false);
         }
     }
-    if (shakeAge_ >= 0.0) {
+    // A paused run holds its camera still: the shake waits too.
+    if (shakeAge_ >= 0.0 && !GameControll::pause) {
         shakeAge_ += dt;
         const double fade = std::max(0.0, 1.0 - shakeAge_ / shakeSeconds);
         const double a = shakeAmplitude * fade * fade;
@@ -232,8 +217,8 @@ void RunFeedback::death(double dt) {
 }
 
 void RunFeedback::onLateUpdate() {
-    // After the follow camera has placed itself this frame.
-    if (shake_.x == 0.0 && shake_.y == 0.0) return;
+    // After the follow camera has placed itself this frame (it stands still while paused).
+    if (GameControll::pause || (shake_.x == 0.0 && shake_.y == 0.0)) return;
     if (engine::Camera* cam = engine::Camera::main(engine())) {
         engine::Transform& t = cam->transform();
         t.setPosition(t.position() + shake_);
@@ -332,6 +317,25 @@ void RunFeedback::countdown(double dt) {
 }
 
 void RunFeedback::rewards(double dt) {
+    if (!control) return;
+    // A video's coins raise the run's start-of-run total; its lamp the lamps in hand without a
+    // lamp picked up on the street.
+    const int lampsPicked = pickup_ && pickup_->pickedCounts().count("Lamp") ? pickup_->pickedCounts().at("Lamp") : 0;
+    if (control->lcoin > lastPaid_ && rewardText_) {
+        const int n = control->lcoin - lastPaid_;
+        balanceFrom_ = lastPaid_ + GameControll::coin;
+        balanceTo_ = control->lcoin + GameControll::coin;
+        rewardText_->text = fmt::format("+{} coins", n);
+        rewardAge_ = 0.0;
+    } else if (control->lCount > lastLamps_ && lampsPicked == lampsSeen_ && rewardText_) {
+        const int n = control->lCount - lastLamps_;
+        balanceFrom_ = balanceTo_ = -1;
+        rewardText_->text = n == 1 ? std::string("+1 lamp") : fmt::format("+{} lamps", n);
+        rewardAge_ = 0.0;
+    }
+    lastPaid_ = control->lcoin;
+    lastLamps_ = control->lCount;
+    lampsSeen_ = lampsPicked;
     if (rewardAge_ < 0.0 || !rewardText_) return;
     if (rewardAge_ == 0.0) {
         rewardText_->gameObject().transform().parent()->gameObject().setActive(true);
@@ -343,7 +347,7 @@ void RunFeedback::rewards(double dt) {
     // The balance counts up to its new total over the first part of the show.
     if (balanceText_ && balanceTo_ >= 0) {
         const double c = std::min(1.0, u * 1.6);
-        balanceText_->text = fmt::format("Coins: {}", balanceFrom_ + int(std::lround((balanceTo_ - balanceFrom_) * c)));
+        balanceText_->text = fmt::format("Balance: {}", balanceFrom_ + int(std::lround((balanceTo_ - balanceFrom_) * c)));
     }
     if (rewardAge_ >= rewardSeconds * 2.0) {
         rewardAge_ = -1.0;

@@ -8,7 +8,6 @@
 // end, the revive, the revive offer's ticking and the game over.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
-#include "engine/core/Signal.h"
 
 #include <map>
 #include <string>
@@ -57,7 +56,6 @@ public:
     void onStart() override;
     void onUpdate() override;
     void onLateUpdate() override;
-    void onDestroyed() override;
     const char* typeName() const override { return "RunFeedback"; }
     void describe(nlohmann::json& out) const override;
 
@@ -111,8 +109,7 @@ private:
     engine::Text* balanceText_ = nullptr;
     double rewardAge_ = -1.0;
     int balanceFrom_ = 0, balanceTo_ = 0;
-    engine::Signal<int>::Token coinsToken_ = 0, livesToken_ = 0;
-    bool subscribed_ = false;
+    int lastPaid_ = 0, lastLamps_ = 0, lampsSeen_ = 0;
 };
 
 } // namespace game
