@@ -87,6 +87,7 @@ int main(int argc, char** argv) {
     settings.onlyStretch = opt.stretch;
     // A player's window (no seed, bot, replay, screenshot or measurement asked for) lays a new
     // street every run.
+    settings.guidance = opt.guided || (!opt.headless && !opt.autopilot && opt.inputFile.empty());
     settings.freshSeedEachRun = !opt.headless && !opt.seedGiven && !opt.autopilot && opt.inputFile.empty() &&
                                 opt.screenshotFile.empty() && opt.benchFrames == 0 && opt.stretch < 0;
     // The daily gift's date: a fixed local date for tests and demos, or the online time.

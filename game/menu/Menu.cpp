@@ -1,4 +1,7 @@
 #include "game/menu/Menu.h"
+
+#include "game/art/EventSounds.h"
+#include "game/services/UiSounds.h"
 #include "game/menu/SettingsMenu.h"
 
 #include "engine/audio/AudioSource.h"
@@ -83,7 +86,7 @@ void Menu::onUpdate() {
         show(iapPanel, false);
     }
     tnoAds->text = keys::getInt(keys::bunner) != 0 ? "Full!" : "999000";
-    if (keys::has(keys::Coins)) coins->text = std::to_string(keys::getInt(keys::Coins));
+    if (keys::has(keys::Coins) && !holdBalance) coins->text = std::to_string(keys::getInt(keys::Coins));
     showUpgrade(keys::m_LvL, magLevel, magnetP, tMagnit);
     showUpgrade(keys::b_LvL, botLevel, ShouseP, tShouses);
     showUpgrade(keys::k_LvL, koverLevel, KoverP, tKover);
@@ -118,6 +121,9 @@ void Menu::noADS() {
     if (balance >= kNoAdsPrice && keys::getInt(keys::bunner) == 0) {
         keys::setInt(keys::bunner, 1);
         keys::setInt(keys::Coins, balance - kNoAdsPrice);
+        UiSounds::play(sound::buy);
+    } else if (keys::getInt(keys::bunner) == 0) {
+        UiSounds::play(sound::cannotAfford);
     }
 }
 
@@ -125,9 +131,13 @@ void Menu::buyLevel(const SavedKey& key, int32_t level) {
     if (level < 0 || level >= kMaxLevel) return;
     const int32_t balance = keys::getInt(keys::Coins);
     const int32_t price = kUpgradePrice[level];
-    if (balance < price) return;
+    if (balance < price) {
+        UiSounds::play(sound::cannotAfford);
+        return;
+    }
     keys::setInt(key, level + 1);
     keys::setInt(keys::Coins, balance - price);
+    UiSounds::play(sound::buy);
 }
 
 void Menu::MagnetUp() { buyLevel(keys::m_LvL, magLevel); }

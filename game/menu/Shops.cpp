@@ -1,5 +1,8 @@
 #include "game/menu/Shops.h"
 
+#include "game/art/EventSounds.h"
+#include "game/services/UiSounds.h"
+
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Text.h"
@@ -59,9 +62,14 @@ void setText(engine::Text* t, const std::string& s) {
 
 // Pays for an item when the balance allows it: the owned flag, then the balance. True when paid.
 bool pay(const SavedKey& owned, int32_t price) {
-    if (keys::getInt(keys::Coins) < price) return false;
+    if (keys::getInt(keys::Coins) < price) {
+        // Something owned already is no refusal: only a price the balance cannot meet.
+        if (keys::getInt(owned) == 0) UiSounds::play(sound::cannotAfford);
+        return false;
+    }
     keys::setInt(owned, 1);
     keys::setInt(keys::Coins, keys::getInt(keys::Coins) - price);
+    UiSounds::play(sound::buy);
     return true;
 }
 
@@ -255,6 +263,9 @@ void Shops::BuyBtn() {
 }
 
 void Shops::SelectBtn() {
+    if ((charSelect && charId >= 0 && charId <= 3) || (capSelect && capId >= 0 && capId <= 3) ||
+        (knifSelect && knifeId >= 0 && knifeId <= 4) || (otherSelect && curObjectNumber >= 0 && curObjectNumber <= 2))
+        UiSounds::play(sound::select);
     if (charSelect && charId >= 0 && charId <= 3) {
         keys::setInt(keys::Player, charId + 1);
         playSelect();

@@ -22,6 +22,7 @@
 #include "game/scenes/ShopWindow.h"
 #include "game/services/AudiosManager.h"
 #include "game/services/DailyGift.h"
+#include "game/scenes/GiftCard.h"
 #include "game/services/PlayerSettings.h"
 
 #include <memory>
@@ -145,6 +146,12 @@ void buildMenuScene(engine::Engine& engine, const GameSettings& settings) {
     gift->giftProgress = banner.progress;
     // (Its creation step, the gift check, runs when the scene's build is done, with the
     // fields above in place.)
+    // The gift's card listens for the payment from its creation on, before the gift's start.
+    auto* card = engine.createObject("GiftCard")->addComponent<GiftCard>();
+    card->canvas = canvas;
+    card->menu = menu;
+    card->giftText = banner.text;
+    card->showCard = settings.guidance;
     auto* missions = engine.createObject("MissionsList")->addComponent<MissionsList>();
 
     screens->upgrades = buildMenuUpgradesPanel(engine, canvas, *menu);

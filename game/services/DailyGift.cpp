@@ -34,6 +34,8 @@ void DailyGift::onCreated() {
         const int64_t sum = int64_t(coinGift) + g.coins;
         keys::setInt(keys::Coins, int32_t(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max())));
         if (giftProgress) giftProgress->size = g.progress;
+        // The cycle restarts on a missed day: day n of it is n days in a row.
+        OnGiftPaid.raise(day + 1, g.coins, day + 1);
     });
 }
 

@@ -6,6 +6,7 @@
 // and the last gift's date are saved under "DaysCount" and "LastGiftDateTime".
 #include "engine/core/CalendarDate.h"
 #include "engine/core/Component.h"
+#include "engine/core/Signal.h"
 
 #include <cstdint>
 #include <functional>
@@ -46,6 +47,8 @@ public:
     bool CanUserGetGift = false;
     // Called with the day index when a gift is paid.
     std::function<void(int32_t)> OnUserWantGift;
+    // Raised when a gift has been paid: the day (1 to 5), the coins and the days in a row.
+    static inline engine::Signal<int32_t, int32_t, int32_t> OnGiftPaid;
     // The request sent when UseOnlineTime is set.
     std::string OnlineTimeUrl = "http://127.0.0.1:8086/utc/now";
     // The coin balance read when the object was created.
