@@ -19,6 +19,7 @@
 #include "game/art/Sounds.h"
 #include "game/art/Props.h"
 #include "game/art/StreetArt.h"
+#include "game/art/StreetObstaclesCalm.h"
 #include "game/menu/characterCustomization.h"
 #include "game/run/AnimationManager.h"
 #include "game/run/Autopilot.h"
@@ -35,6 +36,7 @@
 #include "game/run/itemAbsorb.h"
 #include "game/run/ShaderSeting.h"
 #include "game/scenes/PowerUpColumn.h"
+#include "game/scenes/GuidedStart.h"
 #include "game/scenes/RunFeedback.h"
 #include "game/scenes/RunHud.h"
 #include "game/scenes/StretchPickups.h"
@@ -302,6 +304,7 @@ void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
     buildCamera(engine);
 
     const StreetArt art = makeStreetArt();
+    GuidedStart* guides = nullptr;
     auto* track = engine.createObject("Generation")->addComponent<Generation>();
     track->buildPrefs = art.buildings;
     track->obstraclePrefs = withStretchPickups(art.obstacles);
@@ -313,6 +316,21 @@ void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
                                                       engine::identityQuat());
     trailing->setName("TrailingFloor");
     trailing->addComponent<TrailingFloor>()->track = track;
+
+    // A newcomer's first run: lessons laid into the street (after it, so that it starts
+    // after the street has chosen its first segments through it).
+    if (settings.guidance && settings.onlyStretch < 0 && GuidedStart::due()) {
+        auto* guide = engine.createObject("GuidedStart")->addComponent<GuidedStart>();
+        guide->track = track;
+        guide->floor = art.floor;
+        const int lessons[GuidedStart::kMoves] = {kFirstCalmVariant + 0, kFirstCalmVariant + 2, kFirstCalmVariant + 1};
+        for (int m = 0; m < GuidedStart::kMoves; ++m) {
+            guide->lesson[m] = track->obstraclePrefs[size_t(lessons[m])];
+            guide->lessonZ[m] = calmObstacleLayout(lessons[m] - kFirstCalmVariant).at(0).z;
+        }
+        track->nextObstacle = [guide](double z) { return guide->choose(z); };
+        guides = guide;
+    }
 
     // After the hero, so that it starts with the run's starting speed.
     auto* bend = engine.createObject("ShaderSeting")->addComponent<ShaderSeting>();
@@ -335,6 +353,7 @@ void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
     feedback->control = hud.control;
     feedback->canvas = hud.canvas;
     feedback->pausePanel = hud.pausePanel;
+    if (guides) guides->canvas = hud.canvas;
     // Continue counts 3-2-1 before the hero runs again.
     if (engine::GameObject* resume = hud.pausePanel->findChild(std::string("PauseCard/") + runButton::resume))
         if (auto* button = resume->getComponent<engine::Button>()) button->onClick = [feedback] { feedback->continueAfterCountdown(); };

@@ -2,9 +2,12 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Ui.h"
 #include "game/menu/ButtonHints.h"
 #include "game/menu/SettingsMenu.h"
+#include "game/scenes/GuidedStart.h"
 #include "game/scenes/MenuWidgets.h"
 
 namespace game {
@@ -13,7 +16,7 @@ namespace {
 using engine::Vec2;
 
 // ---- Layout on the 720x1280 canvas; rows are placed from the card's top-left corner.
-const Vec2 kCardSize(640.0, 1040.0);
+const Vec2 kCardSize(640.0, 1160.0);
 const Vec2 kTitlePos(0.0, -36.0), kTitleSize(560.0, 100.0);
 constexpr double kTitleFont = 64.0;
 constexpr double kFirstRowTop = 160.0;
@@ -115,6 +118,20 @@ SettingsMenu* buildSettingsPanel(engine::Engine& e, engine::GameObject* canvas) 
                                                Vec2(kSwitchX, rowY(row) - (kRowHeight - kSwitchSize.y) / 2.0), kSwitchSize,
                                                [menu, toggle] { (menu->*toggle)(); });
         *s.state = menuui::captionOf(b);
+    }
+
+    // The guided start once more: from the next run on, until its moves are made again.
+    {
+        const int row = 5;
+        rowLabel(e, card, row, "GuidedStartLabel", "Guided start", kToggleLabelSize);
+        engine::GameObject* b = menuui::button(e, card, settingsButton::replayGuide, MenuSkin::Sand, "", kSwitchFont, kTopLeft,
+                                               Vec2(kSwitchX, rowY(row) - (kRowHeight - kSwitchSize.y) / 2.0), kSwitchSize, {});
+        engine::Text* caption = menuui::captionOf(b);
+        caption->text = GuidedStart::due() ? "READY" : "REPLAY";
+        b->getComponent<engine::Button>()->onClick = [caption] {
+            GuidedStart::replay();
+            caption->text = "READY";
+        };
     }
 
     engine::Text* hint = menuui::label(e, card, "SettingsHint", "", kHintFont, menuInk::cream, Vec2(0.5, 0.0), kHintPos, kHintSize);
