@@ -25,7 +25,7 @@ using engine::Vec2;
 namespace {
 
 // The card in the middle of the canvas; its lines from the top.
-const Vec2 kCardSize(560.0, 600.0);
+const Vec2 kCardSize(560.0, 700.0);
 const Vec2 kTitlePos(0.0, -60.0);
 const Vec2 kDayPos(0.0, -140.0);
 const Vec2 kAmountPos(0.0, -240.0);

@@ -7,6 +7,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/art/EventSounds.h"
+#include "game/art/IconCanvas.h"
 #include "game/run/Controller.h"
 #include "game/run/GameControll.h"
 #include "game/run/Generation.h"
@@ -25,17 +26,29 @@ using engine::Vec2;
 namespace {
 
 // The hint in the lower middle of the canvas, clear of the lane ahead.
-const Vec2 kHintPosition(0.0, 250.0);
-const Vec2 kHintSize(620.0, 330.0);
-const Vec2 kTextPosition(0.0, 40.0);
+const Vec2 kHintPosition(0.0, 135.0);
+const Vec2 kHintSize(620.0, 250.0);
+const Vec2 kTextPosition(0.0, 30.0);
 // The finger's path from the centre of the hint, and its size.
-constexpr double kFingerTravel = 150.0;
+constexpr double kFingerTravel = 120.0;
 constexpr double kFingerSize = 84.0;
 constexpr double kFingerLoop = 1.0;
 constexpr int kTrail = 4;
 // SKIP under the top bar on the right.
-const Vec2 kSkipPosition(-24.0, -150.0);
+const Vec2 kSkipPosition(-24.0, -250.0);
 const Vec2 kSkipSize(170.0, 76.0);
+
+// A fingertip: a soft white disc with a pale ring, made once.
+engine::TexturePtr fingertip() {
+    static engine::TexturePtr texture;
+    if (texture) return texture;
+    IconCanvas c(64);
+    c.circle(32.0f, 32.0f, 30.0f, IconCanvas::hex(0xfff4dc, 0.35f));
+    c.circle(32.0f, 32.0f, 22.0f, IconCanvas::hex(0xffffff, 1.0f));
+    c.ring(32.0f, 32.0f, 22.0f, 25.0f, IconCanvas::hex(0x5a3010, 0.6f));
+    texture = c.toTexture("Fingertip");
+    return texture;
+}
 
 // The direction of each move's swipe on the canvas (y up).
 Vec2 swipeOf(int move, double time) {
@@ -95,15 +108,15 @@ void GuidedStart::build() {
     if (!canvas || panel_) return;
     engine::Engine& e = engine();
     panel_ = hud::element(e, "GuideHint", canvas, Vec2(0.5, 0.0), kHintPosition, kHintSize);
-    text_ = hud::label(e, "GuideText", hud::element(e, "GuideLine", panel_, Vec2(0.5, 0.0), kTextPosition, Vec2(kHintSize.x, 70.0)), "",
-                       40.0, hud::kCream);
+    text_ = hud::label(e, "GuideText", hud::element(e, "GuideLine", panel_, Vec2(0.5, 0.0), kTextPosition, Vec2(kHintSize.x, 110.0)), "",
+                       36.0, hud::kCream);
     for (int k = 0; k < kTrail; ++k) {
         engine::GameObject* dot = hud::element(e, "GuideTrail", panel_, Vec2(0.5, 0.6), Vec2(0.0), Vec2(kFingerSize, kFingerSize));
-        hud::picture(dot, hudRoundButton(), engine::Vec4f(1.0f, 0.96f, 0.86f, 0.0f));
+        hud::picture(dot, fingertip(), engine::Vec4f(1.0f, 1.0f, 1.0f, 0.0f));
         trail_.push_back(dot);
     }
     finger_ = hud::element(e, "GuideFinger", panel_, Vec2(0.5, 0.6), Vec2(0.0), Vec2(kFingerSize, kFingerSize));
-    hud::picture(finger_, hudRoundButton(), engine::Vec4f(1.0f, 1.0f, 1.0f, 0.95f));
+    hud::picture(finger_, fingertip(), engine::Vec4f(1.0f, 1.0f, 1.0f, 0.95f));
     key_ = hud::plate(e, "GuideKey", panel_, Vec2(0.5, 0.6), Vec2(0.0), Vec2(120.0, 120.0), PlateStyle::Brass, 18);
     keyGlyph_ = hud::label(e, "GuideKeyGlyph", key_, "\u2191", 72.0, hud::kInk);
     keyGlyph_->outlineColor = engine::Vec4f(0.0f);
@@ -119,6 +132,11 @@ void GuidedStart::build() {
 void GuidedStart::finish() {
     if (!active_) return;
     active_ = false;
+    if (holding_) {
+        // SKIP while the run holds: it goes on.
+        holding_ = false;
+        GameControll::pause = false;
+    }
     plan_.clear();
     keys::setInt(keys::GuideDone, 1);
     showHint(-1);
@@ -166,12 +184,66 @@ void GuidedStart::animateHint() {
     }
 }
 
+void GuidedStart::release(SwipeDirection made) {
+    holding_ = false;
+    tracking_ = false;
+    GameControll::pause = false;
+    Controller* hero = track->tPlayer->gameObject().getComponent<Controller>();
+    if (!hero) return;
+    // The hero makes the move the player made while the run held, in its next frame, as if
+    // the swipe had just come (its own order of physics and motion keeps the move whole).
+    hero->sSwipeDirection = made;
+}
+
+void GuidedStart::hold(double /*dt*/) {
+    // Someone let the run go (the pause panel's continue): it holds again.
+    const bool panelUp = pausePanel && pausePanel->activeInHierarchy();
+    if (!GameControll::pause && !panelUp) GameControll::pause = true;
+    if (panelUp) {
+        tracking_ = false;
+        return;
+    }
+    // The player's swipe, read as the hero reads it (the keys come as swipes too).
+    const engine::Input& in = input();
+    if (in.pointerPressed()) {
+        pressedAt_ = in.pointerPosition();
+        tracking_ = true;
+    }
+    if (!tracking_) return;
+    const engine::Vec2 d = in.pointerPosition() - pressedAt_;
+    Controller* hero = track->tPlayer->gameObject().getComponent<Controller>();
+    const float minLength = float(in.screenWidth()) / (hero ? hero->fSensitivity : 15.0f);
+    const SwipeDirection made = Controller::classify(float(d.x), float(d.y), minLength);
+    if (made == SwipeDirection::Null) {
+        if (in.pointerReleased()) tracking_ = false;
+        return;
+    }
+    tracking_ = false;
+    const int move = made == SwipeDirection::Left || made == SwipeDirection::Right ? 0 : made == SwipeDirection::Jump ? 1 : 2;
+    // Only the move the lesson asks for lets the run go on.
+    if (move != hint_) return;
+    done_[move] = true;
+    UiSounds::play(engine(), sound::select);
+    showHint(-1);
+    release(made);
+}
+
 void GuidedStart::onUpdate() {
     if (doneAge_ >= 0.0 && doneText_) {
         doneAge_ += time().deltaTime;
         if (doneAge_ >= doneSeconds) doneText_->gameObject().transform().parent()->gameObject().setActive(false);
     }
     if (!active_ || !track || !track->tPlayer) return;
+    if (holding_) {
+        hold(time().deltaTime);
+        animateHint();
+        if (!holding_) {
+            bool all = true;
+            for (bool d : done_) all = all && d;
+            if (all) finish();
+        }
+        return;
+    }
     const double heroZ = track->tPlayer->position().z;
     const double speed = std::max(1.0, double(Controller::speed) * 2.0);
     // The next lesson ahead of the hero (or right at it).
@@ -182,33 +254,33 @@ void GuidedStart::onUpdate() {
             break;
         }
     int want = -1;
-    if (ahead && !done_[int(ahead->move)]) {
+    if (ahead && !done_[int(ahead->move)] && !Controller::iDie) {
+        const int m = int(ahead->move);
         const double seconds = (ahead->z - heroZ) / speed;
-        if (seconds <= hintLeadSeconds) want = int(ahead->move);
-        // Too late for the move: the shield carries the hero through, and the lesson comes again.
-        if (seconds <= shieldLeadSeconds && !GameControll::SaveMe && !Controller::iDie) GameControll::SaveMe = true;
+        if (seconds <= hintLeadSeconds) want = m;
+        const bool onFoot = !Controller::iJump && !Controller::iFly;
+        if (seconds <= holdSeconds[m] && seconds > shieldLeadSeconds && onFoot && !GameControll::pause) {
+            // Just before the obstacle: the run holds for the move.
+            showHint(m);
+            holding_ = true;
+            tracking_ = false;
+            GameControll::pause = true;
+            animateHint();
+            return;
+        }
+        // Reached in the air, where the move cannot be made: the shield carries the hero
+        // through and the lesson comes again.
+        if (seconds <= shieldLeadSeconds && !GameControll::SaveMe) GameControll::SaveMe = true;
     }
     showHint(want);
-    // A move made while its hint shows is learnt.
-    if (hint_ >= 0 && !GameControll::pause) {
-        const SwipeDirection d = Controller::iDie ? SwipeDirection::Null : track->tPlayer->gameObject().getComponent<Controller>()->direction;
-        const int made = d == SwipeDirection::Left || d == SwipeDirection::Right ? 0 : d == SwipeDirection::Jump ? 1 : d == SwipeDirection::Duck ? 2 : -1;
-        if (made == hint_) {
-            done_[made] = true;
-            UiSounds::play(engine(), sound::select);
-            showHint(-1);
-        }
-    }
     animateHint();
-    bool all = true;
-    for (bool d : done_) all = all && d;
-    if (all) finish();
 }
 
 void GuidedStart::describe(nlohmann::json& out) const {
     out["active"] = active_;
     out["done"] = {done_[0], done_[1], done_[2]};
     out["hint"] = hint_;
+    out["holding"] = holding_;
 }
 
 } // namespace game

@@ -32,6 +32,7 @@
 #include "game/run/FX_Die.h"
 #include "game/run/Generation.h"
 #include "game/run/Magnet.h"
+#include "game/run/ObRandom.h"
 #include "game/run/ignoreColl.h"
 #include "game/run/itemAbsorb.h"
 #include "game/run/ShaderSeting.h"
@@ -325,7 +326,13 @@ void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
         guide->floor = art.floor;
         const int lessons[GuidedStart::kMoves] = {kFirstCalmVariant + 0, kFirstCalmVariant + 2, kFirstCalmVariant + 1};
         for (int m = 0; m < GuidedStart::kMoves; ++m) {
-            guide->lesson[m] = track->obstraclePrefs[size_t(lessons[m])];
+            // Its coins, but no power-up: a carpet or boots would take the lesson's move away.
+            const engine::Template stretch = track->obstraclePrefs[size_t(lessons[m])];
+            guide->lesson[m] = [stretch](engine::Engine& e) {
+                engine::GameObject* o = stretch(e);
+                if (auto* chooser = o->getComponent<ObRandom>()) chooser->powerUp.clear();
+                return o;
+            };
             guide->lessonZ[m] = calmObstacleLayout(lessons[m] - kFirstCalmVariant).at(0).z;
         }
         track->nextObstacle = [guide](double z) { return guide->choose(z); };
@@ -353,7 +360,10 @@ void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
     feedback->control = hud.control;
     feedback->canvas = hud.canvas;
     feedback->pausePanel = hud.pausePanel;
-    if (guides) guides->canvas = hud.canvas;
+    if (guides) {
+        guides->canvas = hud.canvas;
+        guides->pausePanel = hud.pausePanel;
+    }
     // Continue counts 3-2-1 before the hero runs again.
     if (engine::GameObject* resume = hud.pausePanel->findChild(std::string("PauseCard/") + runButton::resume))
         if (auto* button = resume->getComponent<engine::Button>()) button->onClick = [feedback] { feedback->continueAfterCountdown(); };

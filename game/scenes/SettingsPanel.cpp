@@ -43,6 +43,17 @@ constexpr double kBackFont = 48.0;
 
 const Vec2 kTopLeft(0.0, 1.0);
 
+// The guided start's row says whether the next run plays it ("READY") or it was played.
+class GuideReplayCaption : public engine::Component {
+public:
+    engine::Text* caption = nullptr;
+    void onUpdate() override {
+        const char* now = GuidedStart::due() ? "READY" : "REPLAY";
+        if (caption && caption->text != now) caption->text = now;
+    }
+    const char* typeName() const override { return "GuideReplayCaption"; }
+};
+
 // The buttons that open it: a gear left of the menu's play button; a row on the pause card.
 const Vec2 kMenuGearPos(24.0, 248.0), kMenuGearSize(100.0, 100.0);
 constexpr double kMenuGearFont = 60.0;
@@ -126,12 +137,8 @@ SettingsMenu* buildSettingsPanel(engine::Engine& e, engine::GameObject* canvas) 
         rowLabel(e, card, row, "GuidedStartLabel", "Guided start", kToggleLabelSize);
         engine::GameObject* b = menuui::button(e, card, settingsButton::replayGuide, MenuSkin::Sand, "", kSwitchFont, kTopLeft,
                                                Vec2(kSwitchX, rowY(row) - (kRowHeight - kSwitchSize.y) / 2.0), kSwitchSize, {});
-        engine::Text* caption = menuui::captionOf(b);
-        caption->text = GuidedStart::due() ? "READY" : "REPLAY";
-        b->getComponent<engine::Button>()->onClick = [caption] {
-            GuidedStart::replay();
-            caption->text = "READY";
-        };
+        b->addComponent<GuideReplayCaption>()->caption = menuui::captionOf(b);
+        b->getComponent<engine::Button>()->onClick = [] { GuidedStart::replay(); };
     }
 
     engine::Text* hint = menuui::label(e, card, "SettingsHint", "", kHintFont, menuInk::cream, Vec2(0.5, 0.0), kHintPos, kHintSize);
