@@ -113,6 +113,16 @@ void AudiosManager::setLoop(const std::string& name, bool on) {
 
 void AudiosManager::onUpdate() {
     engine::AudioSource* music = musicSource();
+    if (music) {
+        // The player's music volume, followed as it changes.
+        music->volume = kMusicVolume * PlayerSettings::musicVolume();
+        if (followHero) {
+            if (Controller::iDie)
+                music->mute = true;
+            else if (GameControll::SaveMe && soundSettingOn())
+                music->mute = false;
+        }
+    }
     // Loops are heard only while effects are: not before the music exists, not while it is
     // muted (the setting, a death), not while paused.
     for (const Loop& l : loops_)
@@ -120,14 +130,6 @@ void AudiosManager::onUpdate() {
             source->mute = !music || music->mute || GameControll::pause;
             source->volume = kLoopVolume * PlayerSettings::effectsVolume();
         }
-    if (!music) return;
-    // The player's music volume, followed as it changes.
-    music->volume = kMusicVolume * PlayerSettings::musicVolume();
-    if (!followHero) return;
-    if (Controller::iDie)
-        music->mute = true;
-    else if (GameControll::SaveMe && soundSettingOn())
-        music->mute = false;
 }
 
 void AudiosManager::onDestroyed() {
