@@ -43,9 +43,9 @@ engine::TexturePtr fingertip() {
     static engine::TexturePtr texture;
     if (texture) return texture;
     IconCanvas c(64);
-    c.circle(32.0f, 32.0f, 30.0f, IconCanvas::hex(0xfff4dc, 0.35f));
-    c.circle(32.0f, 32.0f, 22.0f, IconCanvas::hex(0xffffff, 1.0f));
-    c.ring(32.0f, 32.0f, 22.0f, 25.0f, IconCanvas::hex(0x5a3010, 0.6f));
+    c.circle(0.5f, 0.5f, 0.48f, IconCanvas::hex(0xfff4dc, 0.35f));
+    c.circle(0.5f, 0.5f, 0.34f, IconCanvas::hex(0xffffff, 1.0f));
+    c.ring(0.5f, 0.5f, 0.34f, 0.39f, IconCanvas::hex(0x5a3010, 0.6f));
     texture = c.toTexture("Fingertip");
     return texture;
 }
@@ -118,6 +118,7 @@ void GuidedStart::build() {
     finger_ = hud::element(e, "GuideFinger", panel_, Vec2(0.5, 0.6), Vec2(0.0), Vec2(kFingerSize, kFingerSize));
     hud::picture(finger_, fingertip(), engine::Vec4f(1.0f, 1.0f, 1.0f, 0.95f));
     key_ = hud::plate(e, "GuideKey", panel_, Vec2(0.5, 0.6), Vec2(0.0), Vec2(120.0, 120.0), PlateStyle::Brass, 18);
+    keyShadow_ = panel_->findChild("GuideKeyShadow");
     keyGlyph_ = hud::label(e, "GuideKeyGlyph", key_, "\u2191", 72.0, hud::kInk);
     keyGlyph_->outlineColor = engine::Vec4f(0.0f);
     panel_->setActive(false);
@@ -160,6 +161,7 @@ void GuidedStart::animateHint() {
     finger_->setActive(!keys);
     for (engine::GameObject* dot : trail_) dot->setActive(!keys);
     key_->setActive(keys);
+    if (keyShadow_) keyShadow_->setActive(keys);
     const Vec2 dir = swipeOf(hint_, hintAge_);
     const double u = std::fmod(hintAge_, kFingerLoop) / kFingerLoop;
     if (keys) {

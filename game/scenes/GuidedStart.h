@@ -106,6 +106,7 @@ private:
     engine::GameObject* finger_ = nullptr;
     std::vector<engine::GameObject*> trail_;
     engine::GameObject* key_ = nullptr;
+    engine::GameObject* keyShadow_ = nullptr;
     engine::Text* keyGlyph_ = nullptr;
     engine::GameObject* skip_ = nullptr;
     engine::Text* doneText_ = nullptr;
