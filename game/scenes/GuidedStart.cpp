@@ -142,6 +142,9 @@ void GuidedStart::finish() {
     keys::setInt(keys::GuideDone, 1);
     showHint(-1);
     if (skip_) skip_->setActive(false);
+    // (The button's plate casts its shadow from a sibling.)
+    if (canvas)
+        if (engine::GameObject* shadow = canvas->findChild("GuideSkipButtonShadow")) shadow->setActive(false);
     doneAge_ = 0.0;
     if (doneText_) doneText_->gameObject().transform().parent()->gameObject().setActive(true);
 }

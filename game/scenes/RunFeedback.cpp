@@ -32,6 +32,8 @@ namespace {
 // canvas; a lane to the side moves it by this much.
 const Vec2 kPopupAnchor(0.5, 0.42);
 constexpr double kPopupPerUnit = 72.0;
+// Beside the hero rather than over the lane ahead.
+constexpr double kPopupAside = 90.0;
 // The pickup's name and "NEW BEST!", under the top bar; the countdown in the middle.
 const Vec2 kNamePosition(0.0, -250.0);
 const Vec2 kNewBestPosition(0.0, -185.0);
@@ -112,7 +114,7 @@ void RunFeedback::coins(double dt) {
         const engine::GameObject* hero = pickup_ ? &pickup_->gameObject() : nullptr;
         engine::Camera* cam = engine::Camera::main(engine());
         const double side = hero && cam ? hero->transform().position().x - cam->transform().position().x : 0.0;
-        p.from = Vec2(side * kPopupPerUnit, 0.0);
+        p.from = Vec2(side * kPopupPerUnit + kPopupAside, 0.0);
         p.object = hud::element(engine(), "CoinPopup", canvas, kPopupAnchor, p.from, Vec2(160.0, 70.0));
         p.text = hud::label(engine(), "CoinPopupText", p.object, fmt::format("+{}", gained), 52.0, hud::kGold);
         popups_.push_back(p);

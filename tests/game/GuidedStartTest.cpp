@@ -135,6 +135,8 @@ TEST_F(GuidedStartTest, SkipEndsItAtOnceAndTheSettingsBringItBack) {
     EXPECT_FALSE(game::GameControll::pause) << "the run goes on";
     EXPECT_EQ(guide()->hinting(), -1);
     EXPECT_FALSE(shown("GuideHint"));
+    EXPECT_FALSE(shown("GuideSkipButton"));
+    EXPECT_FALSE(shown("GuideSkipButtonShadow")) << "no ghost of the button is left";
     EXPECT_EQ(keys::getInt(keys::GuideDone), 1);
     // From the pause panel's settings: the next run plays it again.
     frame();
