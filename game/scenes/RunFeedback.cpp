@@ -41,7 +41,7 @@ const Vec2 kBannerSize(640.0, 70.0);
 const Vec4f kNewBestColour{1.0f, 0.92f, 0.016f, 1.0f};
 const Vec4f kFlashColour{1.0f, 0.95f, 0.85f, 1.0f};
 // The game-over card's celebration and a video's reward, above the card.
-const Vec2 kCardBestPosition(0.0, 470.0);
+const Vec2 kCardBestPosition(0.0, 422.0);
 const Vec2 kRewardPosition(0.0, 390.0);
 const Vec2 kBalancePosition(0.0, 335.0);
 
@@ -77,7 +77,7 @@ void RunFeedback::onStart() {
     // Order matters: later siblings are drawn above; the flash covers everything.
     pickupText_ = makeText("PickupName", canvas, Vec2(0.5, 1.0), kNamePosition, kBannerSize, 44.0, hud::kCream);
     newBestText_ = makeText("NewBest", canvas, Vec2(0.5, 1.0), kNewBestPosition, kBannerSize, 56.0, kNewBestColour);
-    cardBest_ = makeText("GameOverNewBest", canvas, Vec2(0.5, 0.5), kCardBestPosition, kBannerSize, 64.0, kNewBestColour);
+    cardBest_ = makeText("GameOverNewBest", canvas, Vec2(0.5, 0.5), kCardBestPosition, kBannerSize, 56.0, kNewBestColour);
     rewardText_ = makeText("VideoReward", canvas, Vec2(0.5, 0.5), kRewardPosition, kBannerSize, 52.0, hud::kGold);
     balanceText_ = makeText("VideoRewardBalance", canvas, Vec2(0.5, 0.5), kBalancePosition, kBannerSize, 38.0, hud::kCream);
     countdownText_ = makeText("Countdown", canvas, Vec2(0.5, 0.5), Vec2(0.0, 80.0), Vec2(300.0, 260.0), 220.0, hud::kGold);
@@ -279,7 +279,7 @@ void RunFeedback::panels(double dt) {
         if (best) UiSounds::play(engine(), sound::newBest);
     }
     if (!over && wasGameOver_ && cardBest_) cardBest_->gameObject().transform().parent()->gameObject().setActive(false);
-    if (over && cardBest_ && cardBest_->gameObject().activeInHierarchy()) cardBest_->fontSize = 64.0 * (1.0 + 0.06 * std::sin(time().time * 6.0));
+    if (over && cardBest_ && cardBest_->gameObject().activeInHierarchy()) cardBest_->fontSize = 56.0 * (1.0 + 0.06 * std::sin(time().time * 6.0));
     wasGameOver_ = over;
 }
 
