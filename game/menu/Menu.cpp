@@ -1,7 +1,5 @@
 #include "game/menu/Menu.h"
 
-#include "game/art/EventSounds.h"
-#include "game/services/UiSounds.h"
 #include "game/menu/SettingsMenu.h"
 
 #include "engine/audio/AudioSource.h"
@@ -9,8 +7,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/art/EventSounds.h"
 #include "game/services/AudiosManager.h"
 #include "game/services/SavedKeys.h"
+#include "game/services/UiSounds.h"
 
 #include <string>
 

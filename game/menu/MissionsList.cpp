@@ -1,10 +1,10 @@
 #include "game/menu/MissionsList.h"
 
-#include "game/art/EventSounds.h"
-#include "game/services/UiSounds.h"
 
 #include "engine/ui/Text.h"
+#include "game/art/EventSounds.h"
 #include "game/services/SavedKeys.h"
+#include "game/services/UiSounds.h"
 
 #include <algorithm>
 #include <limits>

@@ -1,15 +1,15 @@
 #include "game/menu/Shops.h"
 
-#include "game/art/EventSounds.h"
-#include "game/services/UiSounds.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Text.h"
+#include "game/art/EventSounds.h"
 #include "game/art/HeroOutfit.h"
 #include "game/menu/HeroOutfitRows.h"
 #include "game/run/AnimationManager.h"
 #include "game/services/SavedKeys.h"
+#include "game/services/UiSounds.h"
 
 #include <nlohmann/json.hpp>
 
