@@ -122,9 +122,11 @@ void GuidedStart::build() {
     keyGlyph_ = hud::label(e, "GuideKeyGlyph", key_, "\u2191", 72.0, hud::kInk);
     keyGlyph_->outlineColor = engine::Vec4f(0.0f);
     panel_->setActive(false);
-    skip_ = &hud::button(e, "GuideSkipButton", canvas, Vec2(1.0, 1.0), kSkipPosition, kSkipSize, PlateStyle::Smoke, "SKIP", [this] {
-                  finish();
-              })->gameObject();
+    engine::Button* skip =
+        hud::button(e, "GuideSkipButton", canvas, Vec2(1.0, 1.0), kSkipPosition, kSkipSize, PlateStyle::Smoke, "SKIP", [this] { finish(); });
+    // The arrows stay the hero's (a focusable button would take them for the focus ring).
+    skip->focusable = false;
+    skip_ = &skip->gameObject();
     doneText_ = hud::label(e, "GuideDoneText", hud::element(e, "GuideDone", canvas, Vec2(0.5, 0.5), Vec2(0.0, 120.0), Vec2(640.0, 100.0)),
                            "Well done! Now run!", 56.0, hud::kGold);
     doneText_->gameObject().transform().parent()->gameObject().setActive(false);

@@ -174,6 +174,25 @@ TEST_F(GuidedStartTest, TheHintShowsAFingerOrTheArrowKeyByTheDeviceUsedLast) {
     EXPECT_EQ(text("GuideKeyGlyph"), "\u2191");
 }
 
+TEST_F(GuidedStartTest, TheArrowKeysSteerAndAnswerTheLessons) {
+    startGuided();
+    frames(30);
+    // During the free stretch the right arrow changes lanes (SKIP takes no focus).
+    frame([](engine::Input& in) { in.keyDown(engine::Key::Right); });
+    frame([](engine::Input& in) { in.keyUp(engine::Key::Right); });
+    frames(10);
+    EXPECT_FLOAT_EQ(hero()->curPosition, 2.5f);
+    // While the run holds, the left arrow is the lesson's move.
+    ASSERT_TRUE(untilHint(Move::Lane));
+    ASSERT_TRUE(until([&] { return guide()->holding(); }, 5.0));
+    frame([](engine::Input& in) { in.keyDown(engine::Key::Left); });
+    frame([](engine::Input& in) { in.keyUp(engine::Key::Left); });
+    frames(10);
+    EXPECT_TRUE(guide()->moveDone(Move::Lane));
+    EXPECT_FALSE(guide()->holding());
+    EXPECT_FLOAT_EQ(hero()->curPosition, 0.0f);
+}
+
 TEST_F(GuidedStartTest, RunsWithoutGuidanceOrAfterItLayTheStreetAsAlways) {
     struct Case {
         const char* what;
