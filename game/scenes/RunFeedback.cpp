@@ -88,6 +88,21 @@ void RunFeedback::onStart() {
         lastPaid_ = control->lcoin;
         lastLamps_ = control->lCount;
     }
+    // Leaving the window during the count stops it: the pause panel comes back.
+    appToken_ = engine().appEvents.subscribe([this](engine::AppEvent e) {
+        if ((e == engine::AppEvent::FocusLost || e == engine::AppEvent::Minimized) && countingDown()) {
+            countdown_ = -1.0;
+            if (countdownText_) countdownText_->gameObject().transform().parent()->gameObject().setActive(false);
+            if (pausePanel) pausePanel->setActive(true);
+            if (control) control->isPause();
+        }
+    });
+    subscribed_ = true;
+}
+
+void RunFeedback::onDestroyed() {
+    if (subscribed_) engine().appEvents.unsubscribe(appToken_);
+    subscribed_ = false;
 }
 
 void RunFeedback::runSound(const char* name) {

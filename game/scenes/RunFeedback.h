@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
@@ -56,6 +57,7 @@ public:
     void onStart() override;
     void onUpdate() override;
     void onLateUpdate() override;
+    void onDestroyed() override;
     const char* typeName() const override { return "RunFeedback"; }
     void describe(nlohmann::json& out) const override;
 
@@ -110,6 +112,8 @@ private:
     double rewardAge_ = -1.0;
     int balanceFrom_ = 0, balanceTo_ = 0;
     int lastPaid_ = 0, lastLamps_ = 0, lampsSeen_ = 0;
+    uint64_t appToken_ = 0;
+    bool subscribed_ = false;
 };
 
 } // namespace game

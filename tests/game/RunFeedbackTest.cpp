@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "game/art/EventSounds.h"
 #include "game/scenes/RunFeedback.h"
+#include "game/scenes/MainScene.h"
 #include "game/scenes/RunHud.h"
 #include "game/services/AudiosManager.h"
 #include "game/services/PlayerSettings.h"
@@ -201,6 +202,45 @@ TEST_F(RunFeedbackTest, ContinueCountsThreeTwoOneWithTicksAndAGo) {
     EXPECT_EQ(played(sound::tick), 3);
     EXPECT_EQ(played(sound::go), 1);
     EXPECT_EQ(played(sound::tap), 1) << "the continue button's tap";
+}
+
+TEST_F(RunFeedbackTest, LeavingTheWindowDuringTheCountBringsThePausePanelBack) {
+    begin();
+    ASSERT_TRUE(press(game::runButton::pause));
+    ASSERT_TRUE(press(game::runButton::resume));
+    frames(20);
+    ASSERT_TRUE(shown("Countdown"));
+    eng.appEvents.raise(engine::AppEvent::FocusLost);
+    frame();
+    EXPECT_FALSE(shown("Countdown"));
+    EXPECT_TRUE(shown("PausePanel"));
+    const engine::Vec3 at = heroPos();
+    seconds(3.0);
+    EXPECT_TRUE(GameControll::pause) << "stays paused until the player continues";
+    EXPECT_EQ(heroPos(), at);
+    ASSERT_TRUE(press(game::runButton::resume));
+    countdown();
+    EXPECT_FALSE(GameControll::pause);
+}
+
+TEST_F(RunFeedbackTest, APlayersRunsLayAFreshStreetEachAndAGivenSeedTheSameOne) {
+    const auto streetOf = [this](bool fresh) {
+        game::GameSettings settings;
+        settings.freshSeedEachRun = fresh;
+        game::registerGame(eng, settings);
+        eng.random().setSeed(7);
+        eng.loadSceneNow("main");
+        frame();
+        std::string street;
+        for (engine::GameObject* o : generation()->buildings) street += o->name() + ",";
+        for (engine::GameObject* o : generation()->obstracles) street += o->name() + ",";
+        // The random source's next draws tell the seeds apart even where the names agree.
+        for (int i = 0; i < 4; ++i) street += std::to_string(eng.random().range(0, 1000000)) + ",";
+        return street;
+    };
+    EXPECT_EQ(streetOf(false), streetOf(false)) << "a given seed lays the same street";
+    EXPECT_NE(streetOf(true), streetOf(true)) << "a player's run lays a new one";
+    EXPECT_NE(game::freshRunSeed(), game::freshRunSeed());
 }
 
 TEST_F(RunFeedbackTest, AVideosRewardShowsOnThePanelThatAskedAndTheBalanceCountsUp) {
