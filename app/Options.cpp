@@ -76,6 +76,9 @@ General:
   --stretch N            Lay only obstacle stretch N (0 to )" + std::to_string(game::kObstacleVariants - 1) + R"() after the opening floor,
                          to look at one closely (a developer's view; default: all at random).
   --input FILE           Timestamped input events to replay (format in the README).
+  --guided               Show a newcomer's guidance (the guided start of a fresh install's
+                         first run, the daily gift's card) also in headless runs, replays
+                         and under the autopilot, which skip it otherwise.
   --today DATE           Fix the local date for the daily gift: YYYY-MM-DD or
                          YYYY-MM-DDTHH:MM (the BAZAAR_RUNNER_TODAY environment variable also
                          sets it; the flag wins).
@@ -128,6 +131,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         if (a == "--help" || a == "-h") o.help = true;
         else if (a == "--version") o.version = true;
         else if (a == "--headless") o.headless = true;
+        else if (a == "--guided") o.guided = true;
         else if (a == "--autopilot") {
             o.autopilot = true;
             // An optional mode word after the flag.

@@ -10,6 +10,8 @@ struct Options {
     bool help = false;
     bool version = false;
     bool headless = false;
+    // The newcomer's guidance also where it is skipped (headless, replays, the autopilot).
+    bool guided = false;
     double seconds = 10.0;
     bool secondsGiven = false;
     uint64_t seed = 1;

@@ -86,6 +86,11 @@ int main(int argc, char** argv) {
     settings.autopilotHuman = opt.autopilotHuman;
     settings.humanSeed = opt.seed;
     settings.onlyStretch = opt.stretch;
+    // A player's window (no seed, bot, replay, screenshot or measurement asked for) lays a new
+    // street every run.
+    settings.guidance = opt.guided || (!opt.headless && !opt.autopilot && opt.inputFile.empty());
+    settings.freshSeedEachRun = !opt.headless && !opt.seedGiven && !opt.autopilot && opt.inputFile.empty() &&
+                                opt.screenshotFile.empty() && opt.benchFrames == 0 && opt.stretch < 0;
     // The daily gift's date: a fixed local date for tests and demos, or the online time.
     std::string today = opt.today;
     if (today.empty())

@@ -9,12 +9,14 @@
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/ShopDemoScene.h"
 #include "game/scenes/TestStreetScene.h"
+#include "game/services/UiSounds.h"
 
 #include <nlohmann/json.hpp>
 
 namespace game {
 
 void registerGame(engine::Engine& engine, const GameSettings& settings) {
+    UiSounds::installButtonTaps();
     engine.registerScene("main", [settings](engine::Engine& e) { buildMainScene(e, settings); });
     engine.registerScene("menu", [settings](engine::Engine& e) { buildMenuScene(e, settings); });
     engine.registerScene("test-street", buildTestStreetScene);

@@ -19,6 +19,16 @@ struct GameSettings {
     bool autopilotHuman = false;
     uint64_t humanSeed = 1;
 
+    // ---- A player's street ----
+    // Every run (the first and each restart) lays a street from a fresh random seed. Off for
+    // tools, tests and replays, whose runs follow the engine's seed to the bit.
+    bool freshSeedEachRun = false;
+
+    // ---- A newcomer's guidance ----
+    // The guided start of a fresh install's first run and the daily gift's card. Off for
+    // headless runs, replays and the bot unless asked for, so they play as they always have.
+    bool guidance = false;
+
     // ---- A developer's look ----
     // Lay only this obstacle stretch after the run's opening floor (-1: every stretch).
     int onlyStretch = -1;

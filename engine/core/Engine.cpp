@@ -396,12 +396,14 @@ void Engine::buildScene(const std::string& name) {
     activeScene_ = name;
     requestedScene_.clear();
     buildBatch([&] { scenes_.at(name)(*this); });
+    sceneAwaitingStart_ = true;
     sceneLoaded.raise(name);
 }
 
 // ---------------------------------------------------------------- frame
 
 void Engine::runStarts() {
+    sceneAwaitingStart_ = false;
     flushCreated();
     std::vector<Component*> batch;
     batch.swap(pendingStart_);

@@ -99,6 +99,9 @@ public:
     // Loads a scene now (program start and tests).
     void loadSceneNow(const std::string& name);
     const std::string& activeScene() const { return activeScene_; }
+    // A scene was built and its objects have not had their start steps yet (the next frame
+    // runs them): what it would show is not a frame of it, so platforms skip drawing it.
+    bool sceneAwaitingStart() const { return sceneAwaitingStart_; }
     // Raised after a scene has been built.
     Signal<const std::string&> sceneLoaded;
     // Raised before the objects of a scene go (preferences flush here).
@@ -233,6 +236,7 @@ private:
     int buildDepth_ = 0;
     double physicsAccumulator_ = 0.0;
     bool quitRequested_ = false;
+    bool sceneAwaitingStart_ = false;
     bool hasSmoothed_ = false;
 };
 

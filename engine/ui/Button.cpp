@@ -5,6 +5,7 @@
 namespace engine {
 
 void Button::press() {
+    if (onAnyPress) onAnyPress(*this);
     if (onClick) onClick();
 }
 

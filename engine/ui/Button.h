@@ -11,6 +11,8 @@ namespace engine {
 class Button : public Component {
 public:
     std::function<void()> onClick;
+    // Called before onClick on every press of any button (the game's tap sound).
+    static inline std::function<void(Button&)> onAnyPress;
     bool interactable = true;
     // Takes part in keyboard focus navigation (a run's pause button, which has its own keys,
     // stays out so that the arrows keep steering the hero).

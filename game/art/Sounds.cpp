@@ -1,5 +1,6 @@
 #include "game/art/Sounds.h"
 
+#include "game/art/EventSounds.h"
 #include "game/art/SoundSynth.h"
 
 #include <cmath>
@@ -132,6 +133,11 @@ std::vector<SoundGroup> makeRunSounds() {
     list.push_back({Sounds::hit(), "Hit"});
     list.push_back({Sounds::coin(), "Coin"});
     list.push_back({Sounds::power(), "Power"});
+    // The hero's own moves, a climbing coin line, the power-ups, the new best and the revive.
+    for (const char* name : {sound::jump, sound::roll, sound::lane, sound::land, sound::bump, sound::powerEnding,
+                             sound::carpetTakeOff, sound::shieldEnd, sound::newBest, sound::revive})
+        list.push_back({eventSound(name), name});
+    for (int step = 1; step < coinSteps; ++step) list.push_back({eventSound(coinStepName(step)), coinStepName(step)});
     return list;
 }
 

@@ -1,4 +1,5 @@
 #include "game/menu/Menu.h"
+
 #include "game/menu/SettingsMenu.h"
 
 #include "engine/audio/AudioSource.h"
@@ -7,8 +8,10 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "game/art/EventSounds.h"
 #include "game/services/AudiosManager.h"
 #include "game/services/SavedKeys.h"
+#include "game/services/UiSounds.h"
 #include "game/services/ZarvinAds.h"
 
 #include <string>
@@ -89,7 +92,7 @@ void Menu::onUpdate() {
         show(iapPanel, false);
     }
     tnoAds->text = keys::getInt(keys::bunner) != 0 ? "Full!" : "999000";
-    if (keys::has(keys::Coins)) coins->text = std::to_string(keys::getInt(keys::Coins));
+    if (keys::has(keys::Coins) && !holdBalance) coins->text = std::to_string(keys::getInt(keys::Coins));
     showUpgrade(keys::m_LvL, magLevel, magnetP, tMagnit);
     showUpgrade(keys::b_LvL, botLevel, ShouseP, tShouses);
     showUpgrade(keys::k_LvL, koverLevel, KoverP, tKover);
@@ -126,6 +129,9 @@ void Menu::noADS() {
         keys::setInt(keys::Coins, balance - kNoAdsPrice);
         // From now on no banner: one already up goes at once.
         if (ZarvinAds::instance) ZarvinAds::instance->removeBannerAd();
+        UiSounds::play(sound::buy);
+    } else if (keys::getInt(keys::bunner) == 0) {
+        UiSounds::play(sound::cannotAfford);
     }
 }
 
@@ -133,9 +139,13 @@ void Menu::buyLevel(const SavedKey& key, int32_t level) {
     if (level < 0 || level >= kMaxLevel) return;
     const int32_t balance = keys::getInt(keys::Coins);
     const int32_t price = kUpgradePrice[level];
-    if (balance < price) return;
+    if (balance < price) {
+        UiSounds::play(sound::cannotAfford);
+        return;
+    }
     keys::setInt(key, level + 1);
     keys::setInt(keys::Coins, balance - price);
+    UiSounds::play(sound::buy);
 }
 
 void Menu::MagnetUp() { buyLevel(keys::m_LvL, magLevel); }

@@ -94,6 +94,8 @@ public:
 
     void onStart() override;
     void onUpdate() override;
+    // The balance text is counted by someone else for a moment (the gift's coins landing).
+    bool holdBalance = false;
     const char* typeName() const override { return "Menu"; }
 
 private:

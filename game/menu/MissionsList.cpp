@@ -1,7 +1,10 @@
 #include "game/menu/MissionsList.h"
 
+
 #include "engine/ui/Text.h"
+#include "game/art/EventSounds.h"
 #include "game/services/SavedKeys.h"
+#include "game/services/UiSounds.h"
 
 #include <algorithm>
 #include <limits>
@@ -29,6 +32,7 @@ void payOnce(const MissionsList::Mission& m) {
     // A balance near the top of the int range stays at the top instead of wrapping round.
     const int64_t sum = int64_t(keys::getInt(keys::Coins)) + m.reward;
     keys::setInt(keys::Coins, int32_t(std::min<int64_t>(sum, std::numeric_limits<int32_t>::max())));
+    UiSounds::play(sound::missionReward);
 }
 
 } // namespace

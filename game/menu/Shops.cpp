@@ -1,14 +1,17 @@
 #include "game/menu/Shops.h"
 
+
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Text.h"
+#include "game/art/EventSounds.h"
 #include "game/art/HeroOutfit.h"
 #include "game/menu/HeroOutfitRows.h"
 #include "game/run/AnimationManager.h"
 #include "game/services/CappedSum.h"
 #include "game/services/SavedKeys.h"
+#include "game/services/UiSounds.h"
 
 #include <nlohmann/json.hpp>
 
@@ -61,9 +64,14 @@ void setText(engine::Text* t, const std::string& s) {
 
 // Pays for an item when the balance allows it: the owned flag, then the balance. True when paid.
 bool pay(const SavedKey& owned, int32_t price) {
-    if (keys::getInt(keys::Coins) < price) return false;
+    if (keys::getInt(keys::Coins) < price) {
+        // Something owned already is no refusal: only a price the balance cannot meet.
+        if (keys::getInt(owned) == 0) UiSounds::play(sound::cannotAfford);
+        return false;
+    }
     keys::setInt(owned, 1);
     keys::setInt(keys::Coins, keys::getInt(keys::Coins) - price);
+    UiSounds::play(sound::buy);
     return true;
 }
 
@@ -288,30 +296,35 @@ void Shops::SelectBtn() {
     }
     const int item = shownItem_;
     auto owned = [](const SavedKey& k) { return keys::getInt(k) == 1; };
+    // A select that takes sounds and strikes the hero's pose.
+    auto selected = [this] {
+        UiSounds::play(sound::select);
+        playSelect();
+    };
     switch (category()) {
     case Category::Characters:
         if (item >= 0 && item <= 3 && owned(*keys::characterOwned[item])) {
             keys::setInt(keys::Player, item + 1);
-            playSelect();
+            selected();
         }
         break;
     case Category::Caps:
         if (item >= 0 && item <= 3 && owned(*keys::capOwned[item])) {
             keys::setInt(keys::Helmet, item + 1);
-            playSelect();
+            selected();
         }
         break;
     case Category::Knives:
         if (item >= 0 && item <= 4 && owned(*keys::knifeOwned[item])) {
             keys::setInt(keys::Whinger, item + 1);
-            playSelect();
+            selected();
         }
         break;
     case Category::Other: {
         if (item < 0 || item > 2 || !owned(*kOthers[item].owned)) break;
         const SavedKey& worn = *kOthers[item].worn;
         keys::setInt(worn, keys::getInt(worn) == 1 ? 0 : 1);
-        playSelect();
+        selected();
         break;
     }
     case Category::None: break;

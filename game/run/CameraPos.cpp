@@ -17,6 +17,16 @@ void CameraPos::onStart() {
     target = engine().findWithTag("Player");
     cam = gameObject().getComponent<engine::Camera>();
     if (cam) cam->nearClipPlane = 3.0;
+    placeBehindTarget();
+}
+
+void CameraPos::placeBehindTarget() {
+    if (!target) return;
+    const engine::Vec3 hero = target->transform().position();
+    posCamera = engine::Vec3(hero.x, hero.y + startPos.y, hero.z + startPos.z);
+    transform().setPosition(posCamera);
+    angleCam = engine::Vec3f(angle, 0.0f, 0.0f);
+    transform().setEulerAngles(engine::Vec3(angleCam));
 }
 
 void CameraPos::onUpdate() {

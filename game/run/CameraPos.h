@@ -28,6 +28,10 @@ public:
     // The camera on this object (found at start).
     engine::Camera* cam = nullptr;
 
+    // Puts the camera at its follow place behind the hero at once, with no smoothing: the
+    // first frame of a run already shows the hero from where the camera follows it.
+    void placeBehindTarget();
+
     void onStart() override;
     void onUpdate() override;
     void onLateUpdate() override;

@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Physics.h"
+#include "game/art/EventSounds.h"
 #include "game/run/AnimationManager.h"
 #include "game/run/GameControll.h"
 #include "game/services/AudiosManager.h"
@@ -166,6 +167,9 @@ void Controller::onUpdate() {
     }
 
     const bool grounded = controller->isGrounded();
+    // Feet back on the street after a while in the air are heard.
+    if (grounded && airSeconds_ >= kLandingAirSeconds && !iFly) playSound(sound::land);
+    airSeconds_ = grounded ? 0.0f : airSeconds_ + dt;
     // F5. Landing test.
     if (iJump) {
         timeJumping -= dt;
@@ -314,7 +318,7 @@ void Controller::laneChange(bool toLeft) {
         moved = true;
     }
     if (moved) {
-        playSound("Swipe");
+        playSound(sound::lane);
         if (animationManager) {
             if (iFly)
                 animationManager->animationState = toLeft ? &AnimationManager::FlyLeft : &AnimationManager::FlyRight;
@@ -325,7 +329,7 @@ void Controller::laneChange(bool toLeft) {
         // A bump against the edge of the street.
         if (animationManager)
             animationManager->animationState = toLeft ? &AnimationManager::TurnRight : &AnimationManager::TurnLeft;
-        playSound("Hit");
+        playSound(sound::bump);
     }
 }
 
@@ -349,13 +353,13 @@ engine::Routine Controller::Jump() {
                 animationManager->animationState = r == 1 ? &AnimationManager::JumpStart2 : &AnimationManager::JumpStart;
             moveDirection.y = jumpHeight;
             iJump = true;
-            playSound("Swipe");
+            playSound(sound::jump);
             jumpUsed += 1;
         } else if (doubleJump) {
             if (animationManager) animationManager->animationState = &AnimationManager::JumpStart;
             jumpUsed += 1;
             moveDirection.y = jumpHeight;
-            playSound("Swipe");
+            playSound(sound::jump);
             if (jumpUsed >= 2) iJump = true;
         }
     }
@@ -376,7 +380,7 @@ engine::Routine Controller::Down() {
     } else if (!grounded && !iFly) {
         gPower = kFastDropPower;
     }
-    playSound("Swipe");
+    playSound(sound::roll);
     co_await engine::WaitSeconds{kRollSeconds};
     controller->setHeight(kStandHeight);
     controller->setCenter(kStandCenter);

@@ -163,7 +163,12 @@ public:
     const char* typeName() const override { return "Controller"; }
     void describe(nlohmann::json& out) const override;
 
+    // Seconds in the air after which touching the street again sounds a landing.
+    static constexpr float kLandingAirSeconds = 0.25f;
+
 private:
+    // Seconds the mover has been off the ground (0 on it).
+    float airSeconds_ = 0.0f;
     void trackPointer();
     void dispatchSwipe();
     void laneChange(bool toLeft);

@@ -18,6 +18,12 @@ const engine::Template& Generation::pick(const std::vector<engine::Template>& pr
     return prefs[static_cast<size_t>(random().range(0, static_cast<int>(prefs.size())))];
 }
 
+const engine::Template& Generation::chooseObstacle(double z) {
+    if (nextObstacle)
+        if (const engine::Template* chosen = nextObstacle(z)) return *chosen;
+    return pick(obstraclePrefs);
+}
+
 void Generation::onStart() {
     engine::GameObject* hero = engine().findWithTag("Player");
     if (!hero) engine::fatalError("Generation: the scene has no object tagged \"Player\"");
@@ -30,7 +36,7 @@ void Generation::onStart() {
     }
     for (int i = 0; i < 4; ++i) {
         newPositionOb.z = startPosition.z + static_cast<double>(obstracleLength) * i;
-        const engine::Template& t = i < 2 ? floorPref : pick(obstraclePrefs);
+        const engine::Template& t = i < 2 ? floorPref : chooseObstacle(newPositionOb.z);
         obstracles.push_back(place(t, newPositionOb.z));
     }
 }
@@ -55,7 +61,7 @@ void Generation::onUpdate() {
             const double z = newest->transform().position().z + static_cast<double>(obstracleLength);
             obstracles.pop_front();
             engine().destroy(oldest);
-            obstracles.push_back(place(pick(obstraclePrefs), z));
+            obstracles.push_back(place(chooseObstacle(z), z));
         }
     }
 }

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"
 
+#include <functional>
 #include <list>
 #include <vector>
 
@@ -34,6 +35,9 @@ public:
     // Segment lengths along z.
     float buildLength = 37.0f;
     float obstracleLength = 49.65f;
+    // Chooses the obstacle segment laid at z in place of a random one (the guided start's
+    // lessons); null, or a null answer, leaves the choice to chance.
+    std::function<const engine::Template*(double z)> nextObstacle;
     // The hero's placement (found through the tag "Player" at start).
     engine::Transform* tPlayer = nullptr;
 
@@ -46,6 +50,8 @@ public:
 private:
     engine::GameObject* place(const engine::Template& t, double z);
     const engine::Template& pick(const std::vector<engine::Template>& prefs);
+    // The obstacle segment for z: nextObstacle's choice, else a random one.
+    const engine::Template& chooseObstacle(double z);
 };
 
 } // namespace game

@@ -59,7 +59,8 @@ void itemAbsorb::absorb(engine::GameObject& picked) {
     if (tag == "Coin") {
         showEffect(prefCoinDie, kCoinEffectOffset);
         GameControll::coin += doubleCoin ? 2 : 1;
-        playSound("Coin");
+        // A line of coins climbs in pitch.
+        if (AudiosManager::instance) AudiosManager::instance->PlayingCoin();
     } else if (tag == "Magnet") {
         showEffect(prefmagnetDie, kPowerUpEffectOffset);
         if (Controller::iMagnet) {

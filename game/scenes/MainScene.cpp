@@ -9,6 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/Button.h"
 #include "game/art/Effects.h"
 #include "game/art/Skyline.h"
 #include "game/art/HeroClips.h"
@@ -19,6 +20,7 @@
 #include "game/art/Sounds.h"
 #include "game/art/Props.h"
 #include "game/art/StreetArt.h"
+#include "game/art/StreetObstaclesCalm.h"
 #include "game/menu/characterCustomization.h"
 #include "game/run/AnimationManager.h"
 #include "game/run/Autopilot.h"
@@ -31,16 +33,21 @@
 #include "game/run/FX_Die.h"
 #include "game/run/Generation.h"
 #include "game/run/Magnet.h"
+#include "game/run/ObRandom.h"
 #include "game/run/ignoreColl.h"
 #include "game/run/itemAbsorb.h"
 #include "game/run/ShaderSeting.h"
 #include "game/scenes/PowerUpColumn.h"
+#include "game/scenes/GuidedStart.h"
+#include "game/scenes/RunFeedback.h"
 #include "game/scenes/RunHud.h"
 #include "game/scenes/StretchPickups.h"
 #include "game/services/AudiosManager.h"
 #include "game/services/ZarvinAds.h"
 
 #include <algorithm>
+#include <chrono>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -279,7 +286,14 @@ void buildEnvironment(engine::Engine& engine) {
 
 } // namespace
 
+uint64_t freshRunSeed() {
+    std::random_device device;
+    const uint64_t high = device();
+    return (high << 32) ^ uint64_t(device()) ^ uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
 void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
+    if (settings.freshSeedEachRun) engine.random().setSeed(freshRunSeed());
     // The bot's and the keys' drags must reach the input before the hero reads it: they come first.
     if (settings.autopilot) {
         auto* bot = engine.createObject("Autopilot")->addComponent<Autopilot>();
@@ -292,6 +306,7 @@ void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
     buildCamera(engine);
 
     const StreetArt art = makeStreetArt();
+    GuidedStart* guides = nullptr;
     auto* track = engine.createObject("Generation")->addComponent<Generation>();
     track->buildPrefs = art.buildings;
     track->obstraclePrefs = withStretchPickups(art.obstacles);
@@ -305,6 +320,27 @@ void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
     trailing->addComponent<TrailingFloor>()->track = track;
     // The town beyond the street's houses, out to the haze.
     buildSkyline(engine);
+
+    // A newcomer's first run: lessons laid into the street (after it, so that it starts
+    // after the street has chosen its first segments through it).
+    if (settings.guidance && settings.onlyStretch < 0 && GuidedStart::due()) {
+        auto* guide = engine.createObject("GuidedStart")->addComponent<GuidedStart>();
+        guide->track = track;
+        guide->floor = art.floor;
+        const int lessons[GuidedStart::kMoves] = {kFirstCalmVariant + 0, kFirstCalmVariant + 2, kFirstCalmVariant + 1};
+        for (int m = 0; m < GuidedStart::kMoves; ++m) {
+            // Its coins, but no power-up: a carpet or boots would take the lesson's move away.
+            const engine::Template stretch = track->obstraclePrefs[size_t(lessons[m])];
+            guide->lesson[m] = [stretch](engine::Engine& e) {
+                engine::GameObject* o = stretch(e);
+                if (auto* chooser = o->getComponent<ObRandom>()) chooser->powerUp.clear();
+                return o;
+            };
+            guide->lessonZ[m] = calmObstacleLayout(lessons[m] - kFirstCalmVariant).at(0).z;
+        }
+        track->nextObstacle = [guide](double z) { return guide->choose(z); };
+        guides = guide;
+    }
 
     // After the hero, so that it starts with the run's starting speed.
     auto* bend = engine.createObject("ShaderSeting")->addComponent<ShaderSeting>();
@@ -323,6 +359,18 @@ void buildMainScene(engine::Engine& engine, const GameSettings& settings) {
     for (itemAbsorb* pickup : engine.componentsOfType<itemAbsorb>()) pickup->pwList = powerColumn;
     buildRunPanels(engine, hud, powerColumn);
     ZarvinAds::ensure(engine);
+    // After the camera (its shake comes after the follow) and over the panels.
+    auto* feedback = engine.createObject("RunFeedback")->addComponent<RunFeedback>();
+    feedback->control = hud.control;
+    feedback->canvas = hud.canvas;
+    feedback->pausePanel = hud.pausePanel;
+    if (guides) {
+        guides->canvas = hud.canvas;
+        guides->pausePanel = hud.pausePanel;
+    }
+    // Continue counts 3-2-1 before the hero runs again.
+    if (engine::GameObject* resume = hud.pausePanel->findChild(std::string("PauseCard/") + runButton::resume))
+        if (auto* button = resume->getComponent<engine::Button>()) button->onClick = [feedback] { feedback->continueAfterCountdown(); };
 
     auto* sound = engine.createObject("AudiosManager")->addComponent<AudiosManager>();
     sound->backgroundClip = Music::background();

@@ -4,13 +4,18 @@
 // leaves to the scene set in one place.
 #include "game/Game.h"
 
+#include <cstdint>
+
 namespace engine {
 class Engine;
 }
 
 namespace game {
 
-// Builds the objects of the "main" scene.
+// A seed for a player's street: different on every call.
+uint64_t freshRunSeed();
+// Builds the objects of the "main" scene (with freshSeedEachRun, first reseeds the engine's
+// random source with freshRunSeed).
 void buildMainScene(engine::Engine& engine, const GameSettings& settings);
 
 } // namespace game

@@ -22,6 +22,7 @@
 #include "game/scenes/ShopWindow.h"
 #include "game/services/AudiosManager.h"
 #include "game/services/DailyGift.h"
+#include "game/scenes/GiftCard.h"
 #include "game/services/PlayerSettings.h"
 
 #include <memory>
@@ -145,6 +146,15 @@ void buildMenuScene(engine::Engine& engine, const GameSettings& settings) {
     gift->giftProgress = banner.progress;
     // (Its creation step, the gift check, runs when the scene's build is done, with the
     // fields above in place.)
+    // The gift's card listens for the payment, made in the gift's first frame or when the
+    // online date arrives.
+    auto* card = engine.createObject("GiftCard")->addComponent<GiftCard>();
+    card->canvas = canvas;
+    card->menu = menu;
+    card->giftText = banner.text;
+    card->showCard = settings.guidance;
+    // The cycle restarts on a missed day: day n of it is n days in a row.
+    gift->OnGiftPaid.subscribe([card](DailyGift::Payment p) { card->paid(p.day + 1, p.amount, p.streak); });
     auto* missions = engine.createObject("MissionsList")->addComponent<MissionsList>();
 
     screens->upgrades = buildMenuUpgradesPanel(engine, canvas, *menu);

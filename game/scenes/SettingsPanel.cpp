@@ -3,9 +3,12 @@
 #include "engine/core/DeviceFeatures.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/Ui.h"
 #include "game/menu/ButtonHints.h"
 #include "game/menu/SettingsMenu.h"
+#include "game/scenes/GuidedStart.h"
 #include "game/scenes/MenuWidgets.h"
 
 namespace game {
@@ -14,7 +17,7 @@ namespace {
 using engine::Vec2;
 
 // ---- Layout on the 720x1280 canvas; rows are placed from the card's top-left corner.
-const Vec2 kCardSize(640.0, 1040.0);
+const Vec2 kCardSize(640.0, 1160.0);
 const Vec2 kTitlePos(0.0, -36.0), kTitleSize(560.0, 100.0);
 constexpr double kTitleFont = 64.0;
 constexpr double kFirstRowTop = 160.0;
@@ -44,6 +47,17 @@ const Vec2 kBackPos(0.0, 36.0), kBackSize(320.0, 110.0);
 constexpr double kBackFont = 48.0;
 
 const Vec2 kTopLeft(0.0, 1.0);
+
+// The guided start's row says whether the next run plays it ("READY") or it was played.
+class GuideReplayCaption : public engine::Component {
+public:
+    engine::Text* caption = nullptr;
+    void onUpdate() override {
+        const char* now = GuidedStart::due() ? "READY" : "REPLAY";
+        if (caption && caption->text != now) caption->text = now;
+    }
+    const char* typeName() const override { return "GuideReplayCaption"; }
+};
 
 // The buttons that open it: a gear left of the menu's play button; a row on the pause card.
 const Vec2 kMenuGearPos(24.0, 248.0), kMenuGearSize(100.0, 100.0);
@@ -127,6 +141,16 @@ SettingsMenu* buildSettingsPanel(engine::Engine& e, engine::GameObject* canvas) 
         *s.state = menuui::captionOf(b);
         if (s.state == &menu->fullscreenState) menu->fullscreenButton = b;
         ++row;
+    }
+
+    // The guided start once more: from the next run on, until its moves are made again.
+    {
+        const int row = 5;
+        rowLabel(e, card, row, "GuidedStartLabel", "Guided start", kToggleLabelSize);
+        engine::GameObject* b = menuui::button(e, card, settingsButton::replayGuide, MenuSkin::Sand, "", kSwitchFont, kTopLeft,
+                                               Vec2(kSwitchX, rowY(row) - (kRowHeight - kSwitchSize.y) / 2.0), kSwitchSize, {});
+        b->addComponent<GuideReplayCaption>()->caption = menuui::captionOf(b);
+        b->getComponent<engine::Button>()->onClick = [] { GuidedStart::replay(); };
     }
 
     engine::Text* hint = menuui::label(e, card, "SettingsHint", "", kHintFont, menuInk::cream, Vec2(0.5, 0.0), kHintPos, kHintSize);

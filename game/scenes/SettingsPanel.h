@@ -20,6 +20,8 @@ inline constexpr const char* effectsUp = "EffectsUpButton";
 inline constexpr const char* fullscreen = "FullscreenButton";
 inline constexpr const char* reducedMotion = "ReducedMotionButton";
 inline constexpr const char* largeText = "LargeTextButton";
+// Brings the guided start back for the next run.
+inline constexpr const char* replayGuide = "ReplayGuideButton";
 inline constexpr const char* back = "SettingsBackButton";
 // The buttons that open it on the menu and on the pause panel.
 inline constexpr const char* openFromMenu = "SettingsButton";

@@ -5,15 +5,20 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
+#include "game/art/EventSounds.h"
 #include "game/run/Controller.h"
 #include "game/run/GameControll.h"
 #include "game/services/PlayerSettings.h"
 #include "game/services/SavedKeys.h"
 
+#include <algorithm>
+
 namespace game {
 namespace {
 // The music's volume at the player's full music volume.
 constexpr double kMusicVolume = 0.5;
+// A loop's volume at the player's full effects volume: under the music.
+constexpr double kLoopVolume = 0.35;
 } // namespace
 
 void AudiosManager::onStart() {
@@ -64,16 +69,67 @@ void AudiosManager::PlayingSound(const std::string& name) {
     engine::AudioSource::playClipAtPoint(engine(), group.audioClip, at, group.volume * PlayerSettings::effectsVolume());
 }
 
+void AudiosManager::PlayingCoin() {
+    const double now = time().time;
+    coinStep_ = now - lastCoinTime_ <= coinStepSeconds ? std::min(coinStep_ + 1, coinSteps - 1) : 0;
+    lastCoinTime_ = now;
+    PlayingSound(coinStepName(coinStep_));
+}
+
+engine::AudioSource* AudiosManager::liveLoop(const Loop& loop) const {
+    engine::GameObject* o = engine().findById(loop.objectId);
+    if (!o || o->pendingRemoval()) return nullptr;
+    return loop.source;
+}
+
+engine::AudioSource* AudiosManager::loopSource(const std::string& name) const {
+    for (const Loop& l : loops_)
+        if (l.name == name) return liveLoop(l);
+    return nullptr;
+}
+
+void AudiosManager::setLoop(const std::string& name, bool on) {
+    for (auto it = loops_.begin(); it != loops_.end(); ++it) {
+        if (it->name != name) continue;
+        engine::AudioSource* source = liveLoop(*it);
+        if (on && source) return;
+        if (source) engine().destroy(&source->gameObject());
+        loops_.erase(it);
+        break;
+    }
+    if (!on) return;
+    const engine::AudioClipPtr clip = eventSound(name);
+    if (!clip) return;
+    engine::GameObject* o = engine().createObject("Loop " + name, &gameObject());
+    auto* source = o->addComponent<engine::AudioSource>();
+    source->clip = clip;
+    source->loop = true;
+    source->volume = kLoopVolume * PlayerSettings::effectsVolume();
+    engine::AudioSource* music = musicSource();
+    source->mute = !music || music->mute || GameControll::pause;
+    source->play();
+    loops_.push_back({name, o->id(), source});
+}
+
 void AudiosManager::onUpdate() {
     engine::AudioSource* music = musicSource();
-    if (!music) return;
-    // The player's music volume, followed as it changes.
-    music->volume = kMusicVolume * PlayerSettings::musicVolume();
-    if (!followHero) return;
-    if (Controller::iDie)
-        music->mute = true;
-    else if (GameControll::SaveMe && soundSettingOn())
-        music->mute = false;
+    if (music) {
+        // The player's music volume, followed as it changes.
+        music->volume = kMusicVolume * PlayerSettings::musicVolume();
+        if (followHero) {
+            if (Controller::iDie)
+                music->mute = true;
+            else if (GameControll::SaveMe && soundSettingOn())
+                music->mute = false;
+        }
+    }
+    // Loops are heard only while effects are: not before the music exists, not while it is
+    // muted (the setting, a death), not while paused.
+    for (const Loop& l : loops_)
+        if (engine::AudioSource* source = liveLoop(l)) {
+            source->mute = !music || music->mute || GameControll::pause;
+            source->volume = kLoopVolume * PlayerSettings::effectsVolume();
+        }
 }
 
 void AudiosManager::onDestroyed() {

@@ -35,6 +35,16 @@ public:
     // name plays nothing (warned once per name); before the music exists the call is dropped.
     void PlayingSound(const std::string& name);
 
+    // A coin's chime: "Coin", or a step higher ("Coin+1" ...) for each coin taken within
+    // coinStepSeconds of the one before, so that a line of coins climbs.
+    void PlayingCoin();
+    static constexpr double coinStepSeconds = 0.35;
+    // Starts (on) or stops a looping effect by name (the magnet's hum, the carpet's wind). A
+    // loop is heard only while effects are (the music unmuted) and the run is not paused.
+    void setLoop(const std::string& name, bool on);
+    // The loop's source while it runs, else null (for tests).
+    engine::AudioSource* loopSource(const std::string& name) const;
+
     // The music source once made, else null (for tests and the scene dump).
     engine::AudioSource* musicSource() const;
 
@@ -55,6 +65,15 @@ private:
     engine::AudioSource* sourcebg = nullptr;
     uint64_t goId_ = 0;
     std::set<std::string> warnedNames_;
+    double lastCoinTime_ = -1e9;
+    int coinStep_ = 0;
+    struct Loop {
+        std::string name;
+        uint64_t objectId = 0;
+        engine::AudioSource* source = nullptr;
+    };
+    std::vector<Loop> loops_;
+    engine::AudioSource* liveLoop(const Loop& loop) const;
 };
 
 } // namespace game

@@ -23,6 +23,8 @@ const SavedKey* const flagKeys[] = {
     &keys::Ak471, &keys::Oculus1, &keys::ClockStart, &keys::AkStart, &keys::SpectatesStart,
     // The settings panel's switches.
     &keys::Fullscreen, &keys::ReducedMotion, &keys::LargeText,
+    // The guided start played.
+    &keys::GuideDone,
 };
 
 // Keys with a closed range of values.

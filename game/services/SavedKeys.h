@@ -137,6 +137,8 @@ inline constexpr SavedKey EffectsVolume = intKey("EffectsVolume", 100);
 inline constexpr SavedKey Fullscreen = intKey("Fullscreen");
 inline constexpr SavedKey ReducedMotion = intKey("ReducedMotion");
 inline constexpr SavedKey LargeText = intKey("LargeText");
+// The guided start has been played to its end (or skipped): 1; absent or 0 brings it back.
+inline constexpr SavedKey GuideDone = intKey("GuideDone");
 
 // ---- Plain entry of the platform store ----
 // The reward the rewarded video now being shown pays: "COINS", "LIVES" or "REVIVE".
@@ -177,6 +179,7 @@ inline constexpr const SavedKey* all[] = {
     &Player, &Helmet, &Whinger,
     &LeaderBoard,
     &MusicVolume, &EffectsVolume, &Fullscreen, &ReducedMotion, &LargeText,
+    &GuideDone,
     &REWARD_TYPE,
 };
 

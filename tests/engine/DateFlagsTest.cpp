@@ -72,9 +72,11 @@ TEST_F(DateFlagsTest, TheFixedDateComesFromTheFlagOrTheEnvironment) {
     EXPECT_NE(readFile(dump).find("DAY 1: Your bonus + 300 Coin"), std::string::npos);
     EXPECT_EQ(run("BAZAAR_RUNNER_TODAY=2026-12-31", headless() + " --dump " + dump + " --today 2027-01-01T00:01").first, 0);
     EXPECT_NE(readFile(dump).find("DAY 2: Your bonus + 900 Coin"), std::string::npos);
-    // The same day again: nothing more, the day-2 text again.
+    // The same day again: nothing more, and the banner says the day's gift is collected
+    // instead of showing its amount again.
     EXPECT_EQ(run("", headless() + " --dump " + dump + " --today 2027-01-01T23:59").first, 0);
-    EXPECT_NE(readFile(dump).find("DAY 2: Your bonus + 900 Coin"), std::string::npos);
+    EXPECT_NE(readFile(dump).find("DAY 2 collected: next gift tomorrow!"), std::string::npos);
+    EXPECT_EQ(readFile(dump).find("+ 900 Coin"), std::string::npos);
 }
 
 TEST_F(DateFlagsTest, TheHelpNamesBoth) {

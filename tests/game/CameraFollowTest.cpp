@@ -27,18 +27,50 @@ TEST_F(CameraFollowTest, StartsWithANearClipOfThreeAndAsksForSixtyFrames) {
     EXPECT_EQ(camera()->gameObject().tag(), "MainCamera");
 }
 
-TEST_F(CameraFollowTest, FollowsRigidlyAlongTheStreetAndSweepsInFromTheOrigin) {
+TEST_F(CameraFollowTest, FollowsRigidlyAlongTheStreetFromItsFollowPlace) {
     load(true);
     frame();
     const engine::Vec3f off = camera()->startPos;
-    // z is right from the first frame; height sweeps up from 0.
+    // Height and distance are right from the first frame: no sweep up from under the street.
     EXPECT_DOUBLE_EQ(camPos().z, heroPos().z + off.z);
-    EXPECT_NEAR(camPos().y, (heroPos().y + off.y) * 5.0 * kFrame, 1e-4);
+    EXPECT_NEAR(camPos().y, heroPos().y + off.y, 0.05);
     for (int i = 0; i < 120; ++i) {
         frame();
         ASSERT_DOUBLE_EQ(camPos().z, heroPos().z + static_cast<double>(off.z));
+        ASSERT_GT(camPos().y, heroPos().y + off.y - 0.5) << "frame " << i;
     }
     EXPECT_NEAR(camPos().y, heroPos().y + off.y, 0.01);
+}
+
+// What a platform draws: nothing while a freshly built scene waits for its start steps, then
+// the run's first frame with the camera at its follow place and the street laid.
+TEST_F(CameraFollowTest, TheFirstDrawnFrameOfARunHasTheCameraBehindTheHero) {
+    const auto drawnFrame = [this](const char* what) {
+        int skipped = 0;
+        while (eng.sceneAwaitingStart()) {
+            frame();
+            ++skipped;
+        }
+        EXPECT_LE(skipped, 1) << what;
+        const engine::Vec3f off = camera()->startPos;
+        const engine::Vec3 hero = heroPos();
+        EXPECT_NEAR(camPos().x, hero.x, 1e-9) << what;
+        EXPECT_NEAR(camPos().y, hero.y + off.y, 0.02) << what;
+        EXPECT_NEAR(camPos().z, hero.z + off.z, 1e-9) << what;
+        EXPECT_NEAR(camera()->transform().eulerAngles().x, camera()->angle, 1e-3) << what;
+        EXPECT_FALSE(generation()->obstracles.empty()) << what;
+        EXPECT_FALSE(generation()->buildings.empty()) << what;
+    };
+    eng.loadSceneNow("main");
+    EXPECT_TRUE(eng.sceneAwaitingStart());
+    frame();
+    drawnFrame("first run");
+    seconds(3.0);
+    // A restart from the run: the scene is built at the end of the frame that asked for it.
+    eng.componentsOfType<game::GameControll>().at(0)->isRestart();
+    frame();
+    EXPECT_TRUE(eng.sceneAwaitingStart());
+    drawnFrame("after a restart");
 }
 
 TEST_F(CameraFollowTest, LagsSidewaysBehindALaneChange) {

@@ -38,7 +38,7 @@ TEST_F(ControllerDeathTest, RunningIntoAWallKillsAndStopsTheHero) {
     EXPECT_FLOAT_EQ(hero()->curPosition, 0.0f);
     EXPECT_FALSE(hero()->ShadowPlane->activeSelf());
     EXPECT_EQ(played("Hit"), 1);
-    EXPECT_EQ(played("Swipe"), 0);
+    EXPECT_EQ(played("Lane"), 0);
 }
 
 TEST_F(ControllerDeathTest, TheDrawPicksTheDeathAndOnlyTheSecondOneShowsTheEffect) {

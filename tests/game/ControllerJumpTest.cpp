@@ -61,7 +61,7 @@ TEST_F(ControllerJumpTest, TheDrawPicksTheSecondJumpClipOneTimeInThree) {
         load(true);
         settle();
         frames(10); // the sounds are heard from 0.1 s on
-        const int swipes = played("Swipe");
+        const int swipes = played("Jump");
         forceDraws({c.draw});
         hero()->startRoutine(hero()->Jump());
         EXPECT_EQ(eng.random().forcedLeft(), 0u) << c.draw;
@@ -69,7 +69,7 @@ TEST_F(ControllerJumpTest, TheDrawPicksTheSecondJumpClipOneTimeInThree) {
         EXPECT_FLOAT_EQ(hero()->moveDirection.y, 43.0f);
         frame();
         EXPECT_EQ(state(), c.state) << c.draw;
-        EXPECT_EQ(played("Swipe"), swipes + 1);
+        EXPECT_EQ(played("Jump"), swipes + 1);
     }
     // With the boots there is no draw: always the first clip.
     load(true);
@@ -118,12 +118,12 @@ TEST_F(ControllerJumpTest, WithoutBootsAJumpInTheAirOnlyResetsTheGravityFactor) 
     frames(5);
     hero()->gPower = 5;
     const float vy = hero()->moveDirection.y;
-    const int swipes = played("Swipe");
+    const int swipes = played("Jump");
     swipeUp();
     EXPECT_EQ(hero()->gPower, 1);
     EXPECT_EQ(hero()->jumpUsed, 1);
     EXPECT_LT(hero()->moveDirection.y, vy);
-    EXPECT_EQ(played("Swipe"), swipes);
+    EXPECT_EQ(played("Jump"), swipes);
 }
 
 TEST_F(ControllerJumpTest, BootsGiveASecondJumpInTheAir) {

@@ -18,8 +18,8 @@ TEST_F(ControllerLaneTest, SwipesMoveAmongTheThreeLanesAndTheHeroFollows) {
     EXPECT_FLOAT_EQ(hero()->curPosition, -2.5f);
     EXPECT_EQ(state(), "TurnLeft");
     // A lane change whooshes, once.
-    EXPECT_EQ(played("Swipe"), 1);
-    EXPECT_EQ(played("Hit"), 0);
+    EXPECT_EQ(played("Lane"), 1);
+    EXPECT_EQ(played("Bump"), 0);
     // The approach closes a share 6 x dt of the gap every frame: close after a second.
     seconds(1.0);
     EXPECT_NEAR(heroPos().x, -2.5, 0.01);
@@ -49,13 +49,14 @@ TEST_F(ControllerLaneTest, ASwipeAgainstTheEdgeBumpsOnTheGroundOnly) {
     seconds(1.0);
     anim()->animationState = &game::AnimationManager::Run;
     frame();
-    const int swipes = played("Swipe");
+    const int swipes = played("Lane");
     swipeLeft();
     EXPECT_FLOAT_EQ(hero()->curPosition, -2.5f);
     EXPECT_EQ(state(), "TurnRight");
-    // The bump against the edge is a hit, not a whoosh.
-    EXPECT_EQ(played("Hit"), 1);
-    EXPECT_EQ(played("Swipe"), swipes);
+    // The bump against the edge is a knock of its own: neither the swish nor the death thud.
+    EXPECT_EQ(played("Bump"), 1);
+    EXPECT_EQ(played("Hit"), 0);
+    EXPECT_EQ(played("Lane"), swipes);
     // The mirror image on the right edge.
     seconds(1.0);
     swipeRight();
@@ -67,7 +68,8 @@ TEST_F(ControllerLaneTest, ASwipeAgainstTheEdgeBumpsOnTheGroundOnly) {
     swipeRight();
     EXPECT_FLOAT_EQ(hero()->curPosition, 2.5f);
     EXPECT_EQ(state(), "TurnLeft");
-    EXPECT_EQ(played("Hit"), 2);
+    EXPECT_EQ(played("Bump"), 2);
+    EXPECT_EQ(played("Hit"), 0);
 
     // While jumping the same swipe changes nothing and makes no sound.
     seconds(1.0);

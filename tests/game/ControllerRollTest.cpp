@@ -22,11 +22,11 @@ TEST_F(ControllerRollTest, ARollShrinksTheCapsuleForThreeQuartersOfASecond) {
     EXPECT_DOUBLE_EQ(mover()->height(), 4.0);
     const engine::Vec2 c(270, 480);
     frame([&](engine::Input& in) { in.pointerDown(c); });
-    const int swipes = played("Swipe");
+    const int swipes = played("Roll");
     frame([&](engine::Input& in) { in.pointerMove(c + engine::Vec2(0, -150)); });
     const double started = eng.time().time;
     EXPECT_TRUE(hero()->iRoll);
-    EXPECT_EQ(played("Swipe"), swipes + 1);
+    EXPECT_EQ(played("Roll"), swipes + 1);
     EXPECT_DOUBLE_EQ(mover()->height(), 1.0);
     EXPECT_DOUBLE_EQ(mover()->center().y, 0.5);
     EXPECT_DOUBLE_EQ(shadow()->transform().localScale().x, 2.3);
@@ -79,10 +79,10 @@ TEST_F(ControllerRollTest, ADownSwipeInTheAirDropsFastAndDoesNotRoll) {
     swipeUp();
     frames(6);
     const double t1 = eng.time().time;
-    const int swipes = played("Swipe");
+    const int swipes = played("Roll");
     swipeDown();
     EXPECT_EQ(hero()->gPower, 5);
-    EXPECT_EQ(played("Swipe"), swipes + 1);
+    EXPECT_EQ(played("Roll"), swipes + 1);
     EXPECT_FALSE(hero()->iRoll);
     EXPECT_DOUBLE_EQ(mover()->height(), 4.0);
     ASSERT_TRUE(until([&] { return mover()->isGrounded(); }, 2.0));
@@ -113,12 +113,12 @@ TEST_F(ControllerRollTest, ADownSwipeWhileFlyingDoesNothing) {
     settle();
     Controller::iFly = true;
     frames(10);
-    const int swipes = played("Swipe");
+    const int swipes = played("Roll");
     swipeDown();
     EXPECT_FALSE(hero()->iRoll);
     EXPECT_EQ(hero()->gPower, 1);
     // Only its sound.
-    EXPECT_EQ(played("Swipe"), swipes + 1);
+    EXPECT_EQ(played("Roll"), swipes + 1);
 }
 
 } // namespace

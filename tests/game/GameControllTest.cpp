@@ -643,10 +643,16 @@ TEST_F(RunLifecycle, PauseFreezesTheRunAndSilencesItButNotTheReviveCountdown) {
     EXPECT_NEAR(game::itemAbsorb::cointimer, 1.0f, 0.05f);
     game::itemAbsorb::doubleCoin = false;
     ASSERT_TRUE(press(button::resume));
-    EXPECT_FALSE(GameControll::pause);
+    // The panel goes and the sound comes back at once; the hero waits for the 3-2-1.
     EXPECT_FALSE(shown("PausePanel"));
     frame();
     EXPECT_TRUE(audio->masterEnabled());
+    EXPECT_TRUE(GameControll::pause);
+    frames(int(3.0 * game::RunFeedback::countdownBeat * 60.0) - 3);
+    EXPECT_TRUE(GameControll::pause) << "still counting";
+    EXPECT_EQ(heroPos(), at);
+    frames(4);
+    EXPECT_FALSE(GameControll::pause);
     frames(10);
     EXPECT_GT(heroPos().z, at.z);
 

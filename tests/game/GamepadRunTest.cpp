@@ -83,15 +83,15 @@ TEST_F(GamepadRunTest, PadMovesAreTheKeysMoves) {
 TEST_F(GamepadRunTest, AStickHeldOverTheThresholdIsOneSwipe) {
     start();
     frames(10);
-    const int swipes = played("Swipe");
+    const int swipes = played("Lane");
     // Held far left for a second: one lane to the left, one swipe sound, no bump on the edge.
     play("0 pad-axis LeftX -0.95\n0.5 pad-axis LeftX -1\n1.0 pad-axis LeftX -0.7\n", 30);
     EXPECT_FLOAT_EQ(hero()->curPosition, -2.5f);
-    EXPECT_EQ(played("Swipe") - swipes, 1);
+    EXPECT_EQ(played("Lane") - swipes, 1);
     // Easing back to 0.4 does not re-arm it; under the lower threshold and out again does.
     play("0 pad-axis LeftX 0.4\n0.1 pad-axis LeftX 0.9\n", 30);
     EXPECT_FLOAT_EQ(hero()->curPosition, 0.0f);
-    EXPECT_EQ(played("Swipe") - swipes, 2);
+    EXPECT_EQ(played("Lane") - swipes, 2);
     play("0 pad-axis LeftX 0.8\n0.1 pad-axis LeftX 0.35\n0.2 pad-axis LeftX 0.9\n", 30);
     EXPECT_FLOAT_EQ(hero()->curPosition, 0.0f) << "0.35 is not under the release threshold";
     play("0 pad-axis LeftX 0.1\n0.1 pad-axis LeftX 0.9\n", 30);
@@ -107,9 +107,11 @@ TEST_F(GamepadRunTest, StartPausesAndResumesAndEastOnlyResumes) {
     EXPECT_TRUE(GameControll::pause);
     EXPECT_TRUE(shown("PausePanel"));
     play("0 pad-down Start\n0.05 pad-up Start\n");
-    EXPECT_FALSE(GameControll::pause);
     EXPECT_FALSE(shown("PausePanel"));
+    countdown();
+    EXPECT_FALSE(GameControll::pause);
     play("0 pad-down Start\n0.05 pad-up Start\n0.2 pad-down East\n0.25 pad-up East\n");
+    countdown();
     EXPECT_FALSE(GameControll::pause) << "back closes the pause panel";
     EXPECT_FALSE(shown("PausePanel"));
 }

@@ -1,6 +1,7 @@
 // The hero's volumes in the run: coins spin from the moment they come into the spin volume,
 // the revive shield clears obstacles (not while paused), and a line of coins in the hero's
 // lane is collected whole at the top speed, on foot and in flight.
+#include "game/art/EventSounds.h"
 #include "PickupSceneFixture.h"
 #include "engine/anim/AnimationPlayer.h"
 #include "game/run/AutopilotPanels.h"
@@ -102,7 +103,11 @@ TEST_F(HeroVolumesTest, ALineOfCoinsInTheLaneIsCollectedWholeAtTopSpeed) {
         for (int i = 0; i < 15; ++i) place("Coin", c.lane, z + c.spacing * i)->transform().setPosition(engine::Vec3(c.lane, c.height, z + c.spacing * i));
         ASSERT_TRUE(until([&] { return heroPos().z > z + c.spacing * 15 + 5.0; }, 5.0));
         EXPECT_EQ(GameControll::coin - before, 15);
-        EXPECT_EQ(sounds("Coin"), 15);
+        // Every coin chimes, and a line this close climbs to the top step.
+        int chimes = 0;
+        for (int step = 0; step < game::coinSteps; ++step) chimes += sounds(game::coinStepName(step));
+        EXPECT_EQ(chimes, 15);
+        EXPECT_GE(sounds(game::coinStepName(game::coinSteps - 1)), 1);
     }
 }
 

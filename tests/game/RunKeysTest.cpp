@@ -38,8 +38,9 @@ TEST_F(RunKeysTest, PAndEscapePauseAndResume) {
         EXPECT_TRUE(GameControll::pause) << engine::keyName(k);
         EXPECT_TRUE(shown("PausePanel"));
         tap(k);
-        EXPECT_FALSE(GameControll::pause) << engine::keyName(k);
         EXPECT_FALSE(shown("PausePanel"));
+        countdown();
+        EXPECT_FALSE(GameControll::pause) << engine::keyName(k);
     }
 }
 
@@ -58,6 +59,7 @@ TEST_F(RunKeysTest, FocusLossOrMinimisingPausesUntilThePlayerResumes) {
         frames(30);
         EXPECT_TRUE(GameControll::pause) << "stays paused";
         ASSERT_TRUE(press(game::runButton::resume));
+        countdown();
         EXPECT_FALSE(GameControll::pause);
     }
 }

@@ -17,6 +17,7 @@
 #include "game/run/Generation.h"
 #include "game/run/ShaderSeting.h"
 #include "game/run/itemAbsorb.h"
+#include "game/scenes/RunFeedback.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,8 @@ protected:
         for (int i = 0; i < n; ++i) frame();
     }
     void seconds(double s) { frames(static_cast<int>(s * 60.0 + 0.5)); }
+    // Continue counts 3-2-1 before the run goes on: the frames of the count and one more.
+    void countdown() { frames(static_cast<int>(3.0 * game::RunFeedback::countdownBeat * 60.0) + 2); }
     // Runs frames until the test holds or the time runs out; true when it held.
     bool until(const std::function<bool()>& test, double maxSeconds) {
         for (int i = 0; i < static_cast<int>(maxSeconds * 60.0); ++i) {

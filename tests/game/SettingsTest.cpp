@@ -45,7 +45,7 @@ protected:
         }
         frame();
         ASSERT_TRUE(press(game::runButton::resume));
-        frames(2);
+        countdown();
         ASSERT_FALSE(game::GameControll::pause);
     }
     void pressTimes(const char* name, int n) {
@@ -147,6 +147,7 @@ TEST_F(SettingsTest, ChoicesSurviveARestartAndTakeEffect) {
     ASSERT_TRUE(press(button::back));
     frame();
     ASSERT_TRUE(press(game::runButton::resume));
+    countdown();
     seconds(2);
     EXPECT_NE(m->getVector("_QOffset", engine::Vec4f(9.0f)).x, 0.0f);
 }

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -87,7 +90,7 @@ TEST(SoundClips, TheThudIsLowAndTheOthersAreBright) {
 
 TEST(SoundClips, TheRunsListNamesTheFourEffectsAtTheDefaultVolume) {
     const std::vector<game::SoundGroup> list = game::makeRunSounds();
-    ASSERT_EQ(list.size(), 4u);
+    ASSERT_GE(list.size(), 4u);
     const char* names[] = {"Swipe", "Hit", "Coin", "Power"};
     for (size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(list[i].soundName, names[i]);
@@ -97,6 +100,16 @@ TEST(SoundClips, TheRunsListNamesTheFourEffectsAtTheDefaultVolume) {
     }
     // Made once and shared by every scene that asks.
     EXPECT_EQ(game::makeRunSounds()[2].audioClip, game::Sounds::coin());
+    // Past the four: each group plays the clip of its own name, once.
+    std::set<std::string> seen;
+    for (const game::SoundGroup& g : list) {
+        ASSERT_TRUE(g.audioClip) << g.soundName;
+        EXPECT_EQ(g.audioClip->name, g.soundName);
+        EXPECT_TRUE(seen.insert(g.soundName).second) << g.soundName;
+    }
+    for (const char* name : {"Jump", "Roll", "Lane", "Land", "Bump", "PowerEnding", "CarpetUp", "ShieldEnd", "NewBest", "Revive",
+                             "Coin+1", "Coin+7"})
+        EXPECT_EQ(seen.count(name), 1u) << name;
 }
 
 TEST(SoundClips, TheMusicLoopsWithoutAJumpAtItsSeam) {

@@ -268,8 +268,12 @@ test('the page opens on the menu, PLAY starts a run and the run ends in its pane
   await sleep(500);
   const menu = await shot('menu');
   assert.ok(menu.colours > 20, `the menu is drawn (${menu.colours} colours)`);
-  // A lamp in hand, so that the run's end first offers a revive.
+  // A lamp in hand, so that the run's end first offers a revive; the guided start played.
   await browser.eval("brSave('mLamp', '2')");
+  await browser.eval("brSave('GuideDone', '1')");
+  // The daily gift's card first: its TAKE button.
+  await browser.tap(W / 2, H * 0.68);
+  await sleep(300);
   // PLAY, the big button under the stand hero (its place in the 540x960 portrait layout).
   await browser.tap(W / 2, H * 0.767);
   await browser.waitFor("brState().scene === 'main'", 10000, 'the run to open from the menu');

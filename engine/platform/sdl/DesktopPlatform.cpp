@@ -506,6 +506,16 @@ int DesktopWindow::run() {
         engine_.runFrame(frameSeconds);
         const double logicMs = secondsSince(logicStart) * 1000.0;
         applySwapInterval();
+        // A scene loaded at the end of this frame has not started: the window keeps showing
+        // the last frame drawn until the new scene's first frame.
+        if (engine_.sceneAwaitingStart()) {
+            if (engine_.quitRequested()) running_ = false;
+            pace(frameStart);
+            const Clock::time_point now = Clock::now();
+            frameSeconds = std::chrono::duration<double>(now - last).count();
+            last = now;
+            continue;
+        }
 
         const Clock::time_point drawStart = Clock::now();
         renderer_.draw(engine_, drawableW_, drawableH_);

@@ -623,6 +623,12 @@ void WebApp::frame() {
 
     const double logicStart = emscripten_get_now();
     engine_.runFrame(frameSeconds);
+    // A scene loaded at the end of this frame has not started: the canvas keeps the last
+    // frame drawn until the new scene's first frame.
+    if (engine_.sceneAwaitingStart()) {
+        checkSaves();
+        return;
+    }
     const double drawStart = emscripten_get_now();
     followFullscreenRequest();
     drawView();
