@@ -97,11 +97,14 @@ Desktop window:
   --fullscreen           Start in desktop fullscreen.
   --windowed             Start in a window (the default).
   --size WxH             Window size in pixels (default 540x960, fitted to the screen).
-  --vsync                Wait for the vertical blank (default off; the frame rate is paced).
+  --vsync                Wait for the vertical blank where the driver offers it (the default).
+  --no-vsync             Do not wait for the vertical blank; the frame timer alone paces the
+                         frames at the display's refresh rate (or the game's target rate).
   --screenshot FILE      Write a PNG of the frame at --at seconds.
   --at SECONDS           When to take the screenshot (default 1).
   --quit-after           Quit after the screenshot is written.
-  --bench-frames N       Render N frames, print frame-time statistics as JSON and quit.
+  --bench-frames N       Render N frames unpaced (no vertical sync, no frame timer), print
+                         frame-time statistics as JSON and quit.
 )";
 }
 
@@ -140,6 +143,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--windowed") o.windowed = true;
         else if (a == "--vsync") o.vsync = true;
+        else if (a == "--no-vsync") o.vsync = false;
         else if (a == "--quit-after") o.quitAfter = true;
         else if (a == "--realtime") o.realtime = true;
         else if (a == "--seconds") {

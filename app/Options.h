@@ -33,7 +33,7 @@ struct Options {
     bool windowed = false;
     int width = 540, height = 960;
     bool sizeGiven = false;
-    bool vsync = false;
+    bool vsync = true;
     std::string screenshotFile;
     double screenshotAt = 1.0;
     bool quitAfter = false;

@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numeric>
 #include <tuple>
 #include <utility>
@@ -34,13 +33,13 @@ Vec3f RenderList::streetBend(const Vec3f& viewPos, const Vec2f& qOffset, float d
 }
 
 void RenderList::bendOf(const Material& m, Vec2f& qOffset, float& dist) {
-    const Vec4f q = m.getVector("_QOffset", Vec4f(0.0f));
-    qOffset = Vec2f(q.x, q.y);
-    dist = m.getFloat("_Dist", 0.0f);
+    const Material::DrawValues& d = m.drawValues();
+    qOffset = d.bendOffset;
+    dist = d.bendDistance;
 }
 
 bool RenderList::fogs(const Material& m, bool sceneFog) {
-    return sceneFog || (m.shader() == ShaderKind::Street && m.hasProperty("_Color"));
+    return sceneFog || (m.shader() == ShaderKind::Street && m.drawValues().hasOwnFog);
 }
 
 MeshParts MeshParts::split(const Mesh& mesh, size_t maxTriangles, float minSize) {
@@ -226,7 +225,7 @@ void RenderList::build(Engine& engine, const Camera& camera, float aspect) {
     // Past both ends the fog is whole, whichever way round they are.
     view_.fogEnd = std::max(e.fogStart, e.fogEnd);
 
-    std::map<std::tuple<const Mesh*, const Material*, bool, size_t>, size_t> slot;
+    slots_.clear();
     struct BlendedItem {
         const MeshRenderer* renderer;
         std::shared_ptr<const MeshParts> parts;
@@ -274,10 +273,10 @@ void RenderList::build(Engine& engine, const Camera& camera, float aspect) {
                 !sphereSeen(inst, scale, parts[k].center, parts[k].radius, material, fogCull, partNear, partCenter))
                 continue;
             seen = true;
-            auto key = std::make_tuple(static_cast<const Mesh*>(r->mesh.get()), static_cast<const Material*>(&material), mirrored, k);
-            auto it = slot.find(key);
-            if (it == slot.end()) {
-                it = slot.emplace(key, batches_.size()).first;
+            const SlotKey key{r->mesh.get(), &material, mirrored, k};
+            auto it = slots_.find(key);
+            if (it == slots_.end()) {
+                it = slots_.emplace(key, batches_.size()).first;
                 DrawBatch batch;
                 batch.mesh = r->mesh;
                 batch.material = r->material;

@@ -124,6 +124,24 @@ private:
                     bool fogged, float& nearDepth, float& centerDepth) const;
     bool insideView(const Vec3f& viewCenter, float radius) const;
 
+    // Which opaque batch holds a mesh part with a material (and winding): kept between frames
+    // so that its buckets are not made again each frame.
+    struct SlotKey {
+        const Mesh* mesh;
+        const Material* material;
+        bool mirrored;
+        size_t part;
+        bool operator==(const SlotKey&) const = default;
+    };
+    struct SlotKeyHash {
+        size_t operator()(const SlotKey& k) const {
+            size_t h = std::hash<const void*>()(k.mesh);
+            h = h * 1000003u ^ std::hash<const void*>()(k.material);
+            return (h * 1000003u ^ k.part) * 2u + (k.mirrored ? 1u : 0u);
+        }
+    };
+    std::unordered_map<SlotKey, size_t, SlotKeyHash> slots_;
+
     ViewSetup view_;
     std::vector<DrawBatch> batches_;
     std::unordered_map<const Mesh*, Bounds> bounds_;

@@ -124,6 +124,9 @@ private:
     void saveWindow();
     void applySwapInterval();
     void pace(Clock::time_point frameStart);
+    // The refresh rate of the window's display (SDL's display mode), kFallbackRate when unknown.
+    int displayRate() const;
+    static constexpr int kFallbackRate = 60;
     bool takeScreenshot();
     void printBench();
 
@@ -139,6 +142,8 @@ private:
     bool sdlReady_ = false;
     bool imageReady_ = false;
     int swapInterval_ = -1;
+    int displayRate_ = kFallbackRate;
+    bool vsyncUnavailable_ = false; // the driver refused a swap interval of 1
     int windowW_ = 0, windowH_ = 0, drawableW_ = 0, drawableH_ = 0;
     // SDL finger ids to our small ids, and the finger that drives the primary pointer.
     std::map<SDL_FingerID, int> fingers_;
@@ -154,6 +159,13 @@ private:
     std::vector<double> frameMs_;
     double renderCpuMsSum_ = 0.0, uiCpuMsSum_ = 0.0, gpuMsSum_ = 0.0, logicMsSum_ = 0.0, swapMsSum_ = 0.0;
     int benchCounted_ = 0;
+    // Sums and largest values of the counted frames' counts.
+    struct Counts {
+        double drawCalls = 0, uiDrawCalls = 0, triangles = 0, renderers = 0, culled = 0, batches = 0;
+    } benchSums_;
+    struct Peaks {
+        int drawCalls = 0, triangles = 0;
+    } benchMax_;
 };
 
 bool DesktopWindow::open(std::string& error) {
@@ -236,6 +248,8 @@ bool DesktopWindow::open(std::string& error) {
         SDL_FreeSurface(s);
     }
     applySwapInterval();
+    displayRate_ = displayRate();
+    Log::infof("frames paced to {} Hz{}", displayRate_, swapInterval_ > 0 ? " and the vertical blank" : "");
     if (!renderer_.init(error)) return false;
     if (!ui_.init(error)) return false;
     uiReady_ = true;
@@ -265,11 +279,26 @@ void DesktopWindow::close() {
 }
 
 void DesktopWindow::applySwapInterval() {
+    // A benchmark measures the frame's own cost: no wait for the vertical blank.
     const bool benchmarking = options_.benchFrames > 0;
-    const int want = !benchmarking && (options_.vsync || engine_.time().vSyncCount > 0) ? 1 : 0;
+    const int want = !benchmarking && !vsyncUnavailable_ && (options_.vsync || engine_.time().vSyncCount > 0) ? 1 : 0;
     if (want == swapInterval_) return;
-    if (SDL_GL_SetSwapInterval(want) != 0 && want) Log::warnf("vertical sync is not available: {}", SDL_GetError());
+    if (SDL_GL_SetSwapInterval(want) != 0 && want) {
+        Log::warnf("vertical sync is not available: {}; the frame timer paces the frames", SDL_GetError());
+        vsyncUnavailable_ = true;
+        SDL_GL_SetSwapInterval(0);
+        swapInterval_ = 0;
+        return;
+    }
     swapInterval_ = want;
+}
+
+int DesktopWindow::displayRate() const {
+    SDL_DisplayMode mode;
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (SDL_GetCurrentDisplayMode(std::max(0, display), &mode) == 0 && mode.refresh_rate >= 20 && mode.refresh_rate <= 500)
+        return mode.refresh_rate;
+    return kFallbackRate;
 }
 
 void DesktopWindow::toggleFullscreen() { setFullscreen(!fullscreen_); }
@@ -347,7 +376,11 @@ void DesktopWindow::handleWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_MINIMIZED: engine_.appEvents.raise(AppEvent::Minimized); break;
     case SDL_WINDOWEVENT_RESTORED: engine_.appEvents.raise(AppEvent::Restored); break;
     case SDL_WINDOWEVENT_MOVED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED: rememberWindowedPlace(); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        rememberWindowedPlace();
+        displayRate_ = displayRate();
+        break;
     default: break;
     }
 }
@@ -428,9 +461,14 @@ void DesktopWindow::pollEvents() {
 }
 
 void DesktopWindow::pace(Clock::time_point frameStart) {
-    const int fps = engine_.time().targetFrameRate;
-    if (fps <= 0 || swapInterval_ > 0 || options_.benchFrames > 0) return;
-    const double period = 1.0 / fps;
+    // A benchmark runs as fast as it can; everything else keeps to the game's target rate, or to
+    // the display's rate when the game sets none. The timer also paces under vertical sync: a
+    // driver that takes the swap interval without waiting (a virtual display) stays capped, and
+    // where the swap did wait the frame's time is already spent.
+    if (options_.benchFrames > 0) return;
+    const int target = engine_.time().targetFrameRate;
+    const int fps = target > 0 ? target : displayRate_;
+    const double period = 1.0 / std::max(1, fps);
     // Sleep in short steps while there is time to spare, then spin to the deadline.
     while (true) {
         const double left = period - secondsSince(frameStart);
@@ -472,12 +510,17 @@ void DesktopWindow::printBench() {
     // Game logic and physics of a frame, and the buffer swap (which waits for the rasteriser).
     j["logicMs"] = benchCounted_ ? logicMsSum_ / benchCounted_ : 0.0;
     j["swapMs"] = benchCounted_ ? swapMsSum_ / benchCounted_ : 0.0;
-    j["drawCalls"] = s.drawCalls;
-    j["uiDrawCalls"] = s.uiDrawCalls;
-    j["triangles"] = s.triangles;
-    j["renderers"] = s.renderers;
-    j["culled"] = s.culled;
-    j["batches"] = s.batches;
+    // Counts over every counted frame: the mean and the largest.
+    auto mean = [&](double sum) { return benchCounted_ ? std::round(sum / benchCounted_ * 10.0) / 10.0 : 0.0; };
+    j["drawCalls"] = mean(benchSums_.drawCalls);
+    j["drawCallsMax"] = benchMax_.drawCalls;
+    j["uiDrawCalls"] = mean(benchSums_.uiDrawCalls);
+    j["triangles"] = mean(benchSums_.triangles);
+    j["trianglesMax"] = benchMax_.triangles;
+    j["renderers"] = mean(benchSums_.renderers);
+    j["culled"] = mean(benchSums_.culled);
+    j["batches"] = mean(benchSums_.batches);
+    j["lastFrame"] = {{"drawCalls", s.drawCalls}, {"triangles", s.triangles}};
     j["renderer"] = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::printf("%s\n", j.dump(2).c_str());
     std::fflush(stdout);
@@ -549,6 +592,14 @@ int DesktopWindow::run() {
             gpuMsSum_ += stats.gpuMs;
             logicMsSum_ += logicMs;
             swapMsSum_ += swapMs;
+            benchSums_.drawCalls += stats.drawCalls;
+            benchSums_.uiDrawCalls += stats.uiDrawCalls;
+            benchSums_.triangles += stats.triangles;
+            benchSums_.renderers += stats.renderers;
+            benchSums_.culled += stats.culled;
+            benchSums_.batches += stats.batches;
+            benchMax_.drawCalls = std::max(benchMax_.drawCalls, stats.drawCalls);
+            benchMax_.triangles = std::max(benchMax_.triangles, stats.triangles);
             ++benchCounted_;
             if (int(frameMs_.size()) >= options_.benchFrames) {
                 printBench();
