@@ -124,6 +124,8 @@ private:
     void saveWindow();
     void applySwapInterval();
     void pace(Clock::time_point frameStart);
+    // Lowers the world's resolution when frames run long and raises it again when they fit.
+    void adaptWorldScale(double frameMs);
     // The refresh rate of the window's display (SDL's display mode), kFallbackRate when unknown.
     int displayRate() const;
     static constexpr int kFallbackRate = 60;
@@ -159,6 +161,11 @@ private:
     std::vector<double> frameMs_;
     double renderCpuMsSum_ = 0.0, uiCpuMsSum_ = 0.0, gpuMsSum_ = 0.0, logicMsSum_ = 0.0, swapMsSum_ = 0.0;
     int benchCounted_ = 0;
+    // The world's resolution as the frames allow: recent frame times and the frames left before
+    // the next change may be made.
+    float worldScale_ = 1.0f;
+    double slowFrames_ = 0.0;
+    int framesSinceScaleChange_ = 0;
     // Sums and largest values of the counted frames' counts.
     struct Counts {
         double drawCalls = 0, uiDrawCalls = 0, triangles = 0, renderers = 0, culled = 0, batches = 0;
@@ -251,6 +258,8 @@ bool DesktopWindow::open(std::string& error) {
     displayRate_ = displayRate();
     Log::infof("frames paced to {} Hz{}", displayRate_, swapInterval_ > 0 ? " and the vertical blank" : "");
     if (!renderer_.init(error)) return false;
+    worldScale_ = std::clamp(options_.worldScale, 0.25f, 1.0f);
+    renderer_.setWorldScale(worldScale_);
     if (!ui_.init(error)) return false;
     uiReady_ = true;
     SDL_GetWindowSize(window_, &windowW_, &windowH_);
@@ -460,6 +469,27 @@ void DesktopWindow::pollEvents() {
     }
 }
 
+void DesktopWindow::adaptWorldScale(double frameMs) {
+    // A benchmark measures the scale it was given.
+    if (options_.benchFrames > 0) return;
+    const int target = engine_.time().targetFrameRate;
+    const double periodMs = 1000.0 / std::max(1, target > 0 ? target : displayRate_);
+    // Share of recent frames that missed the period (a slow, smooth average).
+    slowFrames_ = slowFrames_ * 0.95 + (frameMs > periodMs * 1.2 ? 0.05 : 0.0);
+    ++framesSinceScaleChange_;
+    const float lowest = std::min(options_.minWorldScale, worldScale_);
+    float next = worldScale_;
+    if (slowFrames_ > 0.3 && framesSinceScaleChange_ > 30) next = std::max(lowest, worldScale_ - 0.1f);
+    // After some seconds of frames that fit, try a step back up toward the chosen scale.
+    else if (slowFrames_ < 0.02 && framesSinceScaleChange_ > 300) next = std::min(options_.worldScale, worldScale_ + 0.1f);
+    if (next == worldScale_) return;
+    worldScale_ = next;
+    renderer_.setWorldScale(next);
+    framesSinceScaleChange_ = 0;
+    slowFrames_ = 0.0;
+    Log::infof("the world drawn at {:.0f} % of the window's resolution", double(next) * 100.0);
+}
+
 void DesktopWindow::pace(Clock::time_point frameStart) {
     // A benchmark runs as fast as it can; everything else keeps to the game's target rate, or to
     // the display's rate when the game sets none. The timer also paces under vertical sync: a
@@ -521,6 +551,7 @@ void DesktopWindow::printBench() {
     j["culled"] = mean(benchSums_.culled);
     j["batches"] = mean(benchSums_.batches);
     j["lastFrame"] = {{"drawCalls", s.drawCalls}, {"triangles", s.triangles}};
+    j["worldScale"] = renderer_.worldScale();
     j["renderer"] = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::printf("%s\n", j.dump(2).c_str());
     std::fflush(stdout);
@@ -608,6 +639,7 @@ int DesktopWindow::run() {
         }
         if (engine_.quitRequested()) running_ = false;
 
+        adaptWorldScale(stats.frameMs);
         pace(frameStart);
         const Clock::time_point now = Clock::now();
         frameSeconds = std::chrono::duration<double>(now - last).count();
