@@ -18,6 +18,22 @@ namespace engine {
 
 namespace {
 
+// FNV-1a over raw bytes.
+struct Signature {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    }
+    template <typename T>
+    void value(const T& v) {
+        bytes(&v, sizeof(T));
+    }
+};
+
 bool isBlended(const Material& m) { return m.shader() == ShaderKind::Transparent || m.shader() == ShaderKind::Additive; }
 
 } // namespace
@@ -327,6 +343,57 @@ void RenderList::build(Engine& engine, const Camera& camera, float aspect) {
         batch.instances.push_back(item.instance);
         batches_.push_back(std::move(batch));
     }
+}
+
+uint64_t RenderList::signature(const Camera& camera, const Environment* env) const {
+    Signature sig;
+    sig.value(camera.clearColor);
+    sig.value(camera.skyTop);
+    sig.value(camera.skyHorizon);
+    sig.value(camera.drawSky);
+    sig.value(env != nullptr);
+    if (env) {
+        sig.value(env->sunDirection);
+        sig.value(env->sunColor);
+        sig.value(env->sunIntensity);
+        sig.value(env->ambientSky);
+        sig.value(env->ambientGround);
+        sig.value(env->fog);
+        sig.value(env->fogColor);
+        sig.value(env->fogStart);
+        sig.value(env->fogEnd);
+    }
+    const ViewSetup& v = view_;
+    sig.value(v.view);
+    sig.value(v.projection);
+    sig.value(v.viewToWorld);
+    for (const DrawBatch& b : batches_) {
+        const Material& m = *b.material;
+        const Material::DrawValues& d = m.drawValues();
+        sig.value(b.mesh.get());
+        sig.value(b.mesh->version);
+        sig.value(&m);
+        sig.value(m.shader());
+        sig.value(d.mainColor);
+        sig.value(d.bendOffset);
+        sig.value(d.bendDistance);
+        sig.value(d.hasOwnFog);
+        sig.value(d.ownFogIsColor);
+        sig.value(d.ownFogColor);
+        sig.value(m.mainTexture().get());
+        sig.value(m.mainTexture() ? m.mainTexture()->version : 0);
+        sig.value(m.mainTextureOffset);
+        sig.value(m.mainTextureScale);
+        sig.value(m.renderQueue);
+        sig.value(m.doubleSided);
+        sig.value(b.firstIndex);
+        sig.value(b.indexCount);
+        sig.value(b.mirrored);
+        sig.value(b.blended);
+        sig.bytes(b.instances.data(), b.instances.size() * sizeof(DrawInstance));
+        sig.value(size_t(b.instances.size()));
+    }
+    return sig.h;
 }
 
 } // namespace engine

@@ -91,6 +91,11 @@ public:
     // Live renderers with a mesh and a material seen / left out as outside the view (or lost in fog).
     int visibleRenderers() const { return visible_; }
     int culledRenderers() const { return culled_; }
+    // Everything a picture drawn from this list shows, folded into one number: the view, the
+    // camera's sky and clear colours, the scene's light and fog, and each batch's mesh (and its
+    // version), material values, texture (and its version) and poses. Equal numbers: the same
+    // picture.
+    uint64_t signature(const Camera& camera, const Environment* env) const;
     // Triangles of every batch, instances counted.
     int triangleCount() const;
 

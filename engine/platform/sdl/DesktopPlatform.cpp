@@ -130,6 +130,8 @@ private:
     int displayRate() const;
     static constexpr int kFallbackRate = 60;
     bool takeScreenshot();
+    // Puts the world's picture and the interface on the screen; returns the interface's draw calls.
+    int composeFrame();
     void printBench();
 
     Engine& engine_;
@@ -161,6 +163,9 @@ private:
     std::vector<double> frameMs_;
     double renderCpuMsSum_ = 0.0, uiCpuMsSum_ = 0.0, gpuMsSum_ = 0.0, logicMsSum_ = 0.0, swapMsSum_ = 0.0;
     int benchCounted_ = 0;
+    // A still world under a still interface is shown from the frame held at the first such frame.
+    bool frameHeld_ = false;
+    uint64_t heldUiSignature_ = 0;
     // The world's resolution as the frames allow: recent frame times and the frames left before
     // the next change may be made.
     float worldScale_ = 1.0f;
@@ -508,6 +513,32 @@ void DesktopWindow::pace(Clock::time_point frameStart) {
     }
 }
 
+int DesktopWindow::composeFrame() {
+    if (!renderer_.reusedWorld()) {
+        frameHeld_ = false;
+        renderer_.presentWorld(drawableW_, drawableH_);
+        ui_.submit();
+        return ui_.drawCalls();
+    }
+    // The world is as it was: the whole frame may be too.
+    const uint64_t ui = ui_.signature();
+    if (frameHeld_ && ui == heldUiSignature_) {
+        renderer_.showHeldFrame(drawableW_, drawableH_);
+        return 0;
+    }
+    if (renderer_.holdFrame(drawableW_, drawableH_)) {
+        ui_.submit();
+        renderer_.showHeldFrame(drawableW_, drawableH_);
+        frameHeld_ = true;
+        heldUiSignature_ = ui;
+        return ui_.drawCalls();
+    }
+    frameHeld_ = false;
+    renderer_.presentWorld(drawableW_, drawableH_);
+    ui_.submit();
+    return ui_.drawCalls();
+}
+
 bool DesktopWindow::takeScreenshot() {
     const Texture shot = Screenshot::capture(drawableW_, drawableH_);
     std::string error;
@@ -582,11 +613,10 @@ int DesktopWindow::run() {
         applySwapInterval();
 
         const Clock::time_point drawStart = Clock::now();
-        renderer_.draw(engine_, drawableW_, drawableH_);
-        int uiCalls = 0;
+        renderer_.draw(engine_, drawableW_, drawableH_, false);
         const Clock::time_point uiStart = Clock::now();
-        ui_.draw(engine_, drawableW_, drawableH_, windowW_, windowH_);
-        uiCalls = ui_.drawCalls();
+        ui_.prepare(engine_, drawableW_, drawableH_, windowW_, windowH_);
+        const int uiCalls = composeFrame();
         const double uiMs = secondsSince(uiStart) * 1000.0;
         const double drawMs = secondsSince(drawStart) * 1000.0;
         if (!options_.screenshotFile.empty() && !screenshotDone_ && engine_.time().unscaledTime >= options_.screenshotAt) {

@@ -150,21 +150,6 @@ out vec4 outColor;
 void main() { outColor = texture(uTex, vUv); }
 )";
 
-// FNV-1a over raw bytes: the world's signature.
-struct Signature {
-    uint64_t h = 1469598103934665603ull;
-    void bytes(const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) {
-            h ^= b[i];
-            h *= 1099511628211ull;
-        }
-    }
-    template <typename T>
-    void value(const T& v) {
-        bytes(&v, sizeof(T));
-    }
-};
 
 // Columns and rows of the sky grid.
 constexpr int kSkyColumns = 8;
@@ -324,6 +309,12 @@ void GlRenderer::shutdown() {
     }
     worldW_ = worldH_ = 0;
     worldDrawn_ = 0;
+    if (frameFbo_) {
+        glDeleteFramebuffers(1, &frameFbo_);
+        glDeleteTextures(1, &frameColor_);
+        frameFbo_ = frameColor_ = 0;
+    }
+    frameW_ = frameH_ = 0;
     ready_ = false;
 }
 
@@ -599,62 +590,14 @@ bool GlRenderer::prepareWorldTarget(int w, int h) {
 }
 
 uint64_t GlRenderer::worldSignature(const Camera& camera, const Environment* env, int w, int h) const {
-    Signature sig;
-    sig.value(w);
-    sig.value(h);
-    sig.value(camera.clearColor);
-    sig.value(camera.skyTop);
-    sig.value(camera.skyHorizon);
-    sig.value(camera.drawSky);
-    sig.value(env != nullptr);
-    if (env) {
-        sig.value(env->sunDirection);
-        sig.value(env->sunColor);
-        sig.value(env->sunIntensity);
-        sig.value(env->ambientSky);
-        sig.value(env->ambientGround);
-        sig.value(env->fog);
-        sig.value(env->fogColor);
-        sig.value(env->fogStart);
-        sig.value(env->fogEnd);
-    }
-    const ViewSetup& v = list_.view();
-    sig.value(v.view);
-    sig.value(v.projection);
-    sig.value(v.viewToWorld);
-    for (const DrawBatch& b : list_.batches()) {
-        const Material& m = *b.material;
-        const Material::DrawValues& d = m.drawValues();
-        sig.value(b.mesh.get());
-        sig.value(b.mesh->version);
-        sig.value(&m);
-        sig.value(m.shader());
-        sig.value(d.mainColor);
-        sig.value(d.bendOffset);
-        sig.value(d.bendDistance);
-        sig.value(d.hasOwnFog);
-        sig.value(d.ownFogIsColor);
-        sig.value(d.ownFogColor);
-        sig.value(m.mainTexture().get());
-        sig.value(m.mainTexture() ? m.mainTexture()->version : 0);
-        sig.value(m.mainTextureOffset);
-        sig.value(m.mainTextureScale);
-        sig.value(m.renderQueue);
-        sig.value(m.doubleSided);
-        sig.value(b.firstIndex);
-        sig.value(b.indexCount);
-        sig.value(b.mirrored);
-        sig.value(b.blended);
-        sig.bytes(b.instances.data(), b.instances.size() * sizeof(DrawInstance));
-        sig.value(size_t(b.instances.size()));
-    }
+    const uint64_t sizes = (uint64_t(uint32_t(w)) << 32) | uint32_t(h);
+    const uint64_t sig = list_.signature(camera, env) ^ (sizes * 0x9E3779B97F4A7C15ull);
     // 0 stands for "no picture".
-    return sig.h == 0 ? 1 : sig.h;
+    return sig == 0 ? 1 : sig;
 }
 
-void GlRenderer::showWorld(int drawableW, int drawableH) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, drawableW, drawableH);
+void GlRenderer::copyTexture(unsigned texture, int w, int h) {
+    glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
@@ -662,7 +605,7 @@ void GlRenderer::showWorld(int drawableW, int drawableH) {
     glUseProgram(blitProgram_);
     glUniform1i(blitTex_, 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, worldColor_);
+    glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(blitVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
@@ -670,10 +613,55 @@ void GlRenderer::showWorld(int drawableW, int drawableH) {
     triangles_ += 1;
 }
 
-void GlRenderer::draw(Engine& engine, int drawableW, int drawableH) {
+void GlRenderer::presentWorld(int drawableW, int drawableH) {
+    if (!worldInPicture_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    copyTexture(worldColor_, drawableW, drawableH);
+}
+
+bool GlRenderer::holdFrame(int drawableW, int drawableH) {
+    if (!worldInPicture_ || drawableW <= 0 || drawableH <= 0) return false;
+    if (!frameFbo_ || frameW_ != drawableW || frameH_ != drawableH) {
+        if (!frameFbo_) {
+            glGenFramebuffers(1, &frameFbo_);
+            glGenTextures(1, &frameColor_);
+        }
+        glBindTexture(GL_TEXTURE_2D, frameColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, drawableW, drawableH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor_, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &frameFbo_);
+            glDeleteTextures(1, &frameColor_);
+            frameFbo_ = frameColor_ = 0;
+            frameW_ = frameH_ = 0;
+            return false;
+        }
+        frameW_ = drawableW;
+        frameH_ = drawableH;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    copyTexture(worldColor_, drawableW, drawableH);
+    return true;
+}
+
+void GlRenderer::showHeldFrame(int drawableW, int drawableH) {
+    if (!frameFbo_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    copyTexture(frameColor_, drawableW, drawableH);
+}
+
+void GlRenderer::draw(Engine& engine, int drawableW, int drawableH, bool present) {
     drawCalls_ = 0;
     triangles_ = 0;
     reusedWorld_ = false;
+    worldInPicture_ = false;
     if (!ready_) return;
     if (++frames_ % 300 == 0) pruneCaches();
     beginGpuTimer();
@@ -698,9 +686,10 @@ void GlRenderer::draw(Engine& engine, int drawableW, int drawableH) {
     const bool ownPicture = prepareWorldTarget(worldW, worldH);
     if (ownPicture) {
         const uint64_t signature = worldSignature(*camera, env, worldW, worldH);
+        worldInPicture_ = true;
         if (signature == worldDrawn_) {
             reusedWorld_ = true;
-            showWorld(drawableW, drawableH);
+            if (present) presentWorld(drawableW, drawableH);
             endGpuTimer();
             return;
         }
@@ -712,7 +701,11 @@ void GlRenderer::draw(Engine& engine, int drawableW, int drawableH) {
         glViewport(0, 0, drawableW, drawableH);
     }
     drawWorld(*camera, env);
-    if (ownPicture) showWorld(drawableW, drawableH);
+    if (ownPicture) {
+        // A picture drawn from scratch: the frame that follows shows it unless it changes.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (present) presentWorld(drawableW, drawableH);
+    }
     endGpuTimer();
 }
 

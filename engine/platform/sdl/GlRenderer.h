@@ -32,7 +32,17 @@ public:
     // is drawn into a picture of its own at worldScale() of that size and stretched over the
     // screen (the interface, drawn after, keeps the full resolution); while nothing the world
     // shows has changed since the last frame the picture is shown again without drawing it.
-    void draw(Engine& engine, int drawableW, int drawableH);
+    // With present false the picture is left for presentWorld() or holdFrame().
+    void draw(Engine& engine, int drawableW, int drawableH, bool present = true);
+    // Stretches the world's picture over the default framebuffer (nothing when the world was
+    // drawn straight to the screen).
+    void presentWorld(int drawableW, int drawableH);
+    // A whole frame kept at full resolution, for a still world under a still interface: the
+    // world's picture is put into it and the frame's framebuffer is left bound for the
+    // interface. False when it cannot be made.
+    bool holdFrame(int drawableW, int drawableH);
+    // Shows the held frame on the default framebuffer.
+    void showHeldFrame(int drawableW, int drawableH);
     // The world's share of the screen's resolution each way (0.25 to 1).
     void setWorldScale(float scale);
     float worldScale() const { return worldScale_; }
@@ -81,8 +91,8 @@ private:
     uint64_t worldSignature(const class Camera& camera, const class Environment* env, int w, int h) const;
     // Draws the sky and the list's batches into the bound framebuffer.
     void drawWorld(const class Camera& camera, const class Environment* env);
-    // Stretches the world's picture over the default framebuffer.
-    void showWorld(int drawableW, int drawableH);
+    // Draws a texture over the whole of the bound framebuffer (w x h pixels).
+    void copyTexture(unsigned texture, int w, int h);
 
     RenderList list_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
@@ -99,6 +109,9 @@ private:
     float worldScale_ = 1.0f;
     uint64_t worldDrawn_ = 0; // signature of the picture held (0: none)
     bool reusedWorld_ = false;
+    bool worldInPicture_ = false; // the last draw() left the world in its picture
+    unsigned frameFbo_ = 0, frameColor_ = 0;
+    int frameW_ = 0, frameH_ = 0;
     int drawCalls_ = 0;
     int triangles_ = 0;
     int frames_ = 0;
