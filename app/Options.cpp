@@ -100,11 +100,17 @@ Desktop window:
   --fullscreen           Start in desktop fullscreen.
   --windowed             Start in a window (the default).
   --size WxH             Window size in pixels (default 540x960, fitted to the screen).
-  --vsync                Wait for the vertical blank (default off; the frame rate is paced).
+  --vsync                Wait for the vertical blank where the driver offers it (the default).
+  --no-vsync             Do not wait for the vertical blank; the frame timer alone paces the
+                         frames at the display's refresh rate (or the game's target rate).
+  --world-scale S        The 3D world's share of the window's resolution each way, 0.25 to 1
+                         (default 0.6; the interface keeps the full resolution; frames that
+                         run long lower it to 0.5 for a while).
   --screenshot FILE      Write a PNG of the frame at --at seconds.
   --at SECONDS           When to take the screenshot (default 1).
   --quit-after           Quit after the screenshot is written.
-  --bench-frames N       Render N frames, print frame-time statistics as JSON and quit.
+  --bench-frames N       Render N frames unpaced (no vertical sync, no frame timer), print
+                         frame-time statistics as JSON and quit.
 )";
 }
 
@@ -144,6 +150,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--fullscreen") o.fullscreen = true;
         else if (a == "--windowed") o.windowed = true;
         else if (a == "--vsync") o.vsync = true;
+        else if (a == "--no-vsync") o.vsync = false;
         else if (a == "--quit-after") o.quitAfter = true;
         else if (a == "--realtime") o.realtime = true;
         else if (a == "--seconds") {
@@ -166,6 +173,9 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--fps") {
             if (!value(v)) return std::nullopt;
             if (!parseNumber(v, 1, 1000, o.fps)) { error = badValue(a, "a whole number from 1 to 1000", v); return std::nullopt; }
+        } else if (a == "--world-scale") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, 0.25, 1.0, o.worldScale)) { error = badValue(a, "a number from 0.25 to 1", v); return std::nullopt; }
         } else if (a == "--bench-frames") {
             if (!value(v)) return std::nullopt;
             if (!parseNumber(v, 1, 10000000, o.benchFrames)) { error = badValue(a, "a whole number from 1 to 10000000", v); return std::nullopt; }

@@ -35,7 +35,8 @@ struct Options {
     bool windowed = false;
     int width = 540, height = 960;
     bool sizeGiven = false;
-    bool vsync = false;
+    bool vsync = true;
+    double worldScale = 0.6; // the 3D world's share of the window's resolution
     std::string screenshotFile;
     double screenshotAt = 1.0;
     bool quitAfter = false;

@@ -158,6 +158,7 @@ int main(int argc, char** argv) {
     d.height = opt.height;
     d.sizeGiven = opt.sizeGiven;
     d.vsync = opt.vsync;
+    d.worldScale = float(opt.worldScale);
     d.screenshotFile = opt.screenshotFile;
     d.screenshotAt = opt.screenshotAt;
     d.quitAfter = opt.quitAfter;

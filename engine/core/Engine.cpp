@@ -142,9 +142,23 @@ void Engine::collectSubtree(GameObject* o, std::vector<GameObject*>& out) {
 
 // ---------------------------------------------------------------- components
 
+const Engine::TypeList& Engine::typeList(std::type_index type, void* (*cast)(Component*)) const {
+    auto [it, made] = typeLists_.try_emplace(type);
+    TypeList& list = it->second;
+    if (made) {
+        list.cast = cast;
+        for (size_t i = 0; i < components_.size(); ++i)
+            if (components_[i])
+                if (void* p = cast(components_[i])) list.entries.push_back({i, p});
+    }
+    return list;
+}
+
 void Engine::componentAttached(Component* c) {
     c->index_ = components_.size();
     components_.push_back(c);
+    for (auto& [type, list] : typeLists_)
+        if (void* p = list.cast(c)) list.entries.push_back({c->index_, p});
     for (int k = 0; k < 3; ++k)
         if (c->hooks_ & (1 << k)) {
             c->hookIndex_[k] = hookLists_[k].size();
@@ -360,6 +374,7 @@ void Engine::runRemovals() {
     if (nulls > 64 && nulls * 4 > components_.size()) {
         components_.erase(std::remove(components_.begin(), components_.end(), nullptr), components_.end());
         for (size_t i = 0; i < components_.size(); ++i) components_[i]->index_ = i;
+        typeLists_.clear();
         for (int k = 0; k < 3; ++k) {
             auto& list = hookLists_[k];
             list.erase(std::remove(list.begin(), list.end(), nullptr), list.end());

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <vector>
 
@@ -78,13 +79,15 @@ public:
     // Root objects in creation order.
     std::vector<GameObject*> roots() const;
     size_t objectCount() const { return objects_.size(); }
-    // All live components of type T, in creation order.
+    // All live components of type T, in creation order. The first call for a type scans every
+    // component once; from then on the engine keeps a list per type as components come and go.
     template <typename T>
     std::vector<T*> componentsOfType() const {
+        const TypeList& list = typeList(typeid(T), &castTo<T>);
         std::vector<T*> out;
-        for (Component* c : components_)
-            if (c)
-                if (auto* t = dynamic_cast<T*>(c)) out.push_back(t);
+        out.reserve(list.entries.size());
+        for (const TypeEntry& e : list.entries)
+            if (components_[e.index]) out.push_back(static_cast<T*>(e.cast));
         return out;
     }
 
@@ -179,6 +182,21 @@ public:
     size_t routineCount() const { return routines_.size(); }
 
 private:
+    // A component of a listed type: its place in components_ and its address as that type.
+    struct TypeEntry {
+        size_t index;
+        void* cast;
+    };
+    struct TypeList {
+        void* (*cast)(Component*) = nullptr;
+        std::vector<TypeEntry> entries; // creation order; a slot emptied in components_ is skipped
+    };
+    template <typename T>
+    static void* castTo(Component* c) {
+        return dynamic_cast<T*>(c);
+    }
+    const TypeList& typeList(std::type_index type, void* (*cast)(Component*)) const;
+
     struct RoutineEntry {
         Routine::Handle handle;
         uint64_t owner; // 0: no owner
@@ -213,6 +231,8 @@ private:
     std::unordered_map<uint64_t, std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> creationOrder_;
     std::vector<Component*> components_; // creation order; null = removed
+    // Lists of the types asked for by componentsOfType (emptied when components_ is compacted).
+    mutable std::unordered_map<std::type_index, TypeList> typeLists_;
     // Components that override onUpdate / onPhysicsStep / onLateUpdate; null = removed.
     std::vector<Component*> hookLists_[3];
     void dispatch(int hook);

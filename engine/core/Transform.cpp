@@ -9,28 +9,40 @@ namespace engine {
 
 Vec3 Transform::position() const {
     if (!parent_) return localPosition_;
-    return parent_->transformPoint(localPosition_);
+    if (positionEpoch_ != epoch_) {
+        worldPosition_ = parent_->transformPoint(localPosition_);
+        positionEpoch_ = epoch_;
+    }
+    return worldPosition_;
 }
 
 void Transform::setPosition(const Vec3& world) {
     localPosition_ = parent_ ? parent_->inverseTransformPoint(world) : world;
-    ++version_;
+    changed();
 }
 
 Quat Transform::rotation() const {
     if (!parent_) return localRotation_;
-    return glm::normalize(parent_->rotation() * localRotation_);
+    if (rotationEpoch_ != epoch_) {
+        worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
+        rotationEpoch_ = epoch_;
+    }
+    return worldRotation_;
 }
 
 void Transform::setRotation(const Quat& world) {
     const Quat w = glm::normalize(world);
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * w) : w;
-    ++version_;
+    changed();
 }
 
 Vec3 Transform::lossyScale() const {
     if (!parent_) return localScale_;
-    return parent_->lossyScale() * localScale_;
+    if (scaleEpoch_ != epoch_) {
+        worldScale_ = parent_->lossyScale() * localScale_;
+        scaleEpoch_ = epoch_;
+    }
+    return worldScale_;
 }
 
 Vec3 Transform::transformPoint(const Vec3& local) const {
@@ -57,7 +69,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
     }
     const bool wasActive = owner_.activeInHierarchy();
     parent_ = newParent;
-    ++version_;
+    changed();
     if (parent_) parent_->children_.push_back(this);
     if (keepWorld) {
         setPosition(worldPos);
@@ -65,6 +77,7 @@ void Transform::setParent(Transform* newParent, bool keepWorld) {
         const Vec3 ps = parent_ ? parent_->lossyScale() : Vec3(1.0);
         localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
                            ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+        changed();
     }
     owner_.hierarchyActivationMayHaveChanged(wasActive);
 }

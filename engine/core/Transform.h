@@ -20,11 +20,20 @@ public:
 
     // Local values, relative to the parent (or the world without one).
     const Vec3& localPosition() const { return localPosition_; }
-    void setLocalPosition(const Vec3& p) { localPosition_ = p; ++version_; }
+    void setLocalPosition(const Vec3& p) {
+        localPosition_ = p;
+        changed();
+    }
     const Quat& localRotation() const { return localRotation_; }
-    void setLocalRotation(const Quat& q) { localRotation_ = glm::normalize(q); ++version_; }
+    void setLocalRotation(const Quat& q) {
+        localRotation_ = glm::normalize(q);
+        changed();
+    }
     const Vec3& localScale() const { return localScale_; }
-    void setLocalScale(const Vec3& s) { localScale_ = s; ++version_; }
+    void setLocalScale(const Vec3& s) {
+        localScale_ = s;
+        changed();
+    }
     Vec3 localEulerAngles() const { return eulerFromQuat(localRotation_); }
     void setLocalEulerAngles(const Vec3& degrees) { setLocalRotation(quatFromEuler(degrees)); }
 
@@ -72,8 +81,21 @@ public:
     }
 
 private:
+    // Every change of local values or parent: this transform's version, and the epoch of all.
+    void changed() {
+        ++version_;
+        ++epoch_;
+    }
+    // Grows on any change of any transform: a world value worked out in the same epoch still holds.
+    static inline uint64_t epoch_ = 1;
+
     GameObject& owner_;
     uint64_t version_ = 1;
+    // World values last worked out, and the epoch each was worked out in (0: never).
+    mutable Vec3 worldPosition_{0.0};
+    mutable Quat worldRotation_ = identityQuat();
+    mutable Vec3 worldScale_{1.0};
+    mutable uint64_t positionEpoch_ = 0, rotationEpoch_ = 0, scaleEpoch_ = 0;
     Vec3 localPosition_{0.0};
     Quat localRotation_ = identityQuat();
     Vec3 localScale_{1.0};

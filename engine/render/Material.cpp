@@ -21,4 +21,18 @@ bool Material::hasProperty(const std::string& property) const {
     return floats_.count(property) > 0 || vectors_.count(property) > 0 || colors_.count(property) > 0;
 }
 
+const Material::DrawValues& Material::drawValues() const {
+    if (drawValuesFresh_) return drawValues_;
+    DrawValues& d = drawValues_;
+    d.mainColor = getColor("_MainColor", Vec4f(1.0f));
+    const Vec4f q = getVector("_QOffset", Vec4f(0.0f));
+    d.bendOffset = Vec2f(q.x, q.y);
+    d.bendDistance = getFloat("_Dist", 0.0f);
+    d.hasOwnFog = hasProperty("_Color");
+    d.ownFogIsColor = colors_.count("_Color") > 0 || vectors_.count("_Color") > 0;
+    d.ownFogColor = getColor("_Color", getVector("_Color", Vec4f(0.0f)));
+    drawValuesFresh_ = true;
+    return d;
+}
+
 } // namespace engine

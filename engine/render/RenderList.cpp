@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numeric>
 #include <tuple>
 #include <utility>
@@ -18,6 +17,22 @@
 namespace engine {
 
 namespace {
+
+// FNV-1a over raw bytes.
+struct Signature {
+    uint64_t h = 1469598103934665603ull;
+    void bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    }
+    template <typename T>
+    void value(const T& v) {
+        bytes(&v, sizeof(T));
+    }
+};
 
 bool isBlended(const Material& m) { return m.shader() == ShaderKind::Transparent || m.shader() == ShaderKind::Additive; }
 
@@ -34,13 +49,13 @@ Vec3f RenderList::streetBend(const Vec3f& viewPos, const Vec2f& qOffset, float d
 }
 
 void RenderList::bendOf(const Material& m, Vec2f& qOffset, float& dist) {
-    const Vec4f q = m.getVector("_QOffset", Vec4f(0.0f));
-    qOffset = Vec2f(q.x, q.y);
-    dist = m.getFloat("_Dist", 0.0f);
+    const Material::DrawValues& d = m.drawValues();
+    qOffset = d.bendOffset;
+    dist = d.bendDistance;
 }
 
 bool RenderList::fogs(const Material& m, bool sceneFog) {
-    return sceneFog || (m.shader() == ShaderKind::Street && m.hasProperty("_Color"));
+    return sceneFog || (m.shader() == ShaderKind::Street && m.drawValues().hasOwnFog);
 }
 
 MeshParts MeshParts::split(const Mesh& mesh, size_t maxTriangles, float minSize) {
@@ -226,7 +241,7 @@ void RenderList::build(Engine& engine, const Camera& camera, float aspect) {
     // Past both ends the fog is whole, whichever way round they are.
     view_.fogEnd = std::max(e.fogStart, e.fogEnd);
 
-    std::map<std::tuple<const Mesh*, const Material*, bool, size_t>, size_t> slot;
+    slots_.clear();
     struct BlendedItem {
         const MeshRenderer* renderer;
         std::shared_ptr<const MeshParts> parts;
@@ -274,10 +289,10 @@ void RenderList::build(Engine& engine, const Camera& camera, float aspect) {
                 !sphereSeen(inst, scale, parts[k].center, parts[k].radius, material, fogCull, partNear, partCenter))
                 continue;
             seen = true;
-            auto key = std::make_tuple(static_cast<const Mesh*>(r->mesh.get()), static_cast<const Material*>(&material), mirrored, k);
-            auto it = slot.find(key);
-            if (it == slot.end()) {
-                it = slot.emplace(key, batches_.size()).first;
+            const SlotKey key{r->mesh.get(), &material, mirrored, k};
+            auto it = slots_.find(key);
+            if (it == slots_.end()) {
+                it = slots_.emplace(key, batches_.size()).first;
                 DrawBatch batch;
                 batch.mesh = r->mesh;
                 batch.material = r->material;
@@ -328,6 +343,57 @@ void RenderList::build(Engine& engine, const Camera& camera, float aspect) {
         batch.instances.push_back(item.instance);
         batches_.push_back(std::move(batch));
     }
+}
+
+uint64_t RenderList::signature(const Camera& camera, const Environment* env) const {
+    Signature sig;
+    sig.value(camera.clearColor);
+    sig.value(camera.skyTop);
+    sig.value(camera.skyHorizon);
+    sig.value(camera.drawSky);
+    sig.value(env != nullptr);
+    if (env) {
+        sig.value(env->sunDirection);
+        sig.value(env->sunColor);
+        sig.value(env->sunIntensity);
+        sig.value(env->ambientSky);
+        sig.value(env->ambientGround);
+        sig.value(env->fog);
+        sig.value(env->fogColor);
+        sig.value(env->fogStart);
+        sig.value(env->fogEnd);
+    }
+    const ViewSetup& v = view_;
+    sig.value(v.view);
+    sig.value(v.projection);
+    sig.value(v.viewToWorld);
+    for (const DrawBatch& b : batches_) {
+        const Material& m = *b.material;
+        const Material::DrawValues& d = m.drawValues();
+        sig.value(b.mesh.get());
+        sig.value(b.mesh->version);
+        sig.value(&m);
+        sig.value(m.shader());
+        sig.value(d.mainColor);
+        sig.value(d.bendOffset);
+        sig.value(d.bendDistance);
+        sig.value(d.hasOwnFog);
+        sig.value(d.ownFogIsColor);
+        sig.value(d.ownFogColor);
+        sig.value(m.mainTexture().get());
+        sig.value(m.mainTexture() ? m.mainTexture()->version : 0);
+        sig.value(m.mainTextureOffset);
+        sig.value(m.mainTextureScale);
+        sig.value(m.renderQueue);
+        sig.value(m.doubleSided);
+        sig.value(b.firstIndex);
+        sig.value(b.indexCount);
+        sig.value(b.mirrored);
+        sig.value(b.blended);
+        sig.bytes(b.instances.data(), b.instances.size() * sizeof(DrawInstance));
+        sig.value(size_t(b.instances.size()));
+    }
+    return sig.h;
 }
 
 } // namespace engine

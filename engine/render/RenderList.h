@@ -91,6 +91,11 @@ public:
     // Live renderers with a mesh and a material seen / left out as outside the view (or lost in fog).
     int visibleRenderers() const { return visible_; }
     int culledRenderers() const { return culled_; }
+    // Everything a picture drawn from this list shows, folded into one number: the view, the
+    // camera's sky and clear colours, the scene's light and fog, and each batch's mesh (and its
+    // version), material values, texture (and its version) and poses. Equal numbers: the same
+    // picture.
+    uint64_t signature(const Camera& camera, const Environment* env) const;
     // Triangles of every batch, instances counted.
     int triangleCount() const;
 
@@ -123,6 +128,24 @@ private:
     bool sphereSeen(const DrawInstance& inst, float scale, const Vec3f& center, float radius, const Material& m,
                     bool fogged, float& nearDepth, float& centerDepth) const;
     bool insideView(const Vec3f& viewCenter, float radius) const;
+
+    // Which opaque batch holds a mesh part with a material (and winding): kept between frames
+    // so that its buckets are not made again each frame.
+    struct SlotKey {
+        const Mesh* mesh;
+        const Material* material;
+        bool mirrored;
+        size_t part;
+        bool operator==(const SlotKey&) const = default;
+    };
+    struct SlotKeyHash {
+        size_t operator()(const SlotKey& k) const {
+            size_t h = std::hash<const void*>()(k.mesh);
+            h = h * 1000003u ^ std::hash<const void*>()(k.material);
+            return (h * 1000003u ^ k.part) * 2u + (k.mirrored ? 1u : 0u);
+        }
+    };
+    std::unordered_map<SlotKey, size_t, SlotKeyHash> slots_;
 
     ViewSetup view_;
     std::vector<DrawBatch> batches_;

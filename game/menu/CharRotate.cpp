@@ -1,5 +1,6 @@
 #include "game/menu/CharRotate.h"
 
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "game/menu/Shops.h"
 
@@ -15,8 +16,10 @@ void CharRotate::onUpdate() {
         Player->setEulerAngles(engine::Vec3(0.0, 180.0, 0.0));
         return;
     }
-    if (hasSwiped && deltaX > 0.0f) Player->rotateLocal(engine::Vec3(0.0, kTurnPerFrame, 0.0));
-    else if (hasSwiped && deltaX < 0.0f) Player->rotateLocal(engine::Vec3(0.0, -kTurnPerFrame, 0.0));
+    // The turn of a 60 Hz frame, scaled by this frame's length: the same speed at any display rate.
+    const double turn = kTurnPerFrame * time().deltaTime * kReferenceRate;
+    if (hasSwiped && deltaX > 0.0f) Player->rotateLocal(engine::Vec3(0.0, turn, 0.0));
+    else if (hasSwiped && deltaX < 0.0f) Player->rotateLocal(engine::Vec3(0.0, -turn, 0.0));
 
     for (const engine::Touch& t : input().touches()) {
         switch (t.phase) {

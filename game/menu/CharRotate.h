@@ -1,6 +1,6 @@
 #pragma once
 // The stand's turntable: while the shop is open a horizontal swipe turns the stand hero 3
-// degrees a frame in the direction of its first move until the finger is lifted; while the
+// degrees a 60 Hz frame (180 degrees a second at any frame rate) in the direction of its first move until the finger is lifted; while the
 // shop is closed the hero faces the camera.
 #include "engine/core/Component.h"
 #include "engine/input/Input.h"
@@ -27,8 +27,10 @@ private:
     bool hasSwiped = false;
 
 public:
-    // The degrees the stand turns in every frame of a swipe.
+    // The degrees the stand turns in every frame of a swipe at the reference rate; other
+    // rates turn in proportion to the frame's length.
     static constexpr double kTurnPerFrame = 3.0;
+    static constexpr double kReferenceRate = 60.0;
     // True while the stand is turning.
     bool turning() const { return hasSwiped; }
 

@@ -111,9 +111,13 @@ void buildMenuScene(engine::Engine& engine, const GameSettings& settings) {
     hero->transform().setPosition(engine::Vec3(0.0, kMenuStandTop, 0.0));
 
     auto* sound = engine.createObject("AudiosManager")->addComponent<AudiosManager>();
-    sound->backgroundClip = MenuMusic::loop();
-    // The run's tune is made meanwhile, so that PLAY does not wait for it.
-    Music::prepareInBackground();
+    // The tune is made in the background while the first frames show; the music begins 0.1 s
+    // in, and from then the run's tune is made meanwhile, so that PLAY does not wait for it.
+    sound->backgroundClipSource = [] {
+        engine::AudioClipPtr clip = MenuMusic::loop();
+        Music::prepareInBackground();
+        return clip;
+    };
     sound->musicClips = makeRunSounds();
     sound->followHero = kMusicFollowsHero;
 

@@ -31,6 +31,7 @@ engine::Routine AudiosManager::background() {
     go = engine().createObject("Audio Background");
     goId_ = go->id();
     sourcebg = go->addComponent<engine::AudioSource>();
+    if (!backgroundClip && backgroundClipSource) backgroundClip = backgroundClipSource();
     sourcebg->clip = backgroundClip;
     sourcebg->volume = kMusicVolume * PlayerSettings::musicVolume();
     sourcebg->loop = true;

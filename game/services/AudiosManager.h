@@ -6,6 +6,7 @@
 #include "game/services/SoundGroup.h"
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ public:
     // The music, played in a loop at half volume (set in the scene). The player's music and
     // effects volumes scale the music and every effect.
     engine::AudioClipPtr backgroundClip;
+    // Where the music comes from when it is still being made as the scene starts: asked once,
+    // when the music begins (so the first frame need not wait for it). Unused when
+    // backgroundClip is set.
+    std::function<engine::AudioClipPtr()> backgroundClipSource;
     // The named sound effects (filled in the scene).
     std::vector<SoundGroup> musicClips;
     // The run's music falls silent while the hero is dead and comes back with a revive. The

@@ -42,12 +42,30 @@ TEST(OptionsTest, NumbersInRangeAreTakenExactly) {
         {{"--bench-frames", "10000000"}, [](const app::Options& o) { return o.benchFrames == 10000000; }},
         {{"--size", "64x16384"}, [](const app::Options& o) { return o.width == 64 && o.height == 16384 && o.sizeGiven; }},
         {{"--size", "720x1280"}, [](const app::Options& o) { return o.width == 720 && o.height == 1280; }},
+        {{"--world-scale", "0.25"}, [](const app::Options& o) { return o.worldScale == 0.25; }},
+        {{"--world-scale", "1"}, [](const app::Options& o) { return o.worldScale == 1.0; }},
     };
     for (auto& c : cases) {
         Parsed p = parse(c.args);
         ASSERT_TRUE(p.options) << c.args[0] << " " << c.args[1] << ": " << p.error;
         EXPECT_TRUE(c.check(*p.options)) << c.args[0] << " " << c.args[1];
     }
+}
+
+TEST(OptionsTest, VerticalSyncIsOnUnlessRefusedAndTheWorldScaleHasADefault) {
+    Parsed none = parse({});
+    ASSERT_TRUE(none.options) << none.error;
+    EXPECT_TRUE(none.options->vsync);
+    EXPECT_DOUBLE_EQ(none.options->worldScale, 0.6);
+    Parsed off = parse({"--no-vsync"});
+    ASSERT_TRUE(off.options) << off.error;
+    EXPECT_FALSE(off.options->vsync);
+    // The last of the two flags counts.
+    Parsed on = parse({"--no-vsync", "--vsync"});
+    ASSERT_TRUE(on.options) << on.error;
+    EXPECT_TRUE(on.options->vsync);
+    EXPECT_NE(app::helpText().find("--no-vsync"), std::string::npos);
+    EXPECT_NE(app::helpText().find("--world-scale S"), std::string::npos);
 }
 
 TEST(OptionsTest, BadNumbersAreRefusedNamingTheFlag) {
@@ -58,6 +76,7 @@ TEST(OptionsTest, BadNumbersAreRefusedNamingTheFlag) {
         {"--seed", {"-1", "18446744073709551616", "99999999999999999999999", "0x10", " 1", "1.0", "1e3"}},
         {"--fps", {"0", "1001", "2147483648", "-60", "60.0", " 60", "6O"}},
         {"--bench-frames", {"0", "10000001", "4294967306", "-1", "nan"}},
+        {"--world-scale", {"0.24", "1.01", "0", "-0.5", "nan", "inf", ""}},
         {"--size", {"4294967360x960", "540x4294968256", "63x64", "64x63", "16385x960", "540x960x", "540 x960", "540x",
                     "x960", "540X960", "0x10x960", "-540x960", "540x960 "}},
     };

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <glm/gtc/matrix_transform.hpp>
 #include <map>
 #include <memory>
@@ -288,4 +289,57 @@ TEST_F(RenderListTest, WhollyFoggedObjectsGoButSeeThroughOnesStay) {
     const RenderList list = build();
     EXPECT_EQ(list.visibleRenderers(), 2);
     EXPECT_EQ(list.culledRenderers(), 1);
+}
+
+// The picture of a still world is kept while the list's signature stays; every change a
+// player could see must change it, and nothing else may.
+TEST_F(RenderListTest, TheSignatureChangesWithEverythingThePictureShowsAndOnlyThen) {
+    GameObject* envObject = engine.createObject("Environment");
+    Environment* env = envObject->addComponent<Environment>();
+    auto tex = std::make_shared<Texture>();
+    tex->width = tex->height = 1;
+    tex->pixels = {255, 255, 255, 255};
+    stone->setMainTexture(tex);
+    GameObject* a = add(cube, stone, {0, 0, 10});
+    add(cube, stone, {1, 0, 12});
+    add(dome, gold, {-1, 1, 14});
+    auto signature = [&]() { return build().signature(*camera, env); };
+    const uint64_t still = signature();
+    EXPECT_EQ(signature(), still) << "an unchanged world gives the same number";
+    // An object that draws nothing changes nothing.
+    engine.createObject("nothing");
+    EXPECT_EQ(signature(), still);
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply, undo;
+    };
+    const Vec3 aAt = a->transform().position();
+    const std::vector<Change> changes = {
+        {"an object moved", [&] { a->transform().setPosition(aAt + Vec3(0, 0.01, 0)); }, [&] { a->transform().setPosition(aAt); }},
+        {"an object turned", [&] { a->transform().setEulerAngles(Vec3(0, 5, 0)); }, [&] { a->transform().setEulerAngles(Vec3(0)); }},
+        {"an object hidden", [&] { a->setActive(false); }, [&] { a->setActive(true); }},
+        {"the camera moved", [&] { camera->transform().setPosition(Vec3(0, 0.5, 0)); }, [&] { camera->transform().setPosition(Vec3(0)); }},
+        {"the field of view", [&] { camera->fieldOfView = 61.0; }, [&] { camera->fieldOfView = 60.0; }},
+        {"the sky's top", [&] { camera->skyTop.x += 0.1f; }, [&] { camera->skyTop.x -= 0.1f; }},
+        {"the sky's horizon", [&] { camera->skyHorizon.y += 0.1f; }, [&] { camera->skyHorizon.y -= 0.1f; }},
+        {"the clear colour", [&] { camera->clearColor.z += 0.1f; }, [&] { camera->clearColor.z -= 0.1f; }},
+        {"the sky switched off", [&] { camera->drawSky = false; }, [&] { camera->drawSky = true; }},
+        {"the fog's colour", [&] { env->fogColor.x += 0.1f; }, [&] { env->fogColor.x -= 0.1f; }},
+        {"the fog's end", [&] { env->fogEnd += 1.0f; }, [&] { env->fogEnd -= 1.0f; }},
+        {"the sun", [&] { env->sunIntensity += 0.5f; }, [&] { env->sunIntensity -= 0.5f; }},
+        {"the ambient light", [&] { env->ambientGround.y += 0.1f; }, [&] { env->ambientGround.y -= 0.1f; }},
+        {"a material's colour", [&] { stone->setMainColor(Vec4f(0.5f, 1, 1, 1)); }, [&] { stone->setMainColor(Vec4f(1.0f)); }},
+        {"a material's bend", [&] { stone->setFloat("_Dist", 50.0f); }, [&] { stone->setFloat("_Dist", 0.0f); }},
+        {"a material's texture offset", [&] { stone->mainTextureOffset.x = 0.25f; }, [&] { stone->mainTextureOffset.x = 0.0f; }},
+        {"a texture's pixels", [&] { tex->version += 1; }, [] {}},
+        {"a mesh's vertices", [&] { cube->version += 1; }, [] {}},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        const uint64_t before = signature();
+        c.apply();
+        EXPECT_NE(signature(), before);
+        c.undo();
+    }
 }

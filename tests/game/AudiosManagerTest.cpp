@@ -107,6 +107,37 @@ TEST_F(AudiosManagerTest, MusicStartsAfterATenthOfASecondLoopingAtHalfVolume) {
     EXPECT_EQ(rec->count("music"), 1);
 }
 
+TEST_F(AudiosManagerTest, AMusicStillBeingMadeIsAskedForOnceWhenTheMusicBeginsNotBefore) {
+    manager = build(eng);
+    manager->backgroundClip = nullptr;
+    int asked = 0;
+    manager->backgroundClipSource = [&] {
+        ++asked;
+        return clipOf("late tune");
+    };
+    frames(6); // 6/60 s: the music has not begun, and its clip is not wanted yet
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(eng.find("Audio Background"), nullptr);
+    frames(1);
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(rec->count("late tune"), 1);
+    EXPECT_TRUE(rec->started().front().loop);
+    frames(120);
+    EXPECT_EQ(asked, 1);
+    // A clip set in the scene wins over the source.
+    engine::Engine other;
+    AudiosManager::instance = nullptr;
+    AudiosManager* second = build(other);
+    int askedSecond = 0;
+    second->backgroundClipSource = [&] {
+        ++askedSecond;
+        return clipOf("late tune");
+    };
+    for (int i = 0; i < 10; ++i) other.runFrame(kFrame);
+    EXPECT_EQ(askedSecond, 0);
+    EXPECT_EQ(rec->count("music"), 1);
+}
+
 TEST_F(AudiosManagerTest, TheSoundSettingRulesMusicAndEffectsForTheWholeRun) {
     // Absent and 1 are sound on; only 0 is off.
     const std::optional<int> settings[] = {std::nullopt, 1, 0};

@@ -124,7 +124,14 @@ private:
     void saveWindow();
     void applySwapInterval();
     void pace(Clock::time_point frameStart);
+    // Lowers the world's resolution when frames run long and raises it again when they fit.
+    void adaptWorldScale(double frameMs);
+    // The refresh rate of the window's display (SDL's display mode), kFallbackRate when unknown.
+    int displayRate() const;
+    static constexpr int kFallbackRate = 60;
     bool takeScreenshot();
+    // Puts the world's picture and the interface on the screen; returns the interface's draw calls.
+    int composeFrame();
     void printBench();
 
     Engine& engine_;
@@ -139,6 +146,8 @@ private:
     bool sdlReady_ = false;
     bool imageReady_ = false;
     int swapInterval_ = -1;
+    int displayRate_ = kFallbackRate;
+    bool vsyncUnavailable_ = false; // the driver refused a swap interval of 1
     int windowW_ = 0, windowH_ = 0, drawableW_ = 0, drawableH_ = 0;
     // SDL finger ids to our small ids, and the finger that drives the primary pointer.
     std::map<SDL_FingerID, int> fingers_;
@@ -154,6 +163,21 @@ private:
     std::vector<double> frameMs_;
     double renderCpuMsSum_ = 0.0, uiCpuMsSum_ = 0.0, gpuMsSum_ = 0.0, logicMsSum_ = 0.0, swapMsSum_ = 0.0;
     int benchCounted_ = 0;
+    // A still world under a still interface is shown from the frame held at the first such frame.
+    bool frameHeld_ = false;
+    uint64_t heldUiSignature_ = 0;
+    // The world's resolution as the frames allow: recent frame times and the frames left before
+    // the next change may be made.
+    float worldScale_ = 1.0f;
+    double slowFrames_ = 0.0;
+    int framesSinceScaleChange_ = 0;
+    // Sums and largest values of the counted frames' counts.
+    struct Counts {
+        double drawCalls = 0, uiDrawCalls = 0, triangles = 0, renderers = 0, culled = 0, batches = 0;
+    } benchSums_;
+    struct Peaks {
+        int drawCalls = 0, triangles = 0;
+    } benchMax_;
 };
 
 bool DesktopWindow::open(std::string& error) {
@@ -236,7 +260,11 @@ bool DesktopWindow::open(std::string& error) {
         SDL_FreeSurface(s);
     }
     applySwapInterval();
+    displayRate_ = displayRate();
+    Log::infof("frames paced to {} Hz{}", displayRate_, swapInterval_ > 0 ? " and the vertical blank" : "");
     if (!renderer_.init(error)) return false;
+    worldScale_ = std::clamp(options_.worldScale, 0.25f, 1.0f);
+    renderer_.setWorldScale(worldScale_);
     if (!ui_.init(error)) return false;
     uiReady_ = true;
     SDL_GetWindowSize(window_, &windowW_, &windowH_);
@@ -265,11 +293,26 @@ void DesktopWindow::close() {
 }
 
 void DesktopWindow::applySwapInterval() {
+    // A benchmark measures the frame's own cost: no wait for the vertical blank.
     const bool benchmarking = options_.benchFrames > 0;
-    const int want = !benchmarking && (options_.vsync || engine_.time().vSyncCount > 0) ? 1 : 0;
+    const int want = !benchmarking && !vsyncUnavailable_ && (options_.vsync || engine_.time().vSyncCount > 0) ? 1 : 0;
     if (want == swapInterval_) return;
-    if (SDL_GL_SetSwapInterval(want) != 0 && want) Log::warnf("vertical sync is not available: {}", SDL_GetError());
+    if (SDL_GL_SetSwapInterval(want) != 0 && want) {
+        Log::warnf("vertical sync is not available: {}; the frame timer paces the frames", SDL_GetError());
+        vsyncUnavailable_ = true;
+        SDL_GL_SetSwapInterval(0);
+        swapInterval_ = 0;
+        return;
+    }
     swapInterval_ = want;
+}
+
+int DesktopWindow::displayRate() const {
+    SDL_DisplayMode mode;
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : 0;
+    if (SDL_GetCurrentDisplayMode(std::max(0, display), &mode) == 0 && mode.refresh_rate >= 20 && mode.refresh_rate <= 500)
+        return mode.refresh_rate;
+    return kFallbackRate;
 }
 
 void DesktopWindow::toggleFullscreen() { setFullscreen(!fullscreen_); }
@@ -347,7 +390,11 @@ void DesktopWindow::handleWindowEvent(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_MINIMIZED: engine_.appEvents.raise(AppEvent::Minimized); break;
     case SDL_WINDOWEVENT_RESTORED: engine_.appEvents.raise(AppEvent::Restored); break;
     case SDL_WINDOWEVENT_MOVED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED: rememberWindowedPlace(); break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+    case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+        rememberWindowedPlace();
+        displayRate_ = displayRate();
+        break;
     default: break;
     }
 }
@@ -427,10 +474,36 @@ void DesktopWindow::pollEvents() {
     }
 }
 
+void DesktopWindow::adaptWorldScale(double frameMs) {
+    // A benchmark measures the scale it was given.
+    if (options_.benchFrames > 0) return;
+    const int target = engine_.time().targetFrameRate;
+    const double periodMs = 1000.0 / std::max(1, target > 0 ? target : displayRate_);
+    // Share of recent frames that missed the period (a slow, smooth average).
+    slowFrames_ = slowFrames_ * 0.95 + (frameMs > periodMs * 1.2 ? 0.05 : 0.0);
+    ++framesSinceScaleChange_;
+    const float lowest = std::min(options_.minWorldScale, worldScale_);
+    float next = worldScale_;
+    if (slowFrames_ > 0.3 && framesSinceScaleChange_ > 30) next = std::max(lowest, worldScale_ - 0.1f);
+    // After some seconds of frames that fit, try a step back up toward the chosen scale.
+    else if (slowFrames_ < 0.02 && framesSinceScaleChange_ > 300) next = std::min(options_.worldScale, worldScale_ + 0.1f);
+    if (next == worldScale_) return;
+    worldScale_ = next;
+    renderer_.setWorldScale(next);
+    framesSinceScaleChange_ = 0;
+    slowFrames_ = 0.0;
+    Log::infof("the world drawn at {:.0f} % of the window's resolution", double(next) * 100.0);
+}
+
 void DesktopWindow::pace(Clock::time_point frameStart) {
-    const int fps = engine_.time().targetFrameRate;
-    if (fps <= 0 || swapInterval_ > 0 || options_.benchFrames > 0) return;
-    const double period = 1.0 / fps;
+    // A benchmark runs as fast as it can; everything else keeps to the game's target rate, or to
+    // the display's rate when the game sets none. The timer also paces under vertical sync: a
+    // driver that takes the swap interval without waiting (a virtual display) stays capped, and
+    // where the swap did wait the frame's time is already spent.
+    if (options_.benchFrames > 0) return;
+    const int target = engine_.time().targetFrameRate;
+    const int fps = target > 0 ? target : displayRate_;
+    const double period = 1.0 / std::max(1, fps);
     // Sleep in short steps while there is time to spare, then spin to the deadline.
     while (true) {
         const double left = period - secondsSince(frameStart);
@@ -438,6 +511,32 @@ void DesktopWindow::pace(Clock::time_point frameStart) {
         if (left > 0.002) std::this_thread::sleep_for(std::chrono::microseconds(int64_t((left - 0.0015) * 1e6)));
         else std::this_thread::yield();
     }
+}
+
+int DesktopWindow::composeFrame() {
+    if (!renderer_.reusedWorld()) {
+        frameHeld_ = false;
+        renderer_.presentWorld(drawableW_, drawableH_);
+        ui_.submit();
+        return ui_.drawCalls();
+    }
+    // The world is as it was: the whole frame may be too.
+    const uint64_t ui = ui_.signature();
+    if (frameHeld_ && ui == heldUiSignature_) {
+        renderer_.showHeldFrame(drawableW_, drawableH_);
+        return 0;
+    }
+    if (renderer_.holdFrame(drawableW_, drawableH_)) {
+        ui_.submit();
+        renderer_.showHeldFrame(drawableW_, drawableH_);
+        frameHeld_ = true;
+        heldUiSignature_ = ui;
+        return ui_.drawCalls();
+    }
+    frameHeld_ = false;
+    renderer_.presentWorld(drawableW_, drawableH_);
+    ui_.submit();
+    return ui_.drawCalls();
 }
 
 bool DesktopWindow::takeScreenshot() {
@@ -472,12 +571,18 @@ void DesktopWindow::printBench() {
     // Game logic and physics of a frame, and the buffer swap (which waits for the rasteriser).
     j["logicMs"] = benchCounted_ ? logicMsSum_ / benchCounted_ : 0.0;
     j["swapMs"] = benchCounted_ ? swapMsSum_ / benchCounted_ : 0.0;
-    j["drawCalls"] = s.drawCalls;
-    j["uiDrawCalls"] = s.uiDrawCalls;
-    j["triangles"] = s.triangles;
-    j["renderers"] = s.renderers;
-    j["culled"] = s.culled;
-    j["batches"] = s.batches;
+    // Counts over every counted frame: the mean and the largest.
+    auto mean = [&](double sum) { return benchCounted_ ? std::round(sum / benchCounted_ * 10.0) / 10.0 : 0.0; };
+    j["drawCalls"] = mean(benchSums_.drawCalls);
+    j["drawCallsMax"] = benchMax_.drawCalls;
+    j["uiDrawCalls"] = mean(benchSums_.uiDrawCalls);
+    j["triangles"] = mean(benchSums_.triangles);
+    j["trianglesMax"] = benchMax_.triangles;
+    j["renderers"] = mean(benchSums_.renderers);
+    j["culled"] = mean(benchSums_.culled);
+    j["batches"] = mean(benchSums_.batches);
+    j["lastFrame"] = {{"drawCalls", s.drawCalls}, {"triangles", s.triangles}};
+    j["worldScale"] = renderer_.worldScale();
     j["renderer"] = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::printf("%s\n", j.dump(2).c_str());
     std::fflush(stdout);
@@ -518,11 +623,10 @@ int DesktopWindow::run() {
         }
 
         const Clock::time_point drawStart = Clock::now();
-        renderer_.draw(engine_, drawableW_, drawableH_);
-        int uiCalls = 0;
+        renderer_.draw(engine_, drawableW_, drawableH_, false);
         const Clock::time_point uiStart = Clock::now();
-        ui_.draw(engine_, drawableW_, drawableH_, windowW_, windowH_);
-        uiCalls = ui_.drawCalls();
+        ui_.prepare(engine_, drawableW_, drawableH_, windowW_, windowH_);
+        const int uiCalls = composeFrame();
         const double uiMs = secondsSince(uiStart) * 1000.0;
         const double drawMs = secondsSince(drawStart) * 1000.0;
         if (!options_.screenshotFile.empty() && !screenshotDone_ && engine_.time().unscaledTime >= options_.screenshotAt) {
@@ -559,6 +663,14 @@ int DesktopWindow::run() {
             gpuMsSum_ += stats.gpuMs;
             logicMsSum_ += logicMs;
             swapMsSum_ += swapMs;
+            benchSums_.drawCalls += stats.drawCalls;
+            benchSums_.uiDrawCalls += stats.uiDrawCalls;
+            benchSums_.triangles += stats.triangles;
+            benchSums_.renderers += stats.renderers;
+            benchSums_.culled += stats.culled;
+            benchSums_.batches += stats.batches;
+            benchMax_.drawCalls = std::max(benchMax_.drawCalls, stats.drawCalls);
+            benchMax_.triangles = std::max(benchMax_.triangles, stats.triangles);
             ++benchCounted_;
             if (int(frameMs_.size()) >= options_.benchFrames) {
                 printBench();
@@ -567,6 +679,7 @@ int DesktopWindow::run() {
         }
         if (engine_.quitRequested()) running_ = false;
 
+        adaptWorldScale(stats.frameMs);
         pace(frameStart);
         const Clock::time_point now = Clock::now();
         frameSeconds = std::chrono::duration<double>(now - last).count();

@@ -22,7 +22,15 @@ struct DesktopOptions {
     bool sizeGiven = false;    // false: the default portrait size, shrunk to fit the screen
     // Where the window's place, size and fullscreen are remembered between runs (empty: nowhere).
     std::string windowFile;
-    bool vsync = false;        // wait for the vertical blank even when the game does not ask
+    // Wait for the vertical blank where the driver offers it (off: only the frame timer paces).
+    // Frames are paced to the game's target rate, else the display's refresh rate, either way;
+    // only a benchmark (benchFrames) runs unpaced.
+    bool vsync = true;
+    // The 3D world's share of the window's resolution each way (the interface keeps the full
+    // resolution). Frames that run longer than the display's period lower it step by step, down
+    // to minWorldScale, and it climbs back once they fit again.
+    float worldScale = 0.6f;
+    float minWorldScale = 0.5f;
     std::string screenshotFile; // a PNG of the frame at screenshotAt game seconds
     double screenshotAt = 1.0;
     bool quitAfter = false;    // quit once the screenshot is written

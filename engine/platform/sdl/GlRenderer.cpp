@@ -132,6 +132,25 @@ void main() { fragColor = vec4(vColor, 1.0); }
 // Triangles submitted between flushes.
 constexpr int kFlushTriangles = 4000;
 
+// The world's picture stretched over the screen: one triangle that covers it.
+const char* kBlitVertexShader = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kBlitFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 outColor;
+void main() { outColor = texture(uTex, vUv); }
+)";
+
+
 // Columns and rows of the sky grid.
 constexpr int kSkyColumns = 8;
 constexpr int kSkyRows = 32;
@@ -199,6 +218,10 @@ bool GlRenderer::init(std::string& error) {
     if (!program_) return false;
     skyProgram_ = link(kSkyVertexShader, kSkyFragmentShader, error);
     if (!skyProgram_) return false;
+    blitProgram_ = link(kBlitVertexShader, kBlitFragmentShader, error);
+    if (!blitProgram_) return false;
+    blitTex_ = glGetUniformLocation(blitProgram_, "uTex");
+    glGenVertexArrays(1, &blitVao_);
     u_.proj = glGetUniformLocation(program_, "uProj");
     u_.bend = glGetUniformLocation(program_, "uBend");
     u_.uvTransform = glGetUniformLocation(program_, "uUvTransform");
@@ -276,6 +299,22 @@ void GlRenderer::shutdown() {
     glDeleteBuffers(1, &skyVbo_);
     glDeleteProgram(program_);
     glDeleteProgram(skyProgram_);
+    glDeleteProgram(blitProgram_);
+    glDeleteVertexArrays(1, &blitVao_);
+    if (worldFbo_) {
+        glDeleteFramebuffers(1, &worldFbo_);
+        glDeleteTextures(1, &worldColor_);
+        glDeleteRenderbuffers(1, &worldDepth_);
+        worldFbo_ = worldColor_ = worldDepth_ = 0;
+    }
+    worldW_ = worldH_ = 0;
+    worldDrawn_ = 0;
+    if (frameFbo_) {
+        glDeleteFramebuffers(1, &frameFbo_);
+        glDeleteTextures(1, &frameColor_);
+        frameFbo_ = frameColor_ = 0;
+    }
+    frameW_ = frameH_ = 0;
     ready_ = false;
 }
 
@@ -436,7 +475,8 @@ void GlRenderer::drawSkyBehind(const Camera& camera) {
 void GlRenderer::setMaterial(const Material& m, const Environment* env) {
     const ShaderKind kind = m.shader();
     glUniform1f(u_.lit, (kind == ShaderKind::Lit || kind == ShaderKind::Street) ? 1.0f : 0.0f);
-    glUniform4fv(u_.mainColor, 1, glm::value_ptr(m.mainColor()));
+    const Material::DrawValues& values = m.drawValues();
+    glUniform4fv(u_.mainColor, 1, glm::value_ptr(values.mainColor));
     glUniform4f(u_.uvTransform, m.mainTextureOffset.x, m.mainTextureOffset.y, m.mainTextureScale.x, m.mainTextureScale.y);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, textureFor(m.mainTexture()));
@@ -452,8 +492,8 @@ void GlRenderer::setMaterial(const Material& m, const Environment* env) {
         if (dist == 0.0f) glUniform4f(u_.bend, 0.0f, 0.0f, 1.0f, 0.0f);
         else glUniform4f(u_.bend, q.x, q.y, dist, 1.0f);
         // The street fogs toward its own colour when it has one.
-        if (m.hasProperty("_Color")) {
-            fogColor = rgb(m.getColor("_Color", m.getVector("_Color", e.fogColor)));
+        if (values.hasOwnFog) {
+            if (values.ownFogIsColor) fogColor = rgb(values.ownFogColor);
             fogOn = true;
         }
     } else {
@@ -510,25 +550,172 @@ void GlRenderer::endGpuTimer() {
     queryIndex_ = (queryIndex_ + 1) % 4;
 }
 
-void GlRenderer::draw(Engine& engine, int drawableW, int drawableH) {
+void GlRenderer::setWorldScale(float scale) { worldScale_ = std::clamp(scale, 0.25f, 1.0f); }
+
+bool GlRenderer::prepareWorldTarget(int w, int h) {
+    if (worldFbo_ && w == worldW_ && h == worldH_) return true;
+    if (!worldFbo_) {
+        glGenFramebuffers(1, &worldFbo_);
+        glGenTextures(1, &worldColor_);
+        glGenRenderbuffers(1, &worldDepth_);
+    }
+    glBindTexture(GL_TEXTURE_2D, worldColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, worldDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, worldFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, worldColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, worldDepth_);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    worldDrawn_ = 0;
+    if (!complete) {
+        Log::warnf("the world's picture cannot be made at {}x{}; drawing the world straight to the screen", w, h);
+        glDeleteFramebuffers(1, &worldFbo_);
+        glDeleteTextures(1, &worldColor_);
+        glDeleteRenderbuffers(1, &worldDepth_);
+        worldFbo_ = worldColor_ = worldDepth_ = 0;
+        worldW_ = worldH_ = 0;
+        return false;
+    }
+    worldW_ = w;
+    worldH_ = h;
+    return true;
+}
+
+uint64_t GlRenderer::worldSignature(const Camera& camera, const Environment* env, int w, int h) const {
+    const uint64_t sizes = (uint64_t(uint32_t(w)) << 32) | uint32_t(h);
+    const uint64_t sig = list_.signature(camera, env) ^ (sizes * 0x9E3779B97F4A7C15ull);
+    // 0 stands for "no picture".
+    return sig == 0 ? 1 : sig;
+}
+
+void GlRenderer::copyTexture(unsigned texture, int w, int h) {
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_TRUE);
+    glUseProgram(blitProgram_);
+    glUniform1i(blitTex_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindVertexArray(blitVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    ++drawCalls_;
+    triangles_ += 1;
+}
+
+void GlRenderer::presentWorld(int drawableW, int drawableH) {
+    if (!worldInPicture_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    copyTexture(worldColor_, drawableW, drawableH);
+}
+
+bool GlRenderer::holdFrame(int drawableW, int drawableH) {
+    if (!worldInPicture_ || drawableW <= 0 || drawableH <= 0) return false;
+    if (!frameFbo_ || frameW_ != drawableW || frameH_ != drawableH) {
+        if (!frameFbo_) {
+            glGenFramebuffers(1, &frameFbo_);
+            glGenTextures(1, &frameColor_);
+        }
+        glBindTexture(GL_TEXTURE_2D, frameColor_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, drawableW, drawableH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor_, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glDeleteFramebuffers(1, &frameFbo_);
+            glDeleteTextures(1, &frameColor_);
+            frameFbo_ = frameColor_ = 0;
+            frameW_ = frameH_ = 0;
+            return false;
+        }
+        frameW_ = drawableW;
+        frameH_ = drawableH;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    copyTexture(worldColor_, drawableW, drawableH);
+    return true;
+}
+
+void GlRenderer::showHeldFrame(int drawableW, int drawableH) {
+    if (!frameFbo_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    copyTexture(frameColor_, drawableW, drawableH);
+}
+
+void GlRenderer::draw(Engine& engine, int drawableW, int drawableH, bool present) {
     drawCalls_ = 0;
     triangles_ = 0;
+    reusedWorld_ = false;
+    worldInPicture_ = false;
     if (!ready_) return;
     if (++frames_ % 300 == 0) pruneCaches();
     beginGpuTimer();
-    glViewport(0, 0, drawableW, drawableH);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
     Camera* camera = Camera::main(engine);
-    const Vec4f clear = camera ? camera->clearColor : Vec4f(0.0f, 0.0f, 0.0f, 1.0f);
-    glClearColor(std::pow(clear.x, 1.0f / 2.2f), std::pow(clear.y, 1.0f / 2.2f), std::pow(clear.z, 1.0f / 2.2f), 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (!camera) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, drawableW, drawableH);
+        glDepthMask(GL_TRUE);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         list_.clear();
+        worldDrawn_ = 0;
         endGpuTimer();
         return;
     }
     list_.build(engine, *camera, drawableH > 0 ? float(drawableW) / float(drawableH) : 1.0f);
+    const Environment* env = Environment::current(engine);
+
+    // The world's own resolution, and whether its picture of the last frame still holds.
+    const int worldW = std::max(1, int(std::lround(double(drawableW) * worldScale_)));
+    const int worldH = std::max(1, int(std::lround(double(drawableH) * worldScale_)));
+    const bool ownPicture = prepareWorldTarget(worldW, worldH);
+    if (ownPicture) {
+        const uint64_t signature = worldSignature(*camera, env, worldW, worldH);
+        worldInPicture_ = true;
+        if (signature == worldDrawn_) {
+            reusedWorld_ = true;
+            if (present) presentWorld(drawableW, drawableH);
+            endGpuTimer();
+            return;
+        }
+        worldDrawn_ = signature;
+        glBindFramebuffer(GL_FRAMEBUFFER, worldFbo_);
+        glViewport(0, 0, worldW, worldH);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, drawableW, drawableH);
+    }
+    drawWorld(*camera, env);
+    if (ownPicture) {
+        // A picture drawn from scratch: the frame that follows shows it unless it changes.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (present) presentWorld(drawableW, drawableH);
+    }
+    endGpuTimer();
+}
+
+void GlRenderer::drawWorld(const Camera& cam, const Environment* env) {
+    const Camera* camera = &cam;
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    const Vec4f clear = camera->clearColor;
+    glClearColor(std::pow(clear.x, 1.0f / 2.2f), std::pow(clear.y, 1.0f / 2.2f), std::pow(clear.z, 1.0f / 2.2f), 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     // Every instance of the frame in one upload; each batch points at its own run.
     instanceScratch_.clear();
@@ -552,7 +739,6 @@ void GlRenderer::draw(Engine& engine, int drawableW, int drawableH) {
     const ViewSetup& v = list_.view();
     glUniformMatrix4fv(u_.proj, 1, GL_FALSE, glm::value_ptr(v.projection));
     glUniform1i(u_.tex, 0);
-    const Environment* env = Environment::current(engine);
     const Environment defaults;
     const Environment& e = env ? *env : defaults;
     const Vec3f sunDir = glm::length(e.sunDirection) > 0.0 ? Vec3f(glm::normalize(e.sunDirection)) : Vec3f(0, -1, 0);
@@ -613,7 +799,6 @@ void GlRenderer::draw(Engine& engine, int drawableW, int drawableH) {
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
-    endGpuTimer();
 }
 
 } // namespace engine

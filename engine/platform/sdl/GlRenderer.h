@@ -28,8 +28,26 @@ public:
 
     // Compiles the programs and makes the shared GL objects. False with a message on failure.
     bool init(std::string& error);
-    // Draws the frame into the bound framebuffer of drawableW x drawableH pixels.
-    void draw(Engine& engine, int drawableW, int drawableH);
+    // Draws the frame into the default framebuffer of drawableW x drawableH pixels. The world
+    // is drawn into a picture of its own at worldScale() of that size and stretched over the
+    // screen (the interface, drawn after, keeps the full resolution); while nothing the world
+    // shows has changed since the last frame the picture is shown again without drawing it.
+    // With present false the picture is left for presentWorld() or holdFrame().
+    void draw(Engine& engine, int drawableW, int drawableH, bool present = true);
+    // Stretches the world's picture over the default framebuffer (nothing when the world was
+    // drawn straight to the screen).
+    void presentWorld(int drawableW, int drawableH);
+    // A whole frame kept at full resolution, for a still world under a still interface: the
+    // world's picture is put into it and the frame's framebuffer is left bound for the
+    // interface. False when it cannot be made.
+    bool holdFrame(int drawableW, int drawableH);
+    // Shows the held frame on the default framebuffer.
+    void showHeldFrame(int drawableW, int drawableH);
+    // The world's share of the screen's resolution each way (0.25 to 1).
+    void setWorldScale(float scale);
+    float worldScale() const { return worldScale_; }
+    // True when the last draw() showed the world's picture of an earlier frame again.
+    bool reusedWorld() const { return reusedWorld_; }
     // Draw calls and triangles of the last draw().
     int drawCalls() const { return drawCalls_; }
     int triangles() const { return triangles_; }
@@ -67,6 +85,14 @@ private:
     void beginGpuTimer();
     void endGpuTimer();
     void pruneCaches();
+    // Makes the world's picture and depth buffer w x h pixels (kept while the size stays).
+    bool prepareWorldTarget(int w, int h);
+    // Everything the world's picture depends on this frame, folded into one number.
+    uint64_t worldSignature(const class Camera& camera, const class Environment* env, int w, int h) const;
+    // Draws the sky and the list's batches into the bound framebuffer.
+    void drawWorld(const class Camera& camera, const class Environment* env);
+    // Draws a texture over the whole of the bound framebuffer (w x h pixels).
+    void copyTexture(unsigned texture, int w, int h);
 
     RenderList list_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;
@@ -76,6 +102,16 @@ private:
     size_t instanceCapacity_ = 0;
     Uniforms u_;
     int skyTop_ = -1, skyHorizon_ = -1, skyInvProj_ = -1, skyViewToWorld_ = -1;
+    // The world's picture: a colour texture and a depth buffer on a framebuffer of their own.
+    unsigned worldFbo_ = 0, worldColor_ = 0, worldDepth_ = 0, blitProgram_ = 0, blitVao_ = 0;
+    int blitTex_ = -1;
+    int worldW_ = 0, worldH_ = 0;
+    float worldScale_ = 1.0f;
+    uint64_t worldDrawn_ = 0; // signature of the picture held (0: none)
+    bool reusedWorld_ = false;
+    bool worldInPicture_ = false; // the last draw() left the world in its picture
+    unsigned frameFbo_ = 0, frameColor_ = 0;
+    int frameW_ = 0, frameH_ = 0;
     int drawCalls_ = 0;
     int triangles_ = 0;
     int frames_ = 0;

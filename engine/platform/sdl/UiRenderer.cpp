@@ -167,6 +167,7 @@ bool UiRenderer::addPage() {
 }
 
 void UiRenderer::resetAtlas() {
+    ++uploads_;
     glyphs_.clear();
     for (auto& [key, t] : textures_)
         if (t.ownTexture) glDeleteTextures(1, &t.ownTexture);
@@ -183,6 +184,7 @@ void UiRenderer::resetAtlas() {
 }
 
 bool UiRenderer::place(int w, int h, const uint8_t* rgba, int& page, int& x, int& y) {
+    ++uploads_;
     for (size_t i = 0; i <= pages_.size(); ++i) {
         if (i == pages_.size()) {
             // The cap stops runaway growth; the atlas is wiped at the start of the next frame.
@@ -246,6 +248,7 @@ UiRenderer::Region UiRenderer::regionFor(const TexturePtr& texture) {
         GLint old = 0;
         glGetIntegerv(GL_TEXTURE_BINDING_2D, &old);
         glGenTextures(1, &c.ownTexture);
+        ++uploads_;
         glBindTexture(GL_TEXTURE_2D, c.ownTexture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
@@ -367,7 +370,39 @@ void UiRenderer::emitText(const UiDrawItem& item, double dpi, double growth) {
 }
 
 void UiRenderer::draw(Engine& engine, int drawableW, int drawableH, int windowW, int windowH) {
+    prepare(engine, drawableW, drawableH, windowW, windowH);
+    submit();
+}
+
+uint64_t UiRenderer::signature() const {
+    uint64_t h = 1469598103934665603ull;
+    auto bytes = [&h](const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 1099511628211ull;
+        }
+    };
+    const int sizes[4] = {drawableW_, drawableH_, windowW_, windowH_};
+    bytes(sizes, sizeof sizes);
+    bytes(&uploads_, sizeof uploads_);
+    bytes(vertices_.data(), vertices_.size() * sizeof(Vertex));
+    for (const Batch& b : batches_) {
+        bytes(&b.texture, sizeof b.texture);
+        bytes(&b.first, sizeof b.first);
+        bytes(&b.count, sizeof b.count);
+    }
+    return h;
+}
+
+void UiRenderer::prepare(Engine& engine, int drawableW, int drawableH, int windowW, int windowH) {
     drawCalls_ = 0;
+    vertices_.clear();
+    batches_.clear();
+    drawableW_ = drawableW;
+    drawableH_ = drawableH;
+    windowW_ = windowW;
+    windowH_ = windowH;
     if (!ready_ || windowW <= 0 || windowH <= 0 || drawableW <= 0 || drawableH <= 0) return;
     if (pages_.size() > size_t(kMaxPages)) resetAtlas();
     list_.build(engine, windowW, windowH);
@@ -382,7 +417,12 @@ void UiRenderer::draw(Engine& engine, int drawableW, int drawableH, int windowW,
         else
             emitShape(item);
     }
-    if (vertices_.empty()) return;
+}
+
+void UiRenderer::submit() {
+    drawCalls_ = 0;
+    const int drawableW = drawableW_, drawableH = drawableH_, windowW = windowW_, windowH = windowH_;
+    if (!ready_ || vertices_.empty()) return;
 
     // Save the state we change.
     const bool restore = restoresGlState_;

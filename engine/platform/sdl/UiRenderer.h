@@ -32,6 +32,12 @@ public:
     // drawableW x drawableH pixels. Leaves depth test, culling, blending and the bound
     // program, vertex array and texture as it found them.
     void draw(engine::Engine& engine, int drawableW, int drawableH, int windowW, int windowH);
+    // draw() in two halves: lays out this frame's vertices, then issues them (into the bound
+    // framebuffer). Between the two, signature() tells whether the frame is the last one again.
+    void prepare(engine::Engine& engine, int drawableW, int drawableH, int windowW, int windowH);
+    void submit();
+    // Everything the prepared frame's pixels depend on (vertices, batches, uploads), as a number.
+    uint64_t signature() const;
     // Draw calls issued by the last draw().
     int drawCalls() const { return drawCalls_; }
     // Whether draw() puts back the GL state it changes (on by default). A platform whose 3D
@@ -98,6 +104,9 @@ private:
     unsigned program_ = 0, vao_ = 0, vbo_ = 0;
     int screenUniform_ = -1, textureUniform_ = -1;
     int drawCalls_ = 0;
+    // The prepared frame's sizes, and textures uploaded so far (any upload changes a page).
+    int drawableW_ = 0, drawableH_ = 0, windowW_ = 0, windowH_ = 0;
+    uint64_t uploads_ = 0;
     bool restoresGlState_ = true;
     bool ready_ = false;
     bool warnedFull_ = false;
