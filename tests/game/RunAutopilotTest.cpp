@@ -112,6 +112,25 @@ TEST_F(RunAutopilotTest, QuickJumpsFitByDroppingFastInBetween) {
     }
 }
 
+// A roll refuses every down swipe until it ends, a jump out of it included: two jump-overs a
+// fast drop apart, the first not before 0.3 s, fit only by dropping fast in between; while a
+// roll runs past the moment that drop would be read they do not fit, once it has ended by then
+// they fit as before.
+TEST_F(RunAutopilotTest, NoFastDropIsPlannedWhileARollRefusesIt) {
+    using game::Autopilot;
+    const double v = 40.0;
+    const std::vector<Autopilot::Obstacle> row = {{Autopilot::Kind::JumpOver, 15.0, 16.3}, {Autopilot::Kind::JumpOver, 38.0, 39.3}};
+    // The drop is read two frames after the hero is clear of the first jump-over.
+    const double drop = (row[0].back + 0.6) / v + 2.0 / 60.0;
+    const Autopilot::Plan free = Autopilot::plan(row, v, 0.3, 0.3, -1.0);
+    ASSERT_TRUE(free.fits);
+    ASSERT_EQ(free.moves.size(), 2u);
+    EXPECT_LT(free.moves[1].at - free.moves[0].at, 0.667) << "sooner than a landing by itself";
+    EXPECT_FALSE(Autopilot::plan(row, v, 0.3, 0.3, -1.0, {}, 0.5, 10.0).fits);
+    EXPECT_FALSE(Autopilot::plan(row, v, 0.3, 0.3, -1.0, {}, 0.5, drop + 0.01).fits);
+    EXPECT_TRUE(Autopilot::plan(row, v, 0.3, 0.3, -1.0, {}, 0.5, drop - 0.01).fits);
+}
+
 // At the top speed, on the real street of random segments, the bot gets through every
 // pattern it meets: each is passable with the hero's own timing.
 // The fastest a run goes: the speed it reaches after three hours of running.
