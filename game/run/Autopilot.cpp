@@ -869,7 +869,10 @@ void Autopilot::decide() {
             }
             if (o.kind == Kind::RollUnder && o.distance > -kPastHanging && arrive < s.land + 1.0) rollNear = true;
         }
-        if (nextJump && !rollNear && clearAt + 2.0 * kFrame >= s.dropRefused) {
+        // A down swipe read once the hero has landed is a roll, which would refuse the drop
+        // of the next jump: none when the landing comes before the swipe is surely read.
+        const double readBy = 2.0 * kFrame + (human_ ? human_->jitter : 0.0);
+        if (nextJump && !rollNear && clearAt + 2.0 * kFrame >= s.dropRefused && s.land > readBy) {
             dropForJump = true;
             s.land = std::min(s.land, landingAfterDrop(clearAt));
         }
