@@ -14,7 +14,7 @@ namespace {
 // after the crates.
 constexpr double kHurdleCratesZ = 7.0;
 constexpr double kHurdleCartZ = 19.0;
-constexpr double kHurdleFenceZ = 31.2;
+constexpr double kHurdleFenceZ = 33.2;
 // Over the basin, into the left lane, under the banners.
 constexpr double kBasinZ = 7.0;
 constexpr double kBasinTallZ = 28.0;

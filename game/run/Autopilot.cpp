@@ -418,7 +418,7 @@ Autopilot::LaneView Autopilot::readLane(int lane) const {
 }
 
 Autopilot::Plan Autopilot::plan(const std::vector<Obstacle>& row, double v, double ready, double readyRoll, double rollCovers,
-                                const std::vector<double>& rollBreaks, double aim) {
+                                const std::vector<double>& rollBreaks, double aim, double dropRefused) {
     // Obstacles that one swipe clears together form one move: the lead windows of all of them
     // overlap by at least `overlap` seconds. Times are seconds from now; an obstacle arrives
     // when the hero reaches its front.
@@ -459,9 +459,11 @@ Autopilot::Plan Autopilot::plan(const std::vector<Obstacle>& row, double v, doub
         std::vector<double> latest(n), earliest(n);
         // A jump before another jump comes down fast once clear; before a roll it lands by
         // itself, so that the fast drop's down swipe cannot cut the roll short.
+        // The down swipe is read two frames after the hero is clear: not while a roll runs.
         auto ground = [&](size_t k, double at) {
-            const bool drop = k + 1 < n && moves[k + 1].kind == Kind::JumpOver;
-            return drop ? groundAfterJump(at, moves[k].lastBack + kPastLow / v) : at + kJumpToGround;
+            const double clear = moves[k].lastBack + kPastLow / v;
+            const bool drop = k + 1 < n && moves[k + 1].kind == Kind::JumpOver && clear + 2.0 * kFrame >= dropRefused;
+            return drop ? groundAfterJump(at, clear) : at + kJumpToGround;
         };
         for (size_t k = n; k-- > 0;) {
             latest[k] = moves[k].latest;
@@ -727,13 +729,14 @@ Autopilot::Plan Autopilot::planRow(const std::vector<Obstacle>& row, const Situa
     }
     // The perfect bot aims at the middle of each window; a person goes early in it.
     const double aim = human_ ? human_->aimShare : 0.5;
-    Plan p = plan(ahead, s.v, s.ready, s.readyRoll, s.rollCovers, s.seams, aim);
+    Plan p = plan(ahead, s.v, s.ready, s.readyRoll, s.rollCovers, s.seams, aim, s.dropRefused);
     // A roll begun before an earlier down swipe's run ends, or in the very frame it ends, is
     // cut short by it.
     for (const Move& m : p.moves) {
         if (m.kind != Kind::RollUnder) continue;
         if (s.pendingTail > 0.0 && m.at < s.pendingTail + 0.5 * kFrame && m.lastArrival + kPastHanging / s.v > s.pendingTail - 0.03)
-            p = plan(ahead, s.v, s.ready, std::max(s.readyRoll, s.pendingTail + kFrame), s.rollCovers, s.seams, aim);
+            p = plan(ahead, s.v, s.ready, std::max(s.readyRoll, s.pendingTail + kFrame), s.rollCovers, s.seams, aim,
+                     s.dropRefused);
         break;
     }
     return p;
@@ -837,6 +840,13 @@ void Autopilot::decide() {
     // the roll clip lifts it (or an earlier down swipe's run ends the small capsule).
     s.land = s.grounded ? 0.0 : landingTime();
     if (s.grounded) droppedInAir_ = false;
+    double capsuleUntil = rollStart_ + kRollTime;
+    for (double d : downTimes_) {
+        if (d <= rollStart_ + 0.001 && d + kRollTime > rollStart_) capsuleUntil = std::min(capsuleUntil, d + kRollTime);
+        if (d + kRollTime > now) s.pendingTail = std::max(s.pendingTail, d + kRollTime - now);
+    }
+    // A roll refuses every down swipe until it ends, a jump out of it included.
+    if (hero_->iRoll) s.dropRefused = capsuleUntil - now;
     // In the air with another jump-over soon after the landing: drop fast once clear of what
     // this jump is over, and plan from that sooner landing. Not with a hanging obstacle near,
     // whose roll the drop's down swipe could cut short.
@@ -859,15 +869,13 @@ void Autopilot::decide() {
             }
             if (o.kind == Kind::RollUnder && o.distance > -kPastHanging && arrive < s.land + 1.0) rollNear = true;
         }
-        if (nextJump && !rollNear) {
+        // A down swipe read once the hero has landed is a roll, which would refuse the drop
+        // of the next jump: none when the landing comes before the swipe is surely read.
+        const double readBy = 2.0 * kFrame + (human_ ? human_->jitter : 0.0);
+        if (nextJump && !rollNear && clearAt + 2.0 * kFrame >= s.dropRefused && s.land > readBy) {
             dropForJump = true;
             s.land = std::min(s.land, landingAfterDrop(clearAt));
         }
-    }
-    double capsuleUntil = rollStart_ + kRollTime;
-    for (double d : downTimes_) {
-        if (d <= rollStart_ + 0.001 && d + kRollTime > rollStart_) capsuleUntil = std::min(capsuleUntil, d + kRollTime);
-        if (d + kRollTime > now) s.pendingTail = std::max(s.pendingTail, d + kRollTime - now);
     }
     for (double d : findSeams())
         if (d > -1.0) s.seams.push_back(d / s.v);
@@ -922,7 +930,7 @@ void Autopilot::decide() {
         beginDrag(Gesture::Down);
         return;
     }
-    if (!s.grounded && !droppedInAir_ && hero_->gPower != 5) {
+    if (!s.grounded && !droppedInAir_ && hero_->gPower != 5 && !hero_->iRoll) {
         for (const Obstacle& o : row) {
             if (clearing || o.kind != Kind::RollUnder || o.distance < -kPastHanging) continue;
             // Only when the drop still lands in time to roll under it.

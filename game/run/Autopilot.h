@@ -87,9 +87,10 @@ public:
     // first) at forward speed v: no move read before `ready` seconds from now, no roll before
     // `readyRoll`, and hanging obstacles arriving before `rollCovers` are under a running roll.
     // A roll under way at one of the `rollBreaks` times loses its clip there. Each move is
-    // timed `aim` of the way through its window (a half: the middle).
+    // timed `aim` of the way through its window (a half: the middle). A fast drop read before
+    // `dropRefused` is refused (a roll is running), so a jump ends by itself before then.
     static Plan plan(const std::vector<Obstacle>& row, double v, double ready, double readyRoll, double rollCovers,
-                     const std::vector<double>& rollBreaks = {}, double aim = 0.5);
+                     const std::vector<double>& rollBreaks = {}, double aim = 0.5, double dropRefused = -1e9);
 
     // One way down from a carpet flight: when the fast drop is read (seconds from now, negative
     // for none), when the hero lands, whether everything of the lane is passed (over it in the
@@ -138,6 +139,8 @@ private:
         double readyRoll = -1e9;
         double rollCovers = -1.0;
         double pendingTail = -1.0;
+        // No fast drop is taken before this: the roll running refuses a down swipe.
+        double dropRefused = -1e9;
         // Times at which the hero reaches the places where two floor pieces meet.
         std::vector<double> seams;
     };

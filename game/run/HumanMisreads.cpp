@@ -33,6 +33,9 @@ HumanMisreads::Read HumanMisreads::read(SwipeDirection wanted, double now) {
     // The draws come in a fixed order, so that one seed always gives the same player.
     const double timing = draw(), lateDraw = draw(), lateLength = draw(), wrongDraw = draw();
     r.delay = jitter * timing;
+    // When a timely swipe would have reached the finger: a late one is the player's own
+    // misread from then on, even when the hero meets the obstacle before the finger moves.
+    const double onTime = std::max(r.delay, busyUntil_ - now);
     if (lateDraw < lateChance) {
         r.late = true;
         r.delay += lateMin + (lateMax - lateMin) * lateLength;
@@ -50,7 +53,7 @@ HumanMisreads::Read HumanMisreads::read(SwipeDirection wanted, double now) {
     ++RunTally::humanSwipes;
     RunTally::humanLate += r.late;
     RunTally::humanWrong += r.wrong;
-    if (r.late || r.wrong) RunTally::misreadTimes.push_back(now + r.delay);
+    if (r.late || r.wrong) RunTally::misreadTimes.push_back(now + (r.late ? onTime : r.delay));
     last_ = {wanted, now, r};
     return r;
 }

@@ -17,7 +17,8 @@ struct RunTally {
     static inline double runStartTime = 0.0;
     static inline double longestRun = 0.0;
     // The human-like bot over every run: swipes asked, the late and wrong ones, and the game
-    // times at which the misreads reached the finger.
+    // times at which the misreads began: a wrong swipe when it reached the finger, a late one
+    // when a timely swipe would have.
     static inline int humanSwipes = 0;
     static inline int humanLate = 0;
     static inline int humanWrong = 0;

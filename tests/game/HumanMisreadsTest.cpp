@@ -73,28 +73,36 @@ TEST(HumanMisreads, AfterAWrongSwipeTheNextWaitsForTheReaction) {
     EXPECT_EQ(h.swipes(), 3);
 }
 
-// The summary's tally: every swipe counted over the runs, and the misreads at the moment they
-// reach the finger, so that a death can be told from one the player brought on themselves.
-TEST(HumanMisreads, TheTallyKeepsWhenEachMisreadReachedTheFinger) {
+// The summary's tally: every swipe counted over the runs, and when each misread began, so that
+// a death can be told from one the player brought on themselves: a wrong swipe when it reaches
+// the finger, a late one when a timely swipe would have (the hero may meet the obstacle while
+// the late finger is still on its way).
+TEST(HumanMisreads, TheTallyKeepsWhenEachMisreadBegan) {
     game::RunTally::reset();
-    // Clean at 1, late by lateMin + half the span at 2, wrong at 3, clean at 4.
-    HumanMisreads h(draws({0.0, 0.9, 0.0, 0.9, /* late */ 0.0, 0.0, 0.5, 0.9, /* wrong */ 0.0, 0.9, 0.0, 0.0,
+    // Clean at 1, late by lateMin + half the span at 2 (its timely part 0.6 of the jitter),
+    // wrong at 3 (its timely part 0.4 of the jitter), clean at 4.
+    HumanMisreads h(draws({0.0, 0.9, 0.0, 0.9, /* late */ 0.6, 0.0, 0.5, 0.9, /* wrong */ 0.4, 0.9, 0.0, 0.0,
                            /* clean */ 0.0, 0.9, 0.0, 0.9}));
     h.read(SwipeDirection::Left, 1.0);
-    const double late = 2.0 + h.read(SwipeDirection::Jump, 2.0).delay;
-    h.read(SwipeDirection::Right, 3.0);
+    const HumanMisreads::Read lateRead = h.read(SwipeDirection::Jump, 2.0);
+    const double timely = 2.0 + 0.6 * h.jitter, landed = 2.0 + lateRead.delay;
+    EXPECT_NEAR(landed - timely, h.lateMin + 0.5 * (h.lateMax - h.lateMin), 1e-9);
+    const double wrong = 3.0 + h.read(SwipeDirection::Right, 3.0).delay;
+    EXPECT_NEAR(wrong, 3.0 + 0.4 * h.jitter, 1e-9);
     h.read(SwipeDirection::Duck, 4.0);
     EXPECT_EQ(game::RunTally::humanSwipes, 4);
     EXPECT_EQ(game::RunTally::humanLate, 1);
     EXPECT_EQ(game::RunTally::humanWrong, 1);
     ASSERT_EQ(game::RunTally::misreadTimes.size(), 2u);
-    EXPECT_NEAR(game::RunTally::misreadTimes[0], late, 1e-9);
-    EXPECT_NEAR(game::RunTally::misreadTimes[1], 3.0, 1e-9);
-    // Before the late swipe lands there was none; between it and the wrong one, the late one
-    // counts; after both, the nearer.
-    EXPECT_LT(game::RunTally::sinceLastMisread(late - 0.01), 0.0);
-    EXPECT_NEAR(game::RunTally::sinceLastMisread(2.9), 2.9 - late, 1e-9);
-    EXPECT_NEAR(game::RunTally::sinceLastMisread(3.5), 0.5, 1e-9);
+    EXPECT_NEAR(game::RunTally::misreadTimes[0], timely, 1e-9);
+    EXPECT_NEAR(game::RunTally::misreadTimes[1], wrong, 1e-9);
+    // Before the late swipe was due there was none; a death while the late finger is still on
+    // its way is the player's own; between it and the wrong one, the late one counts; after
+    // both, the nearer.
+    EXPECT_LT(game::RunTally::sinceLastMisread(timely - 0.01), 0.0);
+    EXPECT_NEAR(game::RunTally::sinceLastMisread(landed - 0.01), landed - 0.01 - timely, 1e-9);
+    EXPECT_NEAR(game::RunTally::sinceLastMisread(2.9), 2.9 - timely, 1e-9);
+    EXPECT_NEAR(game::RunTally::sinceLastMisread(3.5), 3.5 - wrong, 1e-9);
     game::RunTally::reset();
     EXPECT_EQ(game::RunTally::humanSwipes, 0);
     EXPECT_TRUE(game::RunTally::misreadTimes.empty());

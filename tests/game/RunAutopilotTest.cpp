@@ -112,6 +112,57 @@ TEST_F(RunAutopilotTest, QuickJumpsFitByDroppingFastInBetween) {
     }
 }
 
+// A roll refuses every down swipe until it ends, a jump out of it included: two jump-overs a
+// fast drop apart, the first not before 0.3 s, fit only by dropping fast in between; while a
+// roll runs past the moment that drop would be read they do not fit, once it has ended by then
+// they fit as before.
+TEST_F(RunAutopilotTest, NoFastDropIsPlannedWhileARollRefusesIt) {
+    using game::Autopilot;
+    const double v = 40.0;
+    const std::vector<Autopilot::Obstacle> row = {{Autopilot::Kind::JumpOver, 15.0, 16.3}, {Autopilot::Kind::JumpOver, 38.0, 39.3}};
+    // The drop is read two frames after the hero is clear of the first jump-over.
+    const double drop = (row[0].back + 0.6) / v + 2.0 / 60.0;
+    const Autopilot::Plan free = Autopilot::plan(row, v, 0.3, 0.3, -1.0);
+    ASSERT_TRUE(free.fits);
+    ASSERT_EQ(free.moves.size(), 2u);
+    EXPECT_LT(free.moves[1].at - free.moves[0].at, 0.667) << "sooner than a landing by itself";
+    EXPECT_FALSE(Autopilot::plan(row, v, 0.3, 0.3, -1.0, {}, 0.5, 10.0).fits);
+    EXPECT_FALSE(Autopilot::plan(row, v, 0.3, 0.3, -1.0, {}, 0.5, drop + 0.01).fits);
+    EXPECT_TRUE(Autopilot::plan(row, v, 0.3, 0.3, -1.0, {}, 0.5, drop - 0.01).fits);
+}
+
+// A down swipe read once the hero has landed starts a roll, and a roll refuses the drop the
+// next jump may need: a hero two frames above the street with a jump-over ahead lands and jumps
+// it without rolling first.
+TEST_F(RunAutopilotTest, NoFastDropIsSwipedAFrameBeforeTheLanding) {
+    engine::Engine eng;
+    startBotRun(eng, 1);
+    game::Generation* g = eng.componentsOfType<game::Generation>().at(0);
+    g->obstraclePrefs = {g->floorPref};
+    for (int f = 0; f < 30; ++f) eng.runFrame(1.0 / 60.0);
+    Controller* hero = eng.componentsOfType<Controller>().at(0);
+    ASSERT_FALSE(Controller::iDie);
+    const engine::Vec3 p = hero->transform().position();
+    // Falling fast, two frames from the street; a crate 0.45 s ahead (its jump due soon after).
+    hero->transform().setPosition(engine::Vec3(p.x, 0.9, p.z));
+    hero->moveDirection.y = -30.0f;
+    const double v = Controller::speed * 2.0 * hero->speedBonus;
+    engine::GameObject* o = eng.createObject("TestBlock");
+    o->setTag("Blocks");
+    o->transform().setPosition(engine::Vec3(p.x, 1.1, p.z + v * 0.45 + 0.5));
+    o->addComponent<engine::BoxCollider>()->size = engine::Vec3(2.2, 2.2, 1.0);
+    bool rolled = false, jumped = false;
+    for (int f = 0; f < 30 && !jumped; ++f) {
+        eng.input().beginFrame();
+        eng.runFrame(1.0 / 60.0);
+        rolled = rolled || hero->iRoll;
+        jumped = Controller::iJump;
+    }
+    EXPECT_TRUE(jumped);
+    EXPECT_FALSE(rolled) << "a down swipe made just before the landing turned into a roll";
+    EXPECT_FALSE(Controller::iDie);
+}
+
 // At the top speed, on the real street of random segments, the bot gets through every
 // pattern it meets: each is passable with the hero's own timing.
 // The fastest a run goes: the speed it reaches after three hours of running.
