@@ -25,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     argv.push_back(nullptr);
     std::string error;
     auto o = app::parseOptions(static_cast<int>(words.size()), argv.data(), error);
+    fuzz::reached(o.has_value());
     if (!o) {
         fuzz::require(!error.empty(), "a refusal says why");
         fuzz::require(fuzz::printable(error), "a refusal holds no control characters");

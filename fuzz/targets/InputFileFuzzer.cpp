@@ -10,7 +10,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     engine::ScriptedInput script;
     std::string error;
-    if (!script.parse(text, "input.txt", error)) {
+    const bool parsed = script.parse(text, "input.txt", error);
+    fuzz::reached(parsed);
+    if (!parsed) {
         fuzz::require(error.rfind("input.txt:", 0) == 0, "an error names the file and line");
         fuzz::require(fuzz::printable(error), "an error message holds no control characters");
         fuzz::require(error.size() < 300, "an error message stays short");

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const auto list = game::LeaderBoard::decode(text);
+    fuzz::reached(!list.empty());
     fuzz::require(list.size() <= game::LeaderBoard::kSize, "at most ten scores");
     for (size_t i = 0; i < list.size(); ++i) {
         fuzz::require(list[i].score >= 0, "no negative score");

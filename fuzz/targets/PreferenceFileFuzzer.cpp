@@ -12,6 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const engine::PreferenceFileParser::Result r = engine::PreferenceFileParser::parse(text);
+    fuzz::reached(r.whole && !r.entries.empty());
     if (!r.whole) {
         fuzz::require(r.entries.empty() && !r.error.empty(), "a broken file gives no entries and a reason");
     } else {

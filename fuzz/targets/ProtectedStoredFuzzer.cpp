@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool text = a == b, integer = i1 == i2, real = f1 == f2 || (std::isnan(f1) && std::isnan(f2));
     fuzz::require(text || !integer, "a number is also a text");
     fuzz::require(!integer || real, "an integer is also a float");
+    fuzz::reached(text);
     if (text) {
         // What was read is written again and reads the same.
         ProtectedPrefs::SetString("k", a);

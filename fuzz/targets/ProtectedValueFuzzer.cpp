@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const nlohmann::json::exception&) {
         utf8 = false;
     }
+    fuzz::reached(utf8);
     if (utf8) fuzz::require(back == text, "a UTF-8 text reads back as written");
     else fuzz::require(back.find("\xEF\xBF\xBD") != std::string::npos, "bad UTF-8 reads back with U+FFFD");
 

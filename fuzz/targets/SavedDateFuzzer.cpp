@@ -19,6 +19,7 @@ void requireReal(const engine::CalendarDate& d, const char* what) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     using engine::CalendarDate;
+    fuzz::reached(CalendarDate::parseLongDate(text) || CalendarDate::parseIsoUtc(text) || engine::LocalClock::parseFixed(text));
     if (auto d = CalendarDate::parseLongDate(text)) {
         requireReal(*d, "a long date is a real date");
         fuzz::require(d->hour == 0 && d->minute == 0 && d->second == 0, "a long date is at midnight");
