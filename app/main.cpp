@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/LocalClock.h"
 #include "engine/core/Log.h"
+#include "engine/core/QuitSignals.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/headless/HeadlessRunner.h"
@@ -69,11 +70,20 @@ int main(int argc, char** argv) {
         engine::Ads::defaultDemoMode = *mode;
     }
 
+    // A quit signal ends the game in order, saves written out, windowed or headless.
+    engine::QuitSignals::install();
     engine::Engine engine;
     engine.setDataDir(dataDir);
+    // One copy of the game owns the data directory; another one started on it plays with the
+    // progress saved there but writes nothing there: no saves, no log file, no window place.
+    const bool ownsDataDir = engine::PreferenceStore::instance().claimDirectory(dataDir);
 #ifndef __EMSCRIPTEN__
-    engine::Log::openFile(dataDir + "/bazaar-runner.log");
+    if (ownsDataDir) engine::Log::openFile(dataDir + "/bazaar-runner.log");
 #endif
+    if (!ownsDataDir)
+        std::fprintf(stderr, "bazaar-runner: another copy of the game is using the data folder %s: this copy plays "
+                             "without saving\n",
+                     dataDir.c_str());
     // Saved data lives in the data directory and reaches the disk at the engine's fixed points.
     engine::PreferenceStore::instance().open(dataDir);
     engine.system<engine::PreferenceFlusher>();
@@ -141,6 +151,7 @@ int main(int argc, char** argv) {
     d.fullscreen = opt.fullscreen && !opt.windowed;
     d.fullscreenGiven = opt.fullscreen || opt.windowed;
     d.windowFile = dataDir + "/window.json";
+    d.saveWindow = ownsDataDir;
     // The settings panel's fullscreen choice comes before the remembered window (a flag first).
     if (!d.fullscreenGiven && game::PlayerSettings::fullscreenChosen()) {
         d.fullscreen = game::PlayerSettings::fullscreen();

@@ -7,7 +7,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -111,6 +119,48 @@ TEST_F(HeadlessRunnerFaultsTest, UnreadableSaveIsWarnedAboutOnStderrAndKept) {
         ASSERT_EQ(chmod(prefs.c_str(), 0600), 0);
         EXPECT_EQ(preftest::slurp(prefs), R"({"x": "kept"})");
     });
+}
+
+} // namespace
+
+namespace {
+
+// A quit signal to a headless game: it ends in order and every change reaches the disk.
+TEST(HeadlessQuitSignals, TermHupAndIntEndTheGameWithEverythingSaved) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(sig);
+        preftest::TempDir dir;
+        const std::string journal = dir.file("journal.jsonl");
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv("BAZAAR_RUNNER_SAVE_JOURNAL", journal.c_str(), 1);
+            setenv("BAZAAR_RUNNER_DEVICE_ID", "signal-test", 1);
+            const int devnull = ::open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execl(BR_RUNNER_EXE, BR_RUNNER_EXE, "--headless", "--realtime", "--autopilot", "--scene", "main",
+                  "--seconds", "60", "--data-dir", dir.path().c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        kill(child, sig);
+        const auto signalled = std::chrono::steady_clock::now();
+        int status = 0;
+        waitpid(child, &status, 0);
+        // Long before its 60 s run would end.
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count(), 20.0);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        // The journal ends with a flush after the last change.
+        const std::string text = preftest::slurp(journal);
+        size_t lastChange = 0;
+        for (const char* op : {"\"op\":\"write\"", "\"op\":\"delete\"", "\"op\":\"deleteAll\""})
+            if (const size_t at = text.rfind(op); at != std::string::npos) lastChange = std::max(lastChange, at);
+        const size_t lastFlush = text.rfind("\"op\":\"flushed\"");
+        ASSERT_NE(lastFlush, std::string::npos);
+        EXPECT_LT(lastChange, lastFlush);
+    }
 }
 
 } // namespace

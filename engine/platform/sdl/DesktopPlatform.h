@@ -22,6 +22,8 @@ struct DesktopOptions {
     bool sizeGiven = false;    // false: the default portrait size, shrunk to fit the screen
     // Where the window's place, size and fullscreen are remembered between runs (empty: nowhere).
     std::string windowFile;
+    // False when another copy of the game owns the data directory: the place is read, not saved.
+    bool saveWindow = true;
     bool vsync = false;        // wait for the vertical blank even when the game does not ask
     std::string screenshotFile; // a PNG of the frame at screenshotAt game seconds
     double screenshotAt = 1.0;
