@@ -5,6 +5,7 @@
 #include "engine/core/LocalClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/QuitSignals.h"
+#include "engine/core/QuotedText.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/headless/HeadlessRunner.h"
@@ -97,12 +98,17 @@ int main(int argc, char** argv) {
     settings.onlyStretch = opt.stretch;
     // The daily gift's date: a fixed local date for tests and demos, or the online time.
     std::string today = opt.today;
+    const char* todayFrom = "flag --today";
     if (today.empty())
-        if (const char* env = std::getenv("BAZAAR_RUNNER_TODAY")) today = env;
+        if (const char* env = std::getenv("BAZAAR_RUNNER_TODAY")) {
+            today = env;
+            todayFrom = "BAZAAR_RUNNER_TODAY";
+        }
     if (!today.empty()) {
         const std::optional<engine::CalendarDate> fixed = engine::LocalClock::parseFixed(today);
         if (!fixed) {
-            std::fprintf(stderr, "bazaar-runner: BAZAAR_RUNNER_TODAY needs a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not '%s'\n", today.c_str());
+            std::fprintf(stderr, "bazaar-runner: %s needs a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not %s\n", todayFrom,
+                         engine::quotedText(today).c_str());
             return 2;
         }
         engine::LocalClock::setFixed(fixed);
@@ -110,9 +116,9 @@ int main(int argc, char** argv) {
     settings.useOnlineTime = opt.onlineTime;
     settings.onlineTimeBase = opt.onlineTimeBase;
     game::registerGame(engine, settings);
-    const std::string first = opt.scene.empty() ? game::firstScene() : opt.scene;
+    const std::string first = opt.sceneGiven ? opt.scene : game::firstScene();
     if (!engine.hasScene(first)) {
-        std::fprintf(stderr, "bazaar-runner: flag --scene: no scene is named '%s'\n", first.c_str());
+        std::fprintf(stderr, "bazaar-runner: flag --scene: no scene is named %s\n", engine::quotedText(first).c_str());
         return 2;
     }
 

@@ -45,12 +45,39 @@ TEST_F(HeadlessRunnerFaultsTest, BadNumbersAndPathsExitWithCode2) {
         {"--data-dir ''", "flag --data-dir needs a path"},
         {"--input " + dir.file("a-directory"), "is a directory"},
         {"--input /dev/zero", "is a device or socket"},
+        {"--scene ''", "flag --scene: no scene is named ''"},
+        {"--today ' 2026-12-31'", "flag --today needs a date"},
+        {"--today 2026-12-31T10:00:30", "flag --today needs a date"},
     };
     for (const auto& [args, message] : cases) {
         // common() comes first, so a later --data-dir overrides it.
         auto r = runBinary(common() + " --seconds 0.1 " + args);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.output.find(message), std::string::npos) << args << " printed: " << r.output;
+    }
+}
+
+TEST_F(HeadlessRunnerFaultsTest, ABadTodayVariableIsQuotedEscapedAndCut) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"'2026-12-31 '", "BAZAAR_RUNNER_TODAY needs a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not '2026-12-31 '"},
+        {"'2026-12-31T10:00:30'", "not '2026-12-31T10:00:30'"},
+        {"\"$(printf '2026\\033[2J')\"", "not '2026\\x1b[2J'"},
+        {"\"$(printf 'y%.0s' $(seq 1 5000))\"", "yyy'..."},
+    };
+    for (const auto& [value, message] : cases) {
+        const std::string cmd = "BAZAAR_RUNNER_TODAY=" + value + " " + std::string(BR_RUNNER_EXE) + " " + common() +
+                                " --seconds 0.1 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        const int status = pclose(p);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << value;
+        EXPECT_NE(out.find(message), std::string::npos) << value << " printed: " << out;
+        EXPECT_EQ(out.find('\x1b'), std::string::npos);
+        EXPECT_LT(out.size(), 300u);
     }
 }
 
