@@ -16,3 +16,7 @@ add_test(NAME TwoCopies.OneFolder
   COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/two-copies-test --savers 8 --rounds 5 --seconds 5
     --churn $<TARGET_FILE:br_save_churn> --save-check $<TARGET_FILE:br_save_check>)
 set_tests_properties(TwoCopies.OneFolder PROPERTIES TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+# The servers a user runs, against hostile requests.
+add_test(NAME Servers.ServeWeb COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/serve-web-test)
+add_test(NAME Servers.TimeServer COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/time-server-test)
+set_tests_properties(Servers.ServeWeb Servers.TimeServer PROPERTIES TIMEOUT 120)
