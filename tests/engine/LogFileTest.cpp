@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,10 +31,10 @@ TEST_F(LogFileTest, APipeOrALinkIsLeftAloneAndTheLogGoesToStderr) {
     const std::string path = dir.file("bazaar-runner.log");
     const std::string target = dir.file("victim.txt");
     preftest::spit(target, "victim");
-    for (const char* what : {"pipe", "link"}) {
+    for (const std::string what : {"pipe", "pipe with a reader", "link"}) {
         SCOPED_TRACE(what);
         fs::remove(path);
-        if (std::string(what) == "pipe") {
+        if (what != "link") {
             ASSERT_EQ(mkfifo(path.c_str(), 0644), 0);
         } else {
             fs::create_symlink(target, path);
@@ -42,6 +43,8 @@ TEST_F(LogFileTest, APipeOrALinkIsLeftAloneAndTheLogGoesToStderr) {
         pid_t child = fork();
         if (child == 0) {
             alarm(5);
+            // Somebody reading the pipe: opening it for writing would not even fail.
+            if (what == "pipe with a reader") (void)::open(path.c_str(), O_RDONLY | O_NONBLOCK);
             engine::LogCapture log;
             engine::Log::openFile(path);
             engine::Log::info("a line");
