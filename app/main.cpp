@@ -77,14 +77,11 @@ int main(int argc, char** argv) {
     engine.setDataDir(dataDir);
     // One copy of the game owns the data directory; another one started on it plays with the
     // progress saved there but writes nothing there: no saves, no log file, no window place.
-    const bool ownsDataDir = engine::PreferenceStore::instance().claimDirectory(dataDir);
+    [[maybe_unused]] const bool ownsDataDir = engine::PreferenceStore::instance().claimDirectory(dataDir);
 #ifndef __EMSCRIPTEN__
     if (ownsDataDir) engine::Log::openFile(dataDir + "/bazaar-runner.log");
 #endif
-    if (!ownsDataDir)
-        std::fprintf(stderr, "bazaar-runner: another copy of the game is using the data folder %s: this copy plays "
-                             "without saving\n",
-                     dataDir.c_str());
+    // (The store has said so on stderr when another copy owns it.)
     // Saved data lives in the data directory and reaches the disk at the engine's fixed points.
     engine::PreferenceStore::instance().open(dataDir);
     engine.system<engine::PreferenceFlusher>();
