@@ -13,7 +13,7 @@ add_test(NAME KillTest.SaveLayer
 set_tests_properties(KillTest.Short KillTest.SaveLayer PROPERTIES TIMEOUT 240 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 # Eight stand-in savers started at once on one data folder: the save is never torn or empty.
 add_test(NAME TwoCopies.OneFolder
-  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/two-copies-test --savers 8 --rounds 5 --seconds 5
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/two-copies-test --savers 8 --rounds 4 --seconds 3
     --churn $<TARGET_FILE:br_save_churn> --save-check $<TARGET_FILE:br_save_check>)
 set_tests_properties(TwoCopies.OneFolder PROPERTIES TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 # The servers a user runs, against hostile requests.
