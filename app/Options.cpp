@@ -196,7 +196,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--summary") { if (!path(v)) return std::nullopt; o.summaryFile = v; }
         else if (a == "--dump") { if (!path(v)) return std::nullopt; o.dumpFile = v; }
         else if (a == "--data-dir") { if (!path(v)) return std::nullopt; o.dataDir = v; }
-        else if (a == "--scene") { if (!value(v)) return std::nullopt; o.scene = v; }
+        else if (a == "--scene") { if (!value(v)) return std::nullopt; o.scene = v; o.sceneGiven = true; }
         else if (a == "--screenshot") { if (!path(v)) return std::nullopt; o.screenshotFile = v; }
         else if (a == "--today") {
             if (!value(v)) return std::nullopt;

@@ -22,6 +22,7 @@ struct Options {
     std::string dumpFile;
     std::string dataDir;
     std::string scene;       // first scene; empty: the game's default
+    bool sceneGiven = false; // --scene was given (an empty name is then refused)
     bool autopilot = false;
     // ---- How the bot plays: "perfect" never lets the hero die on purpose, "human" swipes
     // like a person (late or wrong now and then, seeded by --seed). Both are for measuring.

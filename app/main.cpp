@@ -4,6 +4,8 @@
 #include "engine/core/Engine.h"
 #include "engine/core/LocalClock.h"
 #include "engine/core/Log.h"
+#include "engine/core/QuitSignals.h"
+#include "engine/core/QuotedText.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/DataDir.h"
 #include "engine/platform/headless/HeadlessRunner.h"
@@ -70,11 +72,17 @@ int main(int argc, char** argv) {
         engine::Ads::defaultDemoMode = *mode;
     }
 
+    // A quit signal ends the game in order, saves written out, windowed or headless.
+    engine::QuitSignals::install();
     engine::Engine engine;
     engine.setDataDir(dataDir);
+    // One copy of the game owns the data directory; another one started on it plays with the
+    // progress saved there but writes nothing there: no saves, no log file, no window place.
+    [[maybe_unused]] const bool ownsDataDir = engine::PreferenceStore::instance().claimDirectory(dataDir);
 #ifndef __EMSCRIPTEN__
-    engine::Log::openFile(dataDir + "/bazaar-runner.log");
+    if (ownsDataDir) engine::Log::openFile(dataDir + "/bazaar-runner.log");
 #endif
+    // (The store has said so on stderr when another copy owns it.)
     // Saved data lives in the data directory and reaches the disk at the engine's fixed points.
     engine::PreferenceStore::instance().open(dataDir);
     engine.system<engine::PreferenceFlusher>();
@@ -93,12 +101,17 @@ int main(int argc, char** argv) {
                                 opt.screenshotFile.empty() && opt.benchFrames == 0 && opt.stretch < 0;
     // The daily gift's date: a fixed local date for tests and demos, or the online time.
     std::string today = opt.today;
+    const char* todayFrom = "flag --today";
     if (today.empty())
-        if (const char* env = std::getenv("BAZAAR_RUNNER_TODAY")) today = env;
+        if (const char* env = std::getenv("BAZAAR_RUNNER_TODAY")) {
+            today = env;
+            todayFrom = "BAZAAR_RUNNER_TODAY";
+        }
     if (!today.empty()) {
         const std::optional<engine::CalendarDate> fixed = engine::LocalClock::parseFixed(today);
         if (!fixed) {
-            std::fprintf(stderr, "bazaar-runner: BAZAAR_RUNNER_TODAY needs a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not '%s'\n", today.c_str());
+            std::fprintf(stderr, "bazaar-runner: %s needs a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not %s\n", todayFrom,
+                         engine::quotedText(today).c_str());
             return 2;
         }
         engine::LocalClock::setFixed(fixed);
@@ -106,9 +119,9 @@ int main(int argc, char** argv) {
     settings.useOnlineTime = opt.onlineTime;
     settings.onlineTimeBase = opt.onlineTimeBase;
     game::registerGame(engine, settings);
-    const std::string first = opt.scene.empty() ? game::firstScene() : opt.scene;
+    const std::string first = opt.sceneGiven ? opt.scene : game::firstScene();
     if (!engine.hasScene(first)) {
-        std::fprintf(stderr, "bazaar-runner: flag --scene: no scene is named '%s'\n", first.c_str());
+        std::fprintf(stderr, "bazaar-runner: flag --scene: no scene is named %s\n", engine::quotedText(first).c_str());
         return 2;
     }
 
@@ -149,6 +162,7 @@ int main(int argc, char** argv) {
     d.fullscreen = opt.fullscreen && !opt.windowed;
     d.fullscreenGiven = opt.fullscreen || opt.windowed;
     d.windowFile = dataDir + "/window.json";
+    d.saveWindow = ownsDataDir;
     // The settings panel's fullscreen choice comes before the remembered window (a flag first).
     if (!d.fullscreenGiven && game::PlayerSettings::fullscreenChosen()) {
         d.fullscreen = game::PlayerSettings::fullscreen();

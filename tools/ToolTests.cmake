@@ -11,3 +11,12 @@ add_test(NAME KillTest.SaveLayer
     --binary $<TARGET_FILE:br_save_churn> --save-check $<TARGET_FILE:br_save_check>
     --work ${CMAKE_BINARY_DIR}/kill-test-save-layer)
 set_tests_properties(KillTest.Short KillTest.SaveLayer PROPERTIES TIMEOUT 240 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+# Eight stand-in savers started at once on one data folder: the save is never torn or empty.
+add_test(NAME TwoCopies.OneFolder
+  COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/two-copies-test --savers 8 --rounds 4 --seconds 3
+    --churn $<TARGET_FILE:br_save_churn> --save-check $<TARGET_FILE:br_save_check>)
+set_tests_properties(TwoCopies.OneFolder PROPERTIES TIMEOUT 120 ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+# The servers a user runs, against hostile requests.
+add_test(NAME Servers.ServeWeb COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/serve-web-test)
+add_test(NAME Servers.TimeServer COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/time-server-test)
+set_tests_properties(Servers.ServeWeb Servers.TimeServer PROPERTIES TIMEOUT 120)

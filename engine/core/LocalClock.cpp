@@ -31,13 +31,20 @@ void LocalClock::setFixed(std::optional<CalendarDate> moment) { fixedMoment() = 
 std::optional<CalendarDate> LocalClock::fixed() { return fixedMoment(); }
 
 std::optional<CalendarDate> LocalClock::parseFixed(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    // A local moment carries no zone: refuse one rather than guess what it means.
-    for (char c : text)
-        if (c == 'Z' || c == 'z' || c == '+') return std::nullopt;
-    const size_t t = text.find_first_of("Tt ");
-    if (t != std::string_view::npos && text.find('-', t) != std::string_view::npos) return std::nullopt;
-    return CalendarDate::parseIsoUtc(text);
+    // Exactly "YYYY-MM-DD" or "YYYY-MM-DDTHH:MM": nothing around it, no seconds, no zone.
+    const bool withTime = text.size() == 16;
+    if (text.size() != 10 && !withTime) return std::nullopt;
+    const std::string_view form = withTime ? "dddd-dd-ddTdd:dd" : "dddd-dd-dd";
+    for (size_t i = 0; i < form.size(); ++i) {
+        const bool digit = text[i] >= '0' && text[i] <= '9';
+        if (form[i] == 'd' ? !digit : text[i] != form[i]) return std::nullopt;
+    }
+    auto at = [&](size_t i, size_t n) {
+        int v = 0;
+        for (size_t k = i; k < i + n; ++k) v = v * 10 + (text[k] - '0');
+        return v;
+    };
+    return CalendarDate::make(at(0, 4), at(5, 2), at(8, 2), withTime ? at(11, 2) : 0, withTime ? at(14, 2) : 0, 0);
 }
 
 CalendarDate LocalClock::utcToLocal(const CalendarDate& utc) {

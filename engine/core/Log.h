@@ -23,7 +23,11 @@ public:
     template <typename... Args>
     static void warnf(fmt::format_string<Args...> f, Args&&... args) { warn(fmt::format(f, std::forward<Args>(args)...)); }
 
-    // Also writes every line to this file (appending). An empty path stops file logging.
+    // Size at which the log file is moved to "<name>.1" and begun again (the last two kept).
+    static constexpr size_t maxFileBytes = size_t(1) << 20;
+    // Also writes every line to this file (appending; a regular file only, never opened
+    // through a link or waited on; anything else is warned about on stderr and the log goes
+    // to stderr alone). An empty path stops file logging.
     static void openFile(const std::string& path);
     // Silences or restores the stderr copy (tests keep their output readable).
     static void setStderr(bool enabled);

@@ -92,7 +92,8 @@ bool ScriptedInput::parse(const std::string& text, const std::string& sourceName
         error = sourceName + ":" + std::to_string(lineNo) + ": " + why;
         return false;
     };
-    size_t pos = 0;
+    // A byte order mark some editors put at the start of a UTF-8 file is no part of the text.
+    size_t pos = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (pos < text.size()) {
         // A line ends at LF, CRLF or a lone CR.
         size_t end = text.find_first_of("\r\n", pos);
@@ -155,6 +156,9 @@ bool ScriptedInput::parse(const std::string& text, const std::string& sourceName
             e.axis = padAxisFromName(name);
             if (e.axis == engine::PadAxis::Count) return fail("unknown pad axis " + quotedText(name));
             if (!number(e.value) || e.value < -1.0 || e.value > 1.0) return fail("'pad-axis' needs a value from -1 to 1");
+            // A trigger is pressed from 0 (let go) to 1 (fully in).
+            if ((e.axis == engine::PadAxis::TriggerLeft || e.axis == engine::PadAxis::TriggerRight) && e.value < 0.0)
+                return fail("'pad-axis' needs a value from 0 to 1 for a trigger");
             add(e);
         } else if (verb == "pad-added" || verb == "pad-removed") {
             e.kind = verb == "pad-added" ? Kind::PadAdded : Kind::PadRemoved;

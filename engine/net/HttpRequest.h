@@ -1,9 +1,11 @@
 #pragma once
 // One HTTP GET: started at once on a worker thread, polled through its done flag, with an
-// error text and the response text. Bounded: the whole request (name lookup, connection,
-// sending, the answer) gets at most a given number of seconds, after which it counts as
-// failed, and answers larger than a small limit are refused. The request never touches the
-// caller's state: a worker that outlives its request drops what it got.
+// error text and the response text. Bounded: the whole request (connection, sending, the
+// answer) gets at most a given number of seconds, after which it counts as failed and its
+// connection is closed and its thread ends (as soon as the caller drops the request, too);
+// the whole answer (status line, header fields, body) is held to a small limit. The request
+// never touches the caller's state. (A name lookup is the system's and bounded by its own
+// resolver settings.)
 // A platform without threads (the browser) installs a sender of its own: the request is then
 // started by it and polled through the same done flag, never holding the frame.
 #include <functional>
@@ -15,7 +17,7 @@ namespace engine {
 
 class HttpRequest {
 public:
-    // Longest answer kept, in bytes; a longer one fails the request.
+    // Longest answer kept, in bytes, all of it counted; a longer one fails the request.
     static constexpr size_t kMaxResponseBytes = 64 * 1024;
 
     // Starts a GET of an "http://host[:port]/path" (or https) address, bounded by

@@ -39,13 +39,17 @@ std::vector<std::string> DeviceId::systemFiles() { return {"/etc/machine-id", "/
 
 const std::string& DeviceId::get() {
     auto& id = resolved();
-    if (!id) id = resolve(PreferenceStore::instance().directory(), systemFiles());
+    if (!id) {
+        const PreferenceStore& store = PreferenceStore::instance();
+        id = resolve(store.directory(), systemFiles(), store.ownsDirectory());
+    }
     return *id;
 }
 
 void DeviceId::reset() { resolved().reset(); }
 
-std::string DeviceId::resolve(const std::string& dataDir, const std::vector<std::string>& systemFiles) {
+std::string DeviceId::resolve(const std::string& dataDir, const std::vector<std::string>& systemFiles,
+                              bool mayWrite) {
     if (const char* env = std::getenv(envVariable); env && *env) return env;
 
     // Machine ids are 32 characters; anything much longer is not one.
@@ -74,6 +78,11 @@ std::string DeviceId::resolve(const std::string& dataDir, const std::vector<std:
         return randomId();
     }
     std::string id = randomId();
+    if (!mayWrite) {
+        Log::warn("device id: the system has no machine id and another copy of the game owns the data folder; using "
+                  "an id for this run only");
+        return id;
+    }
     if (DurableFile::write(kept, id + "\n", nullptr, error)) {
         Log::infof("device id: the system has no machine id; generated one and kept it in {}", kept);
     } else {

@@ -21,8 +21,10 @@ public:
     // Resolves without caching: $BAZAAR_RUNNER_DEVICE_ID when set; else the first readable,
     // non-empty system machine id among systemFiles (trimmed); else the identifier kept in
     // <dataDir>/device-id, generated at random and kept there when missing (only for this
-    // process when dataDir is empty or the file cannot be written).
-    static std::string resolve(const std::string& dataDir, const std::vector<std::string>& systemFiles);
+    // process when dataDir is empty, the file cannot be written, or mayWrite is false: another
+    // process owns the directory).
+    static std::string resolve(const std::string& dataDir, const std::vector<std::string>& systemFiles,
+                               bool mayWrite = true);
     // Where the system keeps its machine id.
     static std::vector<std::string> systemFiles();
 };

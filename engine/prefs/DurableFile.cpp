@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <random>
 
 namespace engine {
 namespace {
@@ -47,12 +48,46 @@ std::string kindOf(mode_t mode) {
     return "not a regular file";
 }
 
+DurableFile::Calls systemCalls() {
+    DurableFile::Calls c;
+    c.open = [](const char* path, int flags, int mode) { return ::open(path, flags, static_cast<mode_t>(mode)); };
+    c.fsync = [](int fd) { return ::fsync(fd); };
+    c.rename = [](const char* from, const char* to) { return std::rename(from, to); };
+    c.tempSuffix = [] {
+        static std::random_device source;
+        const char* hex = "0123456789abcdef";
+        std::string s;
+        for (size_t i = 0; i < DurableFile::tempRandomLength; ++i) s += hex[source() % 16];
+        return s;
+    };
+    return c;
+}
+
+DurableFile::Calls& calls() {
+    static DurableFile::Calls c = systemCalls();
+    return c;
+}
+
 } // namespace
 
 bool DurableFile::write(const std::string& path, std::string_view content,
                         const std::function<bool()>& beforeRename, std::string& error) {
-    const std::string temp = path + tempSuffix;
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    Calls& sys = calls();
+    // A link where the file goes is somebody's: neither followed nor replaced.
+    struct stat existing;
+    if (::lstat(path.c_str(), &existing) == 0 && S_ISLNK(existing.st_mode)) {
+        error = path + " is a symbolic link; it is left alone";
+        return false;
+    }
+    // A private temporary file: created new (never an existing file, never through a link), so
+    // that no two writers ever share one and nothing is left of an older, longer file.
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = path + tempSuffix + "." + sys.tempSuffix();
+        fd = sys.open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
         error = errnoText("cannot create", temp);
         return false;
@@ -63,7 +98,7 @@ bool DurableFile::write(const std::string& path, std::string_view content,
         ::unlink(temp.c_str());
         return false;
     }
-    if (::fsync(fd) != 0) {
+    if (sys.fsync(fd) != 0) {
         error = errnoText("cannot fsync", temp);
         ::close(fd);
         ::unlink(temp.c_str());
@@ -79,25 +114,47 @@ bool DurableFile::write(const std::string& path, std::string_view content,
         error = "write stopped before the rename of " + temp;
         return false;
     }
-    if (::rename(temp.c_str(), path.c_str()) != 0) {
+    if (sys.rename(temp.c_str(), path.c_str()) != 0) {
         error = errnoText("cannot rename over", path);
         ::unlink(temp.c_str());
         return false;
     }
     // The rename itself is durable only once the directory entry is on disk.
     const std::string dir = parentDirectory(path);
-    int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dirFd = sys.open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (dirFd < 0) {
         error = errnoText("cannot open the directory", dir);
         return false;
     }
-    int rc = ::fsync(dirFd);
+    int rc = sys.fsync(dirFd);
     ::close(dirFd);
     if (rc != 0) {
         error = errnoText("cannot fsync the directory", dir);
         return false;
     }
     return true;
+}
+
+bool DurableFile::isTempName(std::string_view name, std::string_view base) {
+    if (name.size() < base.size() || name.substr(0, base.size()) != base) return false;
+    std::string_view rest = name.substr(base.size());
+    const std::string_view suffix = tempSuffix;
+    if (rest.substr(0, suffix.size()) != suffix) return false;
+    rest.remove_prefix(suffix.size());
+    if (rest.empty()) return true;
+    if (rest.size() != tempRandomLength + 1 || rest[0] != '.') return false;
+    for (char c : rest.substr(1))
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    return true;
+}
+
+void DurableFile::setCalls(Calls replacement) {
+    Calls& sys = calls();
+    sys = systemCalls();
+    if (replacement.open) sys.open = std::move(replacement.open);
+    if (replacement.fsync) sys.fsync = std::move(replacement.fsync);
+    if (replacement.rename) sys.rename = std::move(replacement.rename);
+    if (replacement.tempSuffix) sys.tempSuffix = std::move(replacement.tempSuffix);
 }
 
 DurableFile::ReadStatus DurableFile::readChecked(const std::string& path, std::string& content, std::string& error,

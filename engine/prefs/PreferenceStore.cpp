@@ -1,21 +1,27 @@
 #include "engine/prefs/PreferenceStore.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/QuotedText.h"
 #include "engine/prefs/DurableFile.h"
 #include "engine/prefs/PreferenceFileParser.h"
 
 #include <nlohmann/json.hpp>
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <map>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -66,6 +72,21 @@ std::string timestamp() {
     return buffer;
 }
 
+// The data directory locks this process holds, by the lock file's identity: every store of
+// the process on one directory shares one lock (flock locks of two descriptors of one file
+// would shut each other out).
+struct HeldLock {
+    int fd = -1;
+    int users = 0;
+};
+std::map<std::pair<dev_t, ino_t>, HeldLock>& heldLocks() {
+    static std::map<std::pair<dev_t, ino_t>, HeldLock> locks;
+    return locks;
+}
+
+// JSON text of one entry as the file holds it (an upper bound is enough: escapes only grow it).
+size_t entryBytes(std::string_view key, std::string_view value) { return key.size() + value.size(); }
+
 double steadySeconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -92,12 +113,18 @@ void PreferenceStore::open(const std::string& dataDir) {
     writable_ = true;
     failureLogged_ = false;
     warnings_.clear();
-    directory_ = dataDir.empty() ? std::string(".") : dataDir;
-    while (directory_.size() > 1 && directory_.back() == '/') directory_.pop_back();
-    load();
+    std::string dir = dataDir.empty() ? std::string(".") : dataDir;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (!claimDirectory(dir)) {
+        directory_ = dir;
+        loadReadOnly();
+    } else {
+        directory_ = dir;
+        load();
+    }
     if (journalFd_ < 0) {
         if (const char* path = std::getenv(journalVariable); path && *path)
-            journalFd_ = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+            journalFd_ = ::open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     }
     journal("load");
 }
@@ -108,6 +135,96 @@ void PreferenceStore::close() {
     dirty_ = false;
     writable_ = true;
     directory_.clear();
+    releaseDirectory();
+}
+
+bool PreferenceStore::claimDirectory(const std::string& dataDir) {
+    std::string dir = dataDir.empty() ? std::string(".") : dataDir;
+    while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+    if (dir == lockedDirectory_ && (lockFd_ >= 0 || lockRefused_)) return !lockRefused_;
+    releaseDirectory();
+    lockedDirectory_ = dir;
+    const std::string path = dir + "/" + lockFileName;
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0644);
+    if (fd < 0) {
+        const int openErrno = errno;
+        if (openErrno == EACCES || openErrno == EROFS) {
+            // A folder nobody may write to: nothing can be saved there anyway, and the load
+            // says why. No lock is needed to read.
+            return true;
+        }
+        lockRefused_ = true;
+        if (openErrno == ELOOP)
+            warnLoudly(fmt::format("preferences: {} is a symbolic link; it is left alone, and this copy of the game "
+                                   "saves nothing",
+                                   path));
+        else
+            warnLoudly(fmt::format("preferences: cannot open the lock file {} ({}); this copy of the game saves nothing",
+                                   path, std::strerror(openErrno)));
+        return false;
+    }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        lockRefused_ = true;
+        warnLoudly(fmt::format("preferences: {} is not a regular file; it is left alone, and this copy of the game "
+                               "saves nothing",
+                               path));
+        return false;
+    }
+    const auto id = std::make_pair(st.st_dev, st.st_ino);
+    auto& locks = heldLocks();
+    if (auto it = locks.find(id); it != locks.end()) {
+        ::close(fd);
+        ++it->second.users;
+        lockFd_ = it->second.fd;
+        return true;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int lockErrno = errno;
+        if (lockErrno != EWOULDBLOCK) {
+            // A file system without locks: go on as before locks were taken.
+            ::close(fd);
+            Log::warnf("preferences: cannot lock {} ({}); two copies of the game on this folder would share it", path,
+                       std::strerror(lockErrno));
+            return true;
+        }
+        ::close(fd);
+        lockRefused_ = true;
+        warnLoudly(fmt::format("preferences: another copy of the game is using the data folder {}; this copy plays "
+                               "with the progress saved there but saves nothing",
+                               dir));
+        return false;
+    }
+    locks[id] = HeldLock{fd, 1};
+    lockFd_ = fd;
+    return true;
+}
+
+void PreferenceStore::releaseDirectory() {
+    if (lockFd_ >= 0) {
+        auto& locks = heldLocks();
+        for (auto it = locks.begin(); it != locks.end(); ++it) {
+            if (it->second.fd != lockFd_) continue;
+            if (--it->second.users == 0) {
+                ::close(it->second.fd);
+                locks.erase(it);
+            }
+            break;
+        }
+    }
+    lockFd_ = -1;
+    lockRefused_ = false;
+    lockedDirectory_.clear();
+}
+
+void PreferenceStore::loadReadOnly() {
+    writable_ = false;
+    std::string text, error;
+    if (DurableFile::readChecked(filePath(), text, error, maxFileBytes) != DurableFile::ReadStatus::Ok) return;
+    const PreferenceFileParser::Result parsed = PreferenceFileParser::parse(text);
+    if (!parsed.whole) return;
+    for (const auto& [k, v] : parsed.entries) entries_.insert_or_assign(k, v);
 }
 
 void PreferenceStore::load() {
@@ -123,10 +240,19 @@ void PreferenceStore::load() {
 
     std::string text, error;
     DurableFile::ReadStatus status = DurableFile::readChecked(path, text, error, maxFileBytes);
+    struct stat link;
+    if (status == DurableFile::ReadStatus::Ok && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        // Saving would replace somebody's link: it is read, warned about and left alone.
+        refuseToSave(fmt::format("{} is a symbolic link", path), false);
+        const PreferenceFileParser::Result parsed = PreferenceFileParser::parse(text);
+        if (parsed.whole)
+            for (const auto& [k, v] : parsed.entries) entries_.insert_or_assign(k, v);
+        return;
+    }
     if (status == DurableFile::ReadStatus::Missing) {
         if (recoverTempFile()) status = DurableFile::readChecked(path, text, error, maxFileBytes);
     } else {
-        removeStaleTempFile();
+        removeStaleTempFiles();
     }
 
     using Status = DurableFile::ReadStatus;
@@ -179,52 +305,92 @@ void PreferenceStore::load() {
     flush();
 }
 
-bool PreferenceStore::recoverTempFile() {
-    const std::string path = filePath();
-    const std::string temp = path + DurableFile::tempSuffix;
-    std::string text, error;
-    const DurableFile::ReadStatus status = DurableFile::readChecked(temp, text, error, maxFileBytes);
-    if (status == DurableFile::ReadStatus::Missing) return false;
-    if (status == DurableFile::ReadStatus::NotRegular) {
-        moveBlockingTempAside(temp, error);
-        return false;
-    }
-    // Only the temporary file exists: the store's file was lost between the write and the
-    // rename of some other writer. A whole temporary file is the latest save.
-    if (status == DurableFile::ReadStatus::Ok) {
-        const PreferenceFileParser::Result parsed = PreferenceFileParser::parse(text);
-        if (parsed.whole && parsed.dropped == 0 && !text.empty()) {
-            if (std::rename(temp.c_str(), path.c_str()) == 0) {
-                warnLoudly(fmt::format("preferences: {} was missing; recovered it from the complete {}", path, temp));
-                return true;
-            }
-            warnLoudly(fmt::format("preferences: {} was missing and {} cannot be renamed to it ({}); starting fresh",
-                                   path, temp, std::strerror(errno)));
-            return false;
-        }
-    }
-    // A torn or unreadable leftover is kept aside rather than deleted.
-    const std::string aside = asidePath(path, ".tmp-corrupt-");
-    if (std::rename(temp.c_str(), aside.c_str()) == 0)
-        warnLoudly(fmt::format("preferences: {} was missing and {} is incomplete; moved it to {} and starting fresh",
-                               path, temp, aside));
-    else
-        moveBlockingTempAside(temp, "cannot be moved aside");
-    return false;
+std::vector<std::string> PreferenceStore::tempFiles() const {
+    std::vector<std::string> names;
+    DIR* d = ::opendir(directory_.c_str());
+    if (!d) return names;
+    while (const dirent* e = ::readdir(d))
+        if (DurableFile::isTempName(e->d_name, fileName)) names.emplace_back(e->d_name);
+    ::closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
-void PreferenceStore::removeStaleTempFile() {
-    const std::string temp = filePath() + DurableFile::tempSuffix;
-    struct stat st;
-    if (::lstat(temp.c_str(), &st) != 0) return;
-    if (S_ISDIR(st.st_mode)) {
-        moveBlockingTempAside(temp, "a directory");
-        return;
+bool PreferenceStore::recoverTempFile() {
+    const std::string path = filePath();
+    // Only temporary files exist: the store's file was lost between a write and its rename.
+    // The newest whole one with good entries only is the latest save; the others go aside.
+    struct Candidate {
+        std::string path;
+        std::string text;
+        struct timespec modified;
+    };
+    std::vector<Candidate> whole;
+    std::vector<std::string> torn;
+    for (const std::string& name : tempFiles()) {
+        const std::string temp = directory_ + "/" + name;
+        struct stat st;
+        if (::lstat(temp.c_str(), &st) != 0) continue;
+        if (S_ISLNK(st.st_mode)) {
+            warnLoudly(fmt::format("preferences: {} is a symbolic link; it is left alone", temp));
+            continue;
+        }
+        std::string text, error;
+        const DurableFile::ReadStatus status = DurableFile::readChecked(temp, text, error, maxFileBytes);
+        if (status == DurableFile::ReadStatus::NotRegular) {
+            moveBlockingTempAside(temp, error);
+            continue;
+        }
+        const PreferenceFileParser::Result parsed =
+            status == DurableFile::ReadStatus::Ok ? PreferenceFileParser::parse(text) : PreferenceFileParser::Result{};
+        if (status == DurableFile::ReadStatus::Ok && parsed.whole && parsed.dropped == 0 && !parsed.trailingText &&
+            !text.empty())
+            whole.push_back({temp, std::move(text), st.st_mtim});
+        else
+            torn.push_back(temp);
     }
-    // A temporary file beside the store's file means a write was cut off before its rename:
-    // the store's file still holds everything flushed before it, so the leftover is dropped.
-    Log::infof("preferences: removing {} left by an interrupted write", temp);
-    if (::unlink(temp.c_str()) != 0) moveBlockingTempAside(temp, std::strerror(errno));
+    // A torn or unreadable leftover is kept aside rather than deleted.
+    for (const std::string& temp : torn) {
+        const std::string aside = asidePath(path, ".tmp-corrupt-");
+        if (std::rename(temp.c_str(), aside.c_str()) == 0)
+            warnLoudly(fmt::format("preferences: {} was missing and {} is incomplete; moved it to {}", path, temp, aside));
+        else
+            moveBlockingTempAside(temp, "cannot be moved aside");
+    }
+    if (whole.empty()) return false;
+    std::stable_sort(whole.begin(), whole.end(), [](const Candidate& a, const Candidate& b) {
+        return a.modified.tv_sec != b.modified.tv_sec ? a.modified.tv_sec < b.modified.tv_sec
+                                                      : a.modified.tv_nsec < b.modified.tv_nsec;
+    });
+    const Candidate& latest = whole.back();
+    if (std::rename(latest.path.c_str(), path.c_str()) != 0) {
+        warnLoudly(fmt::format("preferences: {} was missing and {} cannot be renamed to it ({}); starting fresh", path,
+                               latest.path, std::strerror(errno)));
+        return false;
+    }
+    warnLoudly(fmt::format("preferences: {} was missing; recovered it from the complete {}", path, latest.path));
+    for (size_t i = 0; i + 1 < whole.size(); ++i) ::unlink(whole[i].path.c_str());
+    return true;
+}
+
+void PreferenceStore::removeStaleTempFiles() {
+    for (const std::string& name : tempFiles()) {
+        const std::string temp = directory_ + "/" + name;
+        struct stat st;
+        if (::lstat(temp.c_str(), &st) != 0) continue;
+        if (S_ISLNK(st.st_mode)) {
+            warnLoudly(fmt::format("preferences: {} is a symbolic link; it is left alone", temp));
+            continue;
+        }
+        if (S_ISDIR(st.st_mode)) {
+            moveBlockingTempAside(temp, "a directory");
+            continue;
+        }
+        // A temporary file beside the store's file means a write was cut off before its rename:
+        // the store's file still holds everything flushed before it, so the leftover is dropped.
+        Log::infof("preferences: removing {} left by an interrupted write", temp);
+        if (::unlink(temp.c_str()) != 0) moveBlockingTempAside(temp, std::strerror(errno));
+    }
 }
 
 void PreferenceStore::moveBlockingTempAside(const std::string& temp, const std::string& why) {
@@ -245,11 +411,11 @@ std::string PreferenceStore::asidePath(const std::string& path, const char* infi
     return aside;
 }
 
-void PreferenceStore::refuseToSave(const std::string& reason) {
-    entries_.clear();
+void PreferenceStore::refuseToSave(const std::string& reason, bool startEmpty) {
+    if (startEmpty) entries_.clear();
     writable_ = false;
-    warnLoudly(fmt::format("preferences: {}; it is left as it is, this run starts with no saved data and saves nothing",
-                           reason));
+    warnLoudly(fmt::format("preferences: {}; it is left as it is, this run starts with {} and saves nothing", reason,
+                           startEmpty ? "no saved data" : "the data it holds"));
 }
 
 void PreferenceStore::warnLoudly(const std::string& line) {
@@ -283,6 +449,11 @@ std::string PreferenceStore::read(std::string_view key) const {
 void PreferenceStore::write(std::string_view key, std::string_view value) {
     if (!isUtf8(key) || !isUtf8(value)) {
         Log::warn("preferences: refused an entry whose key or value is not valid UTF-8 text");
+        return;
+    }
+    if (entryBytes(key, value) > maxEntryBytes) {
+        Log::warnf("preferences: refused an entry of {} bytes, more than the limit of {}", entryBytes(key, value),
+                   maxEntryBytes);
         return;
     }
     auto it = entries_.find(key);
@@ -329,9 +500,11 @@ bool PreferenceStore::flush() {
         dirtySince_ = now();
         return false;
     }
-    nlohmann::json doc = nlohmann::json::object();
-    for (const auto& [k, v] : entries_) doc[k] = v;
-    const std::string text = doc.dump(1) + "\n";
+    std::string text;
+    if (!serialize(text)) {
+        dirtySince_ = now();
+        return false;
+    }
     std::string error;
     if (!DurableFile::write(filePath(), text, beforeRename_, error)) {
         dirtySince_ = now();
@@ -344,6 +517,40 @@ bool PreferenceStore::flush() {
     dirty_ = false;
     journal("flushed");
     return true;
+}
+
+bool PreferenceStore::serialize(std::string& text) {
+    for (;;) {
+        nlohmann::json doc = nlohmann::json::object();
+        for (const auto& [k, v] : entries_) doc[k] = v;
+        text = doc.dump(1) + "\n";
+        if (text.size() <= maxFileBytes) return true;
+        // The file would be one the next start refuses to read. The game's own entries are
+        // small: the largest entry too large to be one of them is left out.
+        auto largest = entries_.end();
+        for (auto it = entries_.begin(); it != entries_.end(); ++it)
+            if (entryBytes(it->first, it->second) > maxEntryBytes &&
+                (largest == entries_.end() ||
+                 entryBytes(it->first, it->second) > entryBytes(largest->first, largest->second)))
+                largest = it;
+        if (largest == entries_.end()) {
+            if (!failureLogged_)
+                Log::warnf("preferences: not saved: the file would hold {} bytes, more than the limit of {}",
+                           text.size(), maxFileBytes);
+            failureLogged_ = true;
+            return false;
+        }
+        const std::string key = largest->first;
+        // The file as it stands keeps the entry: a second name for it stays beside the new one.
+        const std::string aside = asidePath(filePath(), ".too-large-");
+        const bool kept = ::link(filePath().c_str(), aside.c_str()) == 0;
+        Log::warnf("preferences: left out the entry {} of {} bytes: with it the file would hold {} bytes, more than "
+                   "the limit of {}{}",
+                   quotedText(key), entryBytes(largest->first, largest->second), text.size(), maxFileBytes,
+                   kept ? "; the file that held it is " + aside : std::string());
+        entries_.erase(largest);
+        journal("delete", key);
+    }
 }
 
 void PreferenceStore::journal(const char* op, std::string_view key, std::string_view value) {

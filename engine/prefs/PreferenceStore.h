@@ -22,6 +22,11 @@ public:
     static constexpr const char* journalVariable = "BAZAAR_RUNNER_SAVE_JOURNAL";
     // Seconds after the first unflushed change by which flushIfDue writes the file.
     static constexpr double autoFlushDelay = 1.0;
+    // The lock file that makes one process the owner of a data directory.
+    static constexpr const char* lockFileName = "bazaar-runner.lock";
+    // An entry larger than this (key and value) is no entry of the game's: it is refused when
+    // written, and it is the one left out when the file would grow past maxFileBytes.
+    static constexpr size_t maxEntryBytes = size_t(64) << 10;
 
     // The one store of this process.
     static PreferenceStore& instance();
@@ -37,7 +42,18 @@ public:
     // cannot be read, or a link to a missing file, is left alone with a warning and nothing is
     // saved. A temporary file left by an interrupted write is removed, or becomes the store's
     // file when that is missing and the temporary file is whole.
+    //
+    // Only one process at a time owns a data directory (an exclusive lock on its lock file,
+    // held until close; stores of one process share it). A store that finds the directory
+    // owned by another process reads the file as it is, changes nothing there and saves
+    // nothing (writable() is false, ownsDirectory() too).
     void open(const std::string& dataDir);
+    // Takes the data directory's lock without loading (open does it too); true when this
+    // process owns the directory. Lets the caller know before the log file is opened.
+    bool claimDirectory(const std::string& dataDir);
+    // True when this store holds (or shares) its directory's lock, or the directory takes
+    // no lock (read-only).
+    bool ownsDirectory() const { return lockFd_ >= 0 || !lockRefused_; }
     // Flushes and goes back to an empty, memory-only store.
     void close();
     // False when this run saves nothing (the bound file or directory cannot be read or the
@@ -84,15 +100,25 @@ public:
 
 private:
     void load();
+    // Loads without changing anything in the directory (another process owns it).
+    void loadReadOnly();
+    // Drops the lock (when no other store of this process shares it).
+    void releaseDirectory();
     void setAside(const std::string& reason);
-    // Renames a whole prefs.json.tmp into place when prefs.json is missing; true when done.
+    // Renames the newest whole temporary file into place when prefs.json is missing (the
+    // others go); true when done.
     bool recoverTempFile();
-    // Drops a temporary file beside an existing prefs.json; one that cannot go is reported.
-    void removeStaleTempFile();
+    // Drops the temporary files beside an existing prefs.json; one that cannot go is reported.
+    void removeStaleTempFiles();
+    // The temporary files of interrupted writes in the directory (names only).
+    std::vector<std::string> tempFiles() const;
+    // The file's text for the entries, leaving out (with a warning) the largest foreign
+    // entries while it would be larger than maxFileBytes; false when it still would be.
+    bool serialize(std::string& text);
     // Renames aside a temporary path that would make every save fail (a directory, say).
     void moveBlockingTempAside(const std::string& temp, const std::string& why);
     // Leaves the file alone, starts empty and saves nothing this run, with a warning.
-    void refuseToSave(const std::string& reason);
+    void refuseToSave(const std::string& reason, bool startEmpty = true);
     // A warning that goes to the log (and its stderr copy) and to openWarnings.
     void warnLoudly(const std::string& line);
     // path + infix + a timestamp, made unique.
@@ -113,6 +139,11 @@ private:
     std::vector<std::string> warnings_;
     // The journal's file descriptor, or -1.
     int journalFd_ = -1;
+    // The directory lock's file descriptor (shared within the process), or -1.
+    int lockFd_ = -1;
+    // True when another process owns the directory (or its lock file is not one).
+    bool lockRefused_ = false;
+    std::string lockedDirectory_;
     // A failed flush is retried after autoFlushDelay; only the first failure of a run is logged.
     bool failureLogged_ = false;
 };

@@ -26,4 +26,21 @@ inline bool printable(std::string_view text) {
 // The log stays quiet: the fuzzer prints findings only.
 inline void quietLog() { engine::Log::setStderr(false); }
 
+// Counts the inputs that the parser took and that reached the code behind it. With
+// BR_FUZZ_STATS set in the environment, the share is printed when the run ends (the README's
+// fuzzing section quotes it).
+inline void reached(bool accepted) {
+    struct Counts {
+        unsigned long long all = 0, taken = 0;
+        ~Counts() {
+            if (std::getenv("BR_FUZZ_STATS") && all > 0)
+                std::fprintf(stderr, "fuzz stats: %llu of %llu inputs parsed and reached the code behind (%.1f%%)\n",
+                             taken, all, 100.0 * static_cast<double>(taken) / static_cast<double>(all));
+        }
+    };
+    static Counts counts;
+    ++counts.all;
+    if (accepted) ++counts.taken;
+}
+
 } // namespace fuzz

@@ -4,6 +4,7 @@
 #include "engine/prefs/PreferenceStore.h"
 #include "game/services/ProtectedPrefs.h"
 #include "targets/FuzzSupport.h"
+#include "targets/StructuredMutator.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,6 +22,46 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     return 0;
 }
 
+namespace {
+
+// A piece of the texts the game writes: numbers in every form the reader knows, dates, other
+// scripts, the odd space.
+std::string piece(fuzz::Rng& rng) {
+    using fuzz::pick;
+    static const char* const texts[] = {"E+07", "E-05", ".", "-", " ", "NaN", "Infinity", "Friday, 07 March 2025",
+                                        "\xc3\xa9", "\xe2\x82\xac", "\xf0\x9f\x98\x80", "1 250 000", "0x10", "e"};
+    switch (pick(rng, 3)) {
+    case 0: return std::to_string(static_cast<int>(rng()) / (1 << pick(rng, 31)));
+    case 1: return fuzz::decimal(rng, -10000, 10000);
+    default: return fuzz::pickOf(rng, texts);
+    }
+}
+
+} // namespace
+
+// Keeps the text valid UTF-8 nine times in ten: pieces are added, replaced or cut at a
+// character's edge.
+extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t maxSize, unsigned seed) {
+    return fuzz::mutate(data, size, maxSize, seed, [](const std::string& text, fuzz::Rng& rng) {
+        std::string t = text;
+        try {
+            (void)nlohmann::json(t).dump();
+        } catch (const nlohmann::json::exception&) {
+            t.clear();
+        }
+        std::vector<size_t> edges;
+        for (size_t i = 0; i <= t.size(); ++i)
+            if (i == t.size() || (static_cast<unsigned char>(t[i]) & 0xC0) != 0x80) edges.push_back(i);
+        const size_t at = edges[static_cast<size_t>(fuzz::pick(rng, static_cast<int>(edges.size())))];
+        switch (fuzz::pick(rng, 4)) {
+        case 0: return piece(rng);
+        case 1: return t.substr(0, at) + piece(rng) + t.substr(at);
+        case 2: return t.substr(0, at);
+        default: return t.substr(at) + piece(rng);
+        }
+    });
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine::PreferenceStore::instance().deleteAll();
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -34,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const nlohmann::json::exception&) {
         utf8 = false;
     }
+    fuzz::reached(utf8);
     if (utf8) fuzz::require(back == text, "a UTF-8 text reads back as written");
     else fuzz::require(back.find("\xEF\xBF\xBD") != std::string::npos, "bad UTF-8 reads back with U+FFFD");
 

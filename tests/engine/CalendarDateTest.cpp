@@ -104,8 +104,13 @@ TEST(LocalClockTest, AFixedMomentIsReturnedUntilCleared) {
     struct Case {
         const char* text;
         bool ok;
-    } cases[] = {{"2026-12-31", true}, {"2026-12-31T23:59", true}, {"2026-12-31T23:59:30", true}, {"2026-12-31T23:59Z", false},
-                 {"2026-12-31T10:00-05:00", false}, {"31.12.2026", false}, {"2026-02-30", false}, {"", false}};
+    } cases[] = {{"2026-12-31", true}, {"2026-12-31T23:59", true}, {"2026-12-31T23:59Z", false},
+                 {"2026-12-31T10:00-05:00", false}, {"31.12.2026", false}, {"2026-02-30", false}, {"", false},
+                 // Exactly the two forms: no seconds, fractions, spaces around, other separators.
+                 {"2026-12-31T23:59:30", false}, {"2026-12-31T23:59:30.5", false}, {" 2026-12-31", false},
+                 {"2026-12-31 ", false}, {"\t2026-12-31T23:59", false}, {"2026-12-31 23:59", false},
+                 {"2026-12-31t23:59", false}, {"2026/12/31", false}, {"2026-12-31T24:00", false},
+                 {"2026-12-31T23:60", false}, {"+2026-12-31", false}, {"2026-1-31", false}};
     for (const Case& c : cases) EXPECT_EQ(LocalClock::parseFixed(c.text).has_value(), c.ok) << c.text;
     LocalClock::setFixed(LocalClock::parseFixed("2026-12-31T23:59"));
     EXPECT_EQ(LocalClock::now(), d(2026, 12, 31, 23, 59));

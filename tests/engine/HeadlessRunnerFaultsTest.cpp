@@ -7,7 +7,15 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
 
 #include <filesystem>
 #include <fstream>
@@ -38,12 +46,39 @@ TEST_F(HeadlessRunnerFaultsTest, BadNumbersAndPathsExitWithCode2) {
         {"--data-dir ''", "flag --data-dir needs a path"},
         {"--input " + dir.file("a-directory"), "is a directory"},
         {"--input /dev/zero", "is a device or socket"},
+        {"--scene ''", "flag --scene: no scene is named ''"},
+        {"--today ' 2026-12-31'", "flag --today needs a date"},
+        {"--today 2026-12-31T10:00:30", "flag --today needs a date"},
     };
     for (const auto& [args, message] : cases) {
         // common() comes first, so a later --data-dir overrides it.
         auto r = runBinary(common() + " --seconds 0.1 " + args);
         EXPECT_EQ(r.exitCode, 2) << args;
         EXPECT_NE(r.output.find(message), std::string::npos) << args << " printed: " << r.output;
+    }
+}
+
+TEST_F(HeadlessRunnerFaultsTest, ABadTodayVariableIsQuotedEscapedAndCut) {
+    const std::pair<std::string, const char*> cases[] = {
+        {"'2026-12-31 '", "BAZAAR_RUNNER_TODAY needs a date YYYY-MM-DD or YYYY-MM-DDTHH:MM, not '2026-12-31 '"},
+        {"'2026-12-31T10:00:30'", "not '2026-12-31T10:00:30'"},
+        {"\"$(printf '2026\\033[2J')\"", "not '2026\\x1b[2J'"},
+        {"\"$(printf 'y%.0s' $(seq 1 5000))\"", "yyy'..."},
+    };
+    for (const auto& [value, message] : cases) {
+        const std::string cmd = "BAZAAR_RUNNER_TODAY=" + value + " " + std::string(BR_RUNNER_EXE) + " " + common() +
+                                " --seconds 0.1 2>&1";
+        FILE* p = popen(cmd.c_str(), "r");
+        ASSERT_NE(p, nullptr);
+        std::string out;
+        char buf[4096];
+        size_t n;
+        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        const int status = pclose(p);
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << value;
+        EXPECT_NE(out.find(message), std::string::npos) << value << " printed: " << out;
+        EXPECT_EQ(out.find('\x1b'), std::string::npos);
+        EXPECT_LT(out.size(), 300u);
     }
 }
 
@@ -114,6 +149,48 @@ TEST_F(HeadlessRunnerFaultsTest, UnreadableSaveIsWarnedAboutOnStderrAndKept) {
         ASSERT_EQ(chmod(prefs.c_str(), 0600), 0);
         EXPECT_EQ(preftest::slurp(prefs), R"({"x": "kept"})");
     });
+}
+
+} // namespace
+
+namespace {
+
+// A quit signal to a headless game: it ends in order and every change reaches the disk.
+TEST(HeadlessQuitSignals, TermHupAndIntEndTheGameWithEverythingSaved) {
+    for (int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(sig);
+        preftest::TempDir dir;
+        const std::string journal = dir.file("journal.jsonl");
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            setenv("BAZAAR_RUNNER_SAVE_JOURNAL", journal.c_str(), 1);
+            setenv("BAZAAR_RUNNER_DEVICE_ID", "signal-test", 1);
+            const int devnull = ::open("/dev/null", O_WRONLY);
+            dup2(devnull, 1);
+            dup2(devnull, 2);
+            execl(BR_RUNNER_EXE, BR_RUNNER_EXE, "--headless", "--realtime", "--autopilot", "--scene", "main",
+                  "--seconds", "60", "--data-dir", dir.path().c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+        kill(child, sig);
+        const auto signalled = std::chrono::steady_clock::now();
+        int status = 0;
+        waitpid(child, &status, 0);
+        // Long before its 60 s run would end.
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - signalled).count(), 20.0);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal itself";
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        // The journal ends with a flush after the last change.
+        const std::string text = preftest::slurp(journal);
+        size_t lastChange = 0;
+        for (const char* op : {"\"op\":\"write\"", "\"op\":\"delete\"", "\"op\":\"deleteAll\""})
+            if (const size_t at = text.rfind(op); at != std::string::npos) lastChange = std::max(lastChange, at);
+        const size_t lastFlush = text.rfind("\"op\":\"flushed\"");
+        ASSERT_NE(lastFlush, std::string::npos);
+        EXPECT_LT(lastChange, lastFlush);
+    }
 }
 
 } // namespace

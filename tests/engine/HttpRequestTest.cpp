@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
+#include <thread>
 
 using engine::HttpRequest;
 
@@ -53,11 +55,12 @@ TEST(HttpRequestTest, FailuresSayWhatWentWrong) {
 
 TEST(HttpRequestTest, AnAnswerLargerThanTheLimitIsRefused) {
     looptest::TimeServer server;
-    server.answer = std::string(HttpRequest::kMaxResponseBytes, 'x');
+    // The limit holds the whole answer: status line, header fields and body.
+    server.answer = std::string(HttpRequest::kMaxResponseBytes - 1024, 'x');
     auto ok = HttpRequest::get(server.url("/big"), 3.0);
     EXPECT_TRUE(ok->wait());
-    EXPECT_EQ(ok->text().size(), HttpRequest::kMaxResponseBytes);
-    server.answer.push_back('x');
+    EXPECT_EQ(ok->text().size(), HttpRequest::kMaxResponseBytes - 1024);
+    server.answer = std::string(HttpRequest::kMaxResponseBytes, 'x');
     auto big = HttpRequest::get(server.url("/big"), 3.0);
     EXPECT_FALSE(big->wait());
     EXPECT_NE(big->error().find("larger than"), std::string::npos) << big->error();
@@ -74,6 +77,71 @@ TEST(HttpRequestTest, ASilentServerEndsTheRequestAtItsBound) {
     EXPECT_EQ(r->error(), "no answer in time");
     EXPECT_GE(waited, 0.45);
     EXPECT_LT(waited, 2.5);
+}
+
+// Threads of this process now.
+int threadCount() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Threads:", 0) == 0) return std::stoi(line.substr(8));
+    return -1;
+}
+
+TEST(HttpRequestTest, AnAnswerThatNeverEndsCostsAtMostTheLimitAndEndsAtTheDeadline) {
+    struct Case {
+        const char* what;
+        std::string head;
+        std::string repeated;
+        int pauseMs;
+        const char* error;
+    } cases[] = {
+        {"header fields for ever", "HTTP/1.1 200 OK\r\n", "X-J: hhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhhh\r\n", 0,
+         "larger than"},
+        {"one header line that never ends", "HTTP/1.1 200 OK\r\nX-J: ", std::string(1000, 'h'), 0, "larger than"},
+        {"a body that never ends", "HTTP/1.1 200 OK\r\n\r\n", std::string(1000, 'b'), 0, "larger than"},
+        {"header fields dripping slowly", "HTTP/1.1 200 OK\r\n", "X-J: h\r\n", 20, "no answer in time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int threadsBefore = threadCount();
+        looptest::StreamingServer server(c.head, c.repeated, c.pauseMs);
+        const auto t0 = std::chrono::steady_clock::now();
+        auto r = HttpRequest::get(server.url("/utc/now"), 1.0);
+        EXPECT_FALSE(r->wait());
+        const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_NE(r->error().find(c.error), std::string::npos) << r->error();
+        EXPECT_LT(waited, 3.0);
+        // The request's end ends the transfer: the server sees the connection closed, and
+        // the request's thread is gone.
+        EXPECT_TRUE(server.waitForClose(5.0));
+        bool threadsBack = false;
+        for (int i = 0; i < 500 && !threadsBack; ++i) {
+            threadsBack = threadCount() <= threadsBefore + 1; // + the server's own thread
+            if (!threadsBack) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(threadsBack) << threadCount() << " threads, " << threadsBefore << " before";
+        // What the request kept in memory is bounded by the limit (the kernel's buffers aside).
+        r.reset();
+    }
+}
+
+TEST(HttpRequestTest, ARequestGivenUpEndsItsTransferAtOnce) {
+    looptest::StreamingServer server("HTTP/1.1 200 OK\r\n", "X-J: h\r\n", 50);
+    const int threadsBefore = threadCount();
+    {
+        auto r = HttpRequest::get(server.url("/utc/now"), 30.0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_FALSE(r->isDone());
+    }
+    // Long before its 30 s, the abandoned request has closed its connection.
+    EXPECT_TRUE(server.waitForClose(5.0));
+    bool threadsBack = false;
+    for (int i = 0; i < 500 && !threadsBack; ++i) {
+        threadsBack = threadCount() <= threadsBefore;
+        if (!threadsBack) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(threadsBack);
 }
 
 } // namespace

@@ -87,4 +87,53 @@ inline std::string closedPortUrl(const std::string& path) {
     return "http://127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + path;
 }
 
+// Accepts one connection, sends head, then repeated for ever (pausing pauseMs between
+// pieces) until the other side closes the connection.
+class StreamingServer {
+public:
+    StreamingServer(std::string head, std::string repeated, int pauseMs) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(fd_, 8);
+        socklen_t len = sizeof a;
+        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+        port_ = ntohs(a.sin_port);
+        thread_ = std::thread([this, head = std::move(head), repeated = std::move(repeated), pauseMs] {
+            const int c = ::accept(fd_, nullptr, nullptr);
+            if (c < 0) return;
+            bool open = ::send(c, head.data(), head.size(), MSG_NOSIGNAL) >= 0;
+            while (open && !stop_) {
+                open = ::send(c, repeated.data(), repeated.size(), MSG_NOSIGNAL) >= 0;
+                if (pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(pauseMs));
+            }
+            ::close(c);
+            closed_ = !open;
+        });
+    }
+    ~StreamingServer() {
+        stop_ = true;
+        ::shutdown(fd_, SHUT_RDWR);
+        thread_.join();
+        ::close(fd_);
+    }
+    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+    // True once the client has closed the connection (within seconds).
+    bool waitForClose(double seconds) {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+        while (!closed_ && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return closed_;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> closed_{false};
+};
+
 } // namespace looptest

@@ -337,3 +337,215 @@ TEST_F(PreferenceStoreFaultsTest, TempPathThatIsADirectoryIsReportedAndMovedOutO
 }
 
 } // namespace
+
+namespace {
+
+const std::string tempPrefix = std::string(PreferenceStore::fileName) + engine::DurableFile::tempSuffix;
+
+// Sets a file's modification time, seconds after an arbitrary origin.
+void touchAt(const std::string& path, long seconds) {
+    const struct timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+TEST_F(PreferenceStoreFaultsTest, OnlyTheNewestWholeGoodTemporaryFileIsRecovered) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> temps; // name suffix, text (oldest first)
+        std::string coins; // what the store holds after the open ("" = nothing)
+    } cases[] = {
+        {"one good", {{".0000000a", R"({"Coins": "good"})"}}, "good"},
+        {"bad entries", {{".0000000a", R"({"Coins": "bad", "b": 1})"}}, ""},
+        {"junk after the data", {{"", std::string(R"({"Coins": "junk"})") + std::string(3, '\0')}}, ""},
+        {"torn", {{".0000000a", R"({"Coins": "to)"}}, ""},
+        {"newest of two whole", {{".0000000b", R"({"Coins": "older"})"}, {".0000000a", R"({"Coins": "newer"})"}}, "newer"},
+        {"a torn newest leaves the whole older",
+         {{".0000000a", R"({"Coins": "older"})"}, {".0000000b", R"({"Coins": "new)"}}, "older"},
+        {"a newest with bad entries leaves the whole older",
+         {{".0000000a", R"({"Coins": "older"})"}, {"", R"({"Coins": "newer", "x": []})"}}, "older"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        preftest::TempDir d;
+        long t = 1000;
+        for (const auto& [suffix, text] : c.temps) {
+            preftest::spit(d.file(tempPrefix + suffix), text);
+            touchAt(d.file(tempPrefix + suffix), t += 10);
+        }
+        PreferenceStore s;
+        s.open(d.path());
+        EXPECT_EQ(s.read("Coins"), c.coins);
+        EXPECT_EQ(s.size(), c.coins.empty() ? 0u : 1u);
+        // Nothing of an interrupted write is left under a temporary name; nothing is deleted
+        // that was not whole and older than what was recovered.
+        int temps = 0;
+        for (auto& e : fs::directory_iterator(d.path()))
+            if (engine::DurableFile::isTempName(e.path().filename().string(), PreferenceStore::fileName)) ++temps;
+        EXPECT_EQ(temps, 0);
+        const int torn = preftest::countWithPrefix(d.path(), tempPrefix + "-corrupt-");
+        const int good = static_cast<int>(std::count_if(c.temps.begin(), c.temps.end(), [](auto& p) {
+            return p.second.find("\"x\"") == std::string::npos && p.second.find("\"b\"") == std::string::npos &&
+                   p.second.find('\0') == std::string::npos && p.second.back() == '}';
+        }));
+        EXPECT_EQ(torn, static_cast<int>(c.temps.size()) - good);
+        s.close();
+    }
+}
+
+TEST_F(PreferenceStoreFaultsTest, APartlyBadFileIsNeverRewrittenWithoutItsCopy) {
+    const std::string original = R"({"Coins": "500", "bad": 7})";
+    preftest::spit(prefsFile(), original);
+    // Keeping the copy aside fails; everything else works.
+    engine::DurableFile::Calls calls;
+    calls.rename = [](const char* from, const char* to) {
+        if (std::string(to).find(".corrupt-") != std::string::npos) {
+            errno = ENOSPC;
+            return -1;
+        }
+        return std::rename(from, to);
+    };
+    engine::DurableFile::setCalls(calls);
+    engine::LogCapture log;
+    store.open(dir.path());
+    engine::DurableFile::setCalls({});
+    EXPECT_TRUE(log.contains("no copy of it can be kept"));
+    EXPECT_FALSE(store.writable());
+    store.write("Coins", "600");
+    EXPECT_FALSE(store.flush());
+    store.close();
+    EXPECT_EQ(preftest::slurp(prefsFile()), original);
+    EXPECT_EQ(preftest::countWithPrefix(dir.path(), corruptPrefix), 0);
+}
+
+TEST_F(PreferenceStoreFaultsTest, EveryFileTheStoreWritesReadsBackWhole) {
+    const size_t limit = PreferenceStore::maxFileBytes;
+    // A foreign entry of the given size beside the game's own keys, then the game plays on.
+    struct Case {
+        const char* what;
+        size_t foreign;
+        bool foreignKept;
+    } cases[] = {
+        {"far below the limit", 60 * 1024, true},
+        {"file just below the limit, then the game's writes pass it", limit - 1200, false},
+        {"file at the limit exactly", limit - 60, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        preftest::TempDir d;
+        nlohmann::json file = {{"Coins", "123456"}, {"m_LvL", "3"}, {"ZZforeign", std::string(c.foreign, 'f')}};
+        std::string text = file.dump();
+        if (text.size() > limit) text = text.substr(0, 0);
+        ASSERT_FALSE(text.empty());
+        preftest::spit(d.file(PreferenceStore::fileName), text);
+        engine::LogCapture log;
+        PreferenceStore s;
+        s.open(d.path());
+        ASSERT_EQ(s.read("Coins"), "123456");
+        for (int i = 0; i < 40; ++i) s.write("game key " + std::to_string(i), std::string(20, 'g'));
+        s.write("Coins", "123999");
+        EXPECT_TRUE(s.flush());
+        s.close();
+        const size_t written = fs::file_size(d.file(PreferenceStore::fileName));
+        EXPECT_LE(written, limit);
+        PreferenceStore again;
+        again.open(d.path());
+        EXPECT_TRUE(again.openWarnings().empty()) << again.openWarnings().front();
+        EXPECT_EQ(again.read("Coins"), "123999");
+        EXPECT_EQ(again.read("m_LvL"), "3");
+        EXPECT_EQ(again.read("game key 39"), std::string(20, 'g'));
+        EXPECT_EQ(again.has("ZZforeign"), c.foreignKept);
+        EXPECT_EQ(log.contains("left out the entry 'ZZforeign'"), !c.foreignKept);
+        EXPECT_EQ(preftest::countWithPrefix(d.path(), std::string(PreferenceStore::fileName) + ".too-large-"),
+                  c.foreignKept ? 0 : 1);
+        again.close();
+    }
+}
+
+TEST_F(PreferenceStoreFaultsTest, AnEntryLargerThanAnyOfTheGamesIsRefused) {
+    store.open(dir.path());
+    engine::LogCapture log;
+    const size_t most = PreferenceStore::maxEntryBytes;
+    store.write("k", std::string(most - 1, 'v'));
+    EXPECT_EQ(store.read("k").size(), most - 1);
+    store.write("k2", std::string(most - 1, 'v'));
+    EXPECT_FALSE(store.has("k2"));
+    EXPECT_TRUE(log.contains("refused an entry of"));
+}
+
+TEST_F(PreferenceStoreFaultsTest, LinksWhereTheStoreWritesAreLeftAlone) {
+    const std::string target = dir.file("elsewhere.txt");
+    struct Case {
+        const char* what;
+        std::string name;
+        bool saves;
+    } cases[] = {
+        {"old temporary name", tempPrefix, true},
+        {"private temporary name", tempPrefix + ".00c0ffee", true},
+        {"the lock file", PreferenceStore::lockFileName, false},
+        {"the store's file", PreferenceStore::fileName, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        preftest::TempDir d;
+        preftest::spit(target, R"({"Coins": "target"})");
+        if (c.name != PreferenceStore::fileName) preftest::spit(d.file(PreferenceStore::fileName), R"({"Coins": "1"})");
+        fs::create_symlink(target, d.file(c.name));
+        engine::LogCapture log;
+        PreferenceStore s;
+        s.open(d.path());
+        EXPECT_TRUE(log.contains("symbolic link")) << c.name;
+        s.write("Coins", "2");
+        EXPECT_EQ(s.flush(), c.saves);
+        s.close();
+        EXPECT_TRUE(fs::is_symlink(d.file(c.name)));
+        EXPECT_EQ(preftest::slurp(target), R"({"Coins": "target"})");
+        if (c.saves) {
+            EXPECT_EQ(preftest::onDisk(d.file(PreferenceStore::fileName))["Coins"], "2");
+        }
+    }
+}
+
+TEST_F(PreferenceStoreFaultsTest, ASecondCopyOnTheFolderReadsItButNeverWrites) {
+    preftest::spit(prefsFile(), R"({"Coins": "700"})");
+    // The other copy: a child that holds the folder until told to go.
+    int ready[2], go[2];
+    ASSERT_EQ(pipe(ready), 0);
+    ASSERT_EQ(pipe(go), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        PreferenceStore owner;
+        owner.open(dir.path());
+        const char ok = owner.ownsDirectory() ? 'y' : 'n';
+        (void)!::write(ready[1], &ok, 1);
+        char c;
+        (void)!::read(go[0], &c, 1);
+        _exit(0);
+    }
+    char owned = 0;
+    ASSERT_EQ(::read(ready[0], &owned, 1), 1);
+    ASSERT_EQ(owned, 'y');
+    {
+        engine::LogCapture log;
+        store.open(dir.path());
+        EXPECT_TRUE(log.contains("another copy of the game is using the data folder"));
+        EXPECT_FALSE(store.ownsDirectory());
+        EXPECT_FALSE(store.writable());
+        EXPECT_EQ(store.read("Coins"), "700");
+        store.write("Coins", "900");
+        EXPECT_FALSE(store.flush());
+        store.close();
+        EXPECT_EQ(preftest::slurp(prefsFile()), R"({"Coins": "700"})");
+    }
+    (void)!::write(go[1], "x", 1);
+    waitpid(child, nullptr, 0);
+    for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
+    // Once the other copy has gone, the folder is this one's.
+    store.open(dir.path());
+    EXPECT_TRUE(store.ownsDirectory());
+    store.write("Coins", "900");
+    EXPECT_TRUE(store.flush());
+    EXPECT_EQ(preftest::onDisk(prefsFile())["Coins"], "900");
+}
+
+} // namespace

@@ -127,7 +127,8 @@ TEST_F(PreferenceStoreTest, WriteStoppedBeforeRenameLosesNothingFlushedBefore) {
     EXPECT_FALSE(store.flush());
     EXPECT_TRUE(store.hasPendingChanges());
     EXPECT_TRUE(log.contains("saving failed"));
-    EXPECT_TRUE(std::filesystem::exists(prefsFile() + engine::DurableFile::tempSuffix));
+    const std::string tempPrefix = std::string(PreferenceStore::fileName) + engine::DurableFile::tempSuffix + ".";
+    EXPECT_EQ(preftest::countWithPrefix(dir.path(), tempPrefix), 1);
     EXPECT_EQ(preftest::onDisk(prefsFile()), (nlohmann::json{{"Coins", "old"}}));
 
     // The next start finds the flushed data and drops the leftover.
@@ -135,8 +136,22 @@ TEST_F(PreferenceStoreTest, WriteStoppedBeforeRenameLosesNothingFlushedBefore) {
     restarted.open(dir.path());
     EXPECT_EQ(restarted.read("Coins"), "old");
     EXPECT_FALSE(restarted.has("Extra"));
-    EXPECT_FALSE(std::filesystem::exists(prefsFile() + engine::DurableFile::tempSuffix));
+    EXPECT_EQ(preftest::countWithPrefix(dir.path(), tempPrefix), 0);
     restarted.close();
+}
+
+TEST_F(PreferenceStoreTest, WritesMadeBeforeAReopenReachTheDisk) {
+    store.open(dir.path());
+    store.write("Coins", "42");
+    store.write("gone", "x");
+    ASSERT_TRUE(store.flush());
+    store.deleteKey("gone");
+    store.write("Coins", "43");
+    // A scene load opens the store again on the same folder: nothing pending is lost.
+    store.open(dir.path());
+    EXPECT_EQ(preftest::onDisk(prefsFile()), (nlohmann::json{{"Coins", "43"}}));
+    EXPECT_EQ(store.read("Coins"), "43");
+    EXPECT_FALSE(store.has("gone"));
 }
 
 TEST_F(PreferenceStoreTest, StaleTempFileDoesNotReplaceTheStore) {

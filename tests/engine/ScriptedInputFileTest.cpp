@@ -74,6 +74,9 @@ TEST(ScriptedInputFileTest, BadLinesAreErrorsNamingFileAndLine) {
         {"0.1 touch-began -1 5 5", "t:1: 'touch-began' needs a finger id"},
         {"0.1 touch-began 2.5 5 5", "t:1: 'touch-began' needs a finger id"},
         {"0.1", "t:1: expected an event after the time"},
+        {"0.1 pad-axis TriggerLeft -1", "t:1: 'pad-axis' needs a value from 0 to 1 for a trigger"},
+        {"0.1 pad-axis TriggerRight -0.01", "t:1: 'pad-axis' needs a value from 0 to 1 for a trigger"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" "0.1 down 1 2", "t:1: expected a time"},
     };
     for (const auto& c : cases) {
         ScriptedInput s;
@@ -85,6 +88,21 @@ TEST(ScriptedInputFileTest, BadLinesAreErrorsNamingFileAndLine) {
     ScriptedInput s;
     std::string error;
     EXPECT_TRUE(s.parse("0.5 swipe 1 2 3 4 60\n0.5 swipe 1 2 3 4 0.001", "t", error)) << error;
+    // Triggers at their bounds and sticks at theirs.
+    EXPECT_TRUE(s.parse("0.1 pad-axis TriggerLeft 0\n0.1 pad-axis TriggerRight 1\n0.1 pad-axis LeftX -1", "t", error))
+        << error;
+}
+
+TEST(ScriptedInputFileTest, AByteOrderMarkAtTheStartIsSkipped) {
+    const std::string plain = "0.1 down 10 20\n0.5 up 30 40\n";
+    EXPECT_EQ(fedEvents("\xEF\xBB\xBF" + plain), fedEvents(plain));
+    EXPECT_FALSE(fedEvents(plain).empty());
+    ScriptedInput s;
+    std::string error;
+    EXPECT_TRUE(s.parse("\xEF\xBB\xBF" "0.1 down 1 2", "t", error)) << error;
+    // Only at the start: one further in is an error on its line.
+    EXPECT_FALSE(s.parse("0.1 down 1 2\n\xEF\xBB\xBF" "0.2 up 1 2", "t", error));
+    EXPECT_NE(error.find("t:2:"), std::string::npos) << error;
 }
 
 TEST(ScriptedInputFileTest, BadTextIsQuotedEscapedAndCut) {

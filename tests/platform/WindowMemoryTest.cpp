@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace {
 
 using engine::WindowMemory;
@@ -30,6 +32,32 @@ TEST(WindowMemory, AStateIsWrittenAndReadBack) {
     EXPECT_FALSE(small->fullscreen);
     EXPECT_EQ(small->window.w, WindowMemory::minSize) << "a tiny window grows to the smallest kept";
     EXPECT_EQ(small->window.h, 300);
+}
+
+TEST(WindowMemory, SavesNeverGoThroughLinksAndStaleTemporariesGo) {
+    engine::Log::setStderr(false);
+    namespace fs = std::filesystem;
+    preftest::TempDir dir;
+    const std::string path = dir.file("window.json");
+    const std::string target = dir.file("victim.txt");
+    preftest::spit(target, "victim");
+    preftest::spit(path + ".tmp.0badf00d", "stale");
+    fs::create_symlink(target, path + ".tmp");
+    fs::create_symlink(target, path + ".tmp.0000beef");
+    WindowMemory::removeStaleTemps(path);
+    EXPECT_FALSE(fs::exists(path + ".tmp.0badf00d"));
+    EXPECT_TRUE(fs::is_symlink(path + ".tmp"));
+    EXPECT_TRUE(fs::is_symlink(path + ".tmp.0000beef"));
+    std::string error;
+    ASSERT_TRUE(WindowMemory::save(path, {{1, 2, 300, 400}, false}, error)) << error;
+    EXPECT_EQ(preftest::slurp(target), "victim");
+    EXPECT_TRUE(WindowMemory::load(path));
+    // A link at the file itself is not replaced.
+    fs::remove(path);
+    fs::create_symlink(target, path);
+    EXPECT_FALSE(WindowMemory::save(path, {{1, 2, 300, 400}, false}, error));
+    EXPECT_EQ(preftest::slurp(target), "victim");
+    engine::Log::setStderr(true);
 }
 
 TEST(WindowMemory, AFileThatIsNoStateIsIgnored) {

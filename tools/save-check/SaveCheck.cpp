@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     for (const auto& e : std::filesystem::directory_iterator(dataDir, ec)) {
         const std::string name = e.path().filename().string();
         if (name.find(".corrupt-") != std::string::npos || name.find(".blocked-") != std::string::npos) ++setAside;
-        if (name == std::string(engine::PreferenceStore::fileName) + engine::DurableFile::tempSuffix) tempLeft = true;
+        if (engine::DurableFile::isTempName(name, engine::PreferenceStore::fileName)) tempLeft = true;
     }
     out["setAside"] = setAside;
     out["tempLeft"] = tempLeft;

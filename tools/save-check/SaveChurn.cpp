@@ -2,12 +2,14 @@
 // the game's headless flags (--data-dir, --seed, --seconds, --realtime; the rest is ignored)
 // and keeps changing saved values the way play does: coins earned one by one, treasures and
 // lamps picked up, upgrades and outfit bought (price taken and item given in the same step),
-// the daily gift. It flushes on the store's own schedule and on quit, like the game.
+// the daily gift. It flushes on the store's own schedule and on quit, like the game, or after
+// every step with --flush-often.
 #include "engine/core/Log.h"
 #include "engine/prefs/PreferenceStore.h"
 #include "game/services/SavedKeys.h"
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
@@ -20,16 +22,20 @@ int main(int argc, char** argv) {
     double seconds = 10;
     unsigned seed = 1;
     bool realtime = false;
+    // Flush after every step (as many writers at once as can be, for the test of two copies).
+    bool flushOften = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--data-dir" && i + 1 < argc) dataDir = argv[++i];
         else if (a == "--seconds" && i + 1 < argc) seconds = std::strtod(argv[++i], nullptr);
         else if (a == "--seed" && i + 1 < argc) seed = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 10));
         else if (a == "--realtime") realtime = true;
+        else if (a == "--flush-often") flushOften = true;
     }
     engine::Log::setStderr(false);
     engine::PreferenceStore& store = engine::PreferenceStore::instance();
     store.open(dataDir);
+    for (const std::string& w : store.openWarnings()) std::fprintf(stderr, "br_save_churn: %s\n", w.c_str());
     std::mt19937 rng(seed);
     auto roll = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
     const auto start = std::chrono::steady_clock::now();
@@ -76,7 +82,8 @@ int main(int argc, char** argv) {
             const float best = keys::getFloat(keys::HighScore);
             keys::setFloat(keys::HighScore, best + static_cast<float>(roll(50)));
         }
-        store.flushIfDue();
+        if (flushOften) store.flush();
+        else store.flushIfDue();
     }
     store.flush();
     return 0;

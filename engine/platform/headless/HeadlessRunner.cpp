@@ -1,6 +1,7 @@
 #include "engine/platform/headless/HeadlessRunner.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/QuitSignals.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,7 +20,7 @@ std::string HeadlessRunner::run(const HeadlessOptions& options, ScriptedInput& s
     const double step = 1.0 / std::max(1, options.fps);
     const int64_t frames = static_cast<int64_t>(std::llround(options.seconds * options.fps));
     int64_t done = 0;
-    for (; done < frames && !engine_.quitRequested(); ++done) {
+    for (; done < frames && !engine_.quitRequested() && !QuitSignals::received(); ++done) {
         if (options.realtime)
             std::this_thread::sleep_until(wallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                                           std::chrono::duration<double>(static_cast<double>(done) * step)));

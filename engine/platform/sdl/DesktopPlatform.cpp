@@ -13,6 +13,7 @@
 #include "engine/platform/sdl/SdlAudioBackend.h"
 #include "engine/platform/sdl/UiRenderer.h"
 #include "engine/platform/sdl/WindowMemory.h"
+#include "engine/core/QuitSignals.h"
 
 #include <GLES3/gl3.h>
 #include <SDL.h>
@@ -185,6 +186,8 @@ bool DesktopWindow::open(std::string& error) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    // SIGTERM, SIGHUP and SIGINT are ours (QuitSignals), the same as headless.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         error = std::string("cannot start SDL video: ") + SDL_GetError();
         return false;
@@ -219,6 +222,7 @@ bool DesktopWindow::open(std::string& error) {
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     const std::optional<WindowMemory::State> remembered =
         options_.windowFile.empty() ? std::nullopt : WindowMemory::load(options_.windowFile);
+    if (!options_.windowFile.empty() && options_.saveWindow) WindowMemory::removeStaleTemps(options_.windowFile);
     // A size given by flag keeps the default place (and may be larger than the screen).
     if (remembered && !options_.sizeGiven) {
         std::vector<WindowMemory::Rect> screens;
@@ -347,7 +351,7 @@ void DesktopWindow::rememberWindowedPlace() {
 }
 
 void DesktopWindow::saveWindow() {
-    if (options_.windowFile.empty() || !window_) return;
+    if (options_.windowFile.empty() || !window_ || !options_.saveWindow) return;
     rememberWindowedPlace();
     std::string error;
     if (!WindowMemory::save(options_.windowFile, {windowed_, fullscreen_}, error)) Log::warnf("window place not saved: {}", error);
@@ -677,7 +681,7 @@ int DesktopWindow::run() {
                 running_ = false;
             }
         }
-        if (engine_.quitRequested()) running_ = false;
+        if (engine_.quitRequested() || QuitSignals::received()) running_ = false;
 
         adaptWorldScale(stats.frameMs);
         pace(frameStart);

@@ -22,6 +22,8 @@ struct DesktopOptions {
     bool sizeGiven = false;    // false: the default portrait size, shrunk to fit the screen
     // Where the window's place, size and fullscreen are remembered between runs (empty: nowhere).
     std::string windowFile;
+    // False when another copy of the game owns the data directory: the place is read, not saved.
+    bool saveWindow = true;
     // Wait for the vertical blank where the driver offers it (off: only the frame timer paces).
     // Frames are paced to the game's target rate, else the display's refresh rate, either way;
     // only a benchmark (benchFrames) runs unpaced.

@@ -5,6 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -53,6 +57,28 @@ std::optional<WindowMemory::State> WindowMemory::load(const std::string& path) {
     s.window.w = std::max(s.window.w, minSize);
     s.window.h = std::max(s.window.h, minSize);
     return s;
+}
+
+void WindowMemory::removeStaleTemps(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    std::vector<std::string> stale;
+    while (const dirent* e = ::readdir(d))
+        if (DurableFile::isTempName(e->d_name, base)) stale.push_back(dir + "/" + e->d_name);
+    ::closedir(d);
+    for (const std::string& temp : stale) {
+        struct stat st;
+        if (::lstat(temp.c_str(), &st) != 0) continue;
+        if (!S_ISREG(st.st_mode)) {
+            Log::warnf("window place: {} is not a regular file; it is left alone", temp);
+            continue;
+        }
+        Log::infof("window place: removing {} left by an interrupted save", temp);
+        ::unlink(temp.c_str());
+    }
 }
 
 bool WindowMemory::save(const std::string& path, const State& state, std::string& error) {

@@ -24,6 +24,9 @@ public:
 
     // The remembered state, or nothing (no file, or one that is not a state: logged).
     static std::optional<State> load(const std::string& path);
+    // Removes the temporary files interrupted saves left beside path (a link among them is
+    // warned about and left alone).
+    static void removeStaleTemps(const std::string& path);
     // Writes the state; false with error set on failure.
     static bool save(const std::string& path, const State& state, std::string& error);
     // The window brought onto the screens: on the screen it overlaps most (else the nearest),
