@@ -367,6 +367,10 @@ test('vibration: a pulse when the hero dies, none under the system\'s reduced mo
   const spy = "window.brMotor = []; Object.defineProperty(Navigator.prototype, 'vibrate', { configurable: true, " +
     "value: function (ms) { window.brMotor.push(ms); return true; } });";
   await withPageScript(spy, async () => {
+    // The guided start played: a fresh install's first run would wait for the player's moves.
+    await open('?scene=menu');
+    await browser.eval("brSave('GuideDone', '1')");
+    await browser.waitFor('!brState().saves.pending', 5000, 'the flush');
     await open('?scene=main&seed=3');
     // Nobody steers: the hero runs into the first obstacle within seconds.
     await browser.waitFor('brState().run.deaths > 0', 30000, 'the run to end');
