@@ -124,13 +124,19 @@ void RunFeedback::onUpdate() {
 void RunFeedback::coins(double dt) {
     const int gained = GameControll::coin - lastCoin_;
     lastCoin_ = GameControll::coin;
-    if (gained > 0 && canvas) {
+    if (gained > 0 && canvas && !popups_.empty() && popups_.back().age < popupMergeSeconds) {
+        Popup& last = popups_.back();
+        last.amount += gained;
+        last.text->text = fmt::format("+{}", last.amount);
+        bump_ = bumpSeconds;
+    } else if (gained > 0 && canvas) {
         Popup p;
+        p.amount = gained;
         const engine::GameObject* hero = pickup_ ? &pickup_->gameObject() : nullptr;
         engine::Camera* cam = engine::Camera::main(engine());
         const double side = hero && cam ? hero->transform().position().x - cam->transform().position().x : 0.0;
         p.from = Vec2(side * kPopupPerUnit + kPopupAside, 0.0);
-        p.object = hud::element(engine(), "CoinPopup", canvas, kPopupAnchor, p.from, Vec2(160.0, 70.0));
+        p.object = hud::element(engine(), "CoinPopup", canvas, kPopupAnchor, p.from, Vec2(160.0, popupHeight));
         p.text = hud::label(engine(), "CoinPopupText", p.object, fmt::format("+{}", gained), 52.0, hud::kGold);
         popups_.push_back(p);
         bump_ = bumpSeconds;
