@@ -75,6 +75,9 @@ private:
     };
     engine::Text* makeText(const std::string& name, engine::GameObject* parent, const engine::Vec2& anchor,
                            const engine::Vec2& position, const engine::Vec2& size, double fontSize, const engine::Vec4f& colour);
+    engine::Text* makeBadge(const std::string& name, engine::GameObject* parent, const engine::Vec2& position, const engine::Vec2& size,
+                            double fontSize, const engine::Vec4f& colour);
+    void layOutReward(bool withBalance);
     void coins(double dt);
     void pickups();
     void newBest(double dt);
@@ -98,6 +101,7 @@ private:
     double newBestShown_ = -1.0;
     bool newBestSaid_ = false;
     engine::Text* cardBest_ = nullptr;
+    bool cardBestEarned_ = false;
     engine::Image* flash_ = nullptr;
     double flashAge_ = -1.0;
     double shakeAge_ = -1.0;
