@@ -77,7 +77,9 @@ engine::Text* RunFeedback::makeText(const std::string& name, engine::GameObject*
 
 engine::Text* RunFeedback::makeBadge(const std::string& name, engine::GameObject* parent, const Vec2& position, const Vec2& size,
                                      double fontSize, const Vec4f& colour) {
-    engine::GameObject* o = hud::plate(engine(), name, parent, Vec2(0.5, 0.5), position, size, PlateStyle::Smoke, kBadgeRadius);
+    // The plate and its shadow stand in a holder that shows and hides them together.
+    engine::GameObject* o = hud::element(engine(), name, parent, Vec2(0.5, 0.5), position, size);
+    hud::plate(engine(), name + "Plate", o, Vec2(0.5, 0.5), Vec2(0.0), size, PlateStyle::Smoke, kBadgeRadius);
     engine::Text* t = hud::label(engine(), name + "Text", o, "", fontSize, colour);
     o->setActive(false);
     return t;

@@ -350,6 +350,17 @@ TEST_F(UiLayoutFit, TheRunsFeedbackKeepsClearOfTheHudsPlatesAndOfEveryTextAtEver
                     p->setActive(p->name() == std::string(c.panel));
                 for (const char* n : {"NewBest", "PickupName", "Countdown", "GameOverNewBest", "VideoReward", "VideoRewardBalance"})
                     findAny(n)->setActive(false);
+                // Hidden, a piece leaves nothing of itself drawn (its plate's shadow goes with it).
+                for (const char* n : {"NewBest", "PickupName", "Countdown", "GameOverNewBest", "VideoReward"}) {
+                    std::vector<engine::GameObject*> stack = eng.roots();
+                    while (!stack.empty()) {
+                        engine::GameObject* o = stack.back();
+                        stack.pop_back();
+                        if (!o->activeInHierarchy()) continue;
+                        EXPECT_NE(o->name().rfind(n, 0), 0u) << o->name() << " is still shown";
+                        for (engine::Transform* t : o->transform().children()) stack.push_back(&t->gameObject());
+                    }
+                }
                 // A reward is paid as the game pays it; the rest is shown as it is.
                 control->lcoin += c.videoCoins;
                 control->lCount += c.videoLamps;
