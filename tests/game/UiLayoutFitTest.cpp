@@ -7,6 +7,7 @@
 #include "RunLifecycleFixture.h"
 #include "UiMeasure.h"
 #include "engine/ui/UiTree.h"
+#include "game/menu/ButtonHints.h"
 #include "game/menu/LeaderBoardList.h"
 #include "game/scenes/ShopWindowDriver.h"
 #include "game/services/LeaderBoard.h"
@@ -220,6 +221,15 @@ void checkTexts(UiLayoutFit& fixture, engine::Engine& eng, const engine::UiDrawL
         EXPECT_LE(ink.x1, s.w + 0.5);
         EXPECT_GE(ink.y0, -0.5);
         EXPECT_LE(ink.y1, s.h + 0.5);
+        // A text wrapped onto more lines than its rect holds spills over what lies above and
+        // below it (a card's rim); one line may stand out of its rect by a fifth of its height.
+        {
+            const double height = ink.y1 - ink.y0;
+            const bool lines = height > 1.8 * item.text->fontSize * item.scale;
+            const double slack = lines ? 0.5 : height * 0.2;
+            EXPECT_GE(ink.y0, item.rect.y - slack) << "runs below its rect" << (lines ? " (wrapped)" : "");
+            EXPECT_LE(ink.y1, item.rect.y + item.rect.w + slack) << "runs above its rect" << (lines ? " (wrapped)" : "");
+        }
         if (engine::GameObject* b = plateUnder(eng, o, s)) {
             Vec4 r;
             ASSERT_TRUE(engine::Ui::screenRectOf(eng, *b, r));
@@ -258,8 +268,14 @@ TEST_F(UiLayoutFit, MenuTextsKeepClearOfEachOtherAndOfTheirButtonsEdgesWithLarge
             SCOPED_TRACE(str(s) + " " + (*panel ? panel : "MainPanel"));
             showOnly(panel);
             frame();
-            screen(s);
-            checkTexts(*this, eng, list, s, growth());
+            // The hint lines as the keys and the pad have them, the longest.
+            for (int device = 0; device < 2; ++device) {
+                SCOPED_TRACE(device ? "pad hints" : "keys hints");
+                for (game::ButtonHints* h : eng.componentsOfType<game::ButtonHints>())
+                    if (h->line) h->line->text = device ? h->padHint : h->keysHint;
+                screen(s);
+                checkTexts(*this, eng, list, s, growth());
+            }
         }
         showOnly("");
         findAny("MainPanel")->setActive(false);
@@ -304,8 +320,14 @@ TEST_F(UiLayoutFit, RunTextsKeepClearOfEachOtherAndOfTheirButtonsEdgesWithLarger
             SCOPED_TRACE(str(s) + " " + (*panel ? panel : "HUD"));
             for (engine::GameObject* p : {control->SaveLifePanel, control->GameOverPanel, findAny("PausePanel")})
                 p->setActive(p->name() == panel);
-            screen(s);
-            checkTexts(*this, eng, list, s, growth());
+            // The hint lines as each device has them: the keys' and the pad's are the longest.
+            for (int device = 0; device < 2; ++device) {
+                SCOPED_TRACE(device ? "pad hints" : "keys hints");
+                for (game::ButtonHints* h : eng.componentsOfType<game::ButtonHints>())
+                    if (h->line) h->line->text = device ? h->padHint : h->keysHint;
+                screen(s);
+                checkTexts(*this, eng, list, s, growth());
+            }
         }
 }
 
