@@ -65,8 +65,8 @@ constexpr double kMenuGearFont = 60.0;
 const Vec2 kPauseButtonPos(0.0, 88.0), kPauseButtonSize(400.0, 112.0);
 constexpr double kPauseButtonFont = 44.0;
 // The pause card's hint line, under its settings button.
-const Vec2 kPauseHintPos(0.0, 12.0), kPauseHintSize(480.0, 40.0);
-constexpr double kPauseHintFont = 20.0;
+const Vec2 kPauseHintPos(0.0, 32.0), kPauseHintSize(460.0, 40.0);
+constexpr double kPauseHintFont = 19.0;
 
 // The top of row i, as a position below the card's top edge.
 double rowY(int i) { return -(kFirstRowTop + kRowPitch * i); }

@@ -462,6 +462,18 @@ void checkContainment(engine::Engine& eng, const Size& s) {
         EXPECT_LE(r.y + r.w, p.y + p.w + slack) << "above " << parent->gameObject().name();
     }
     EXPECT_GT(checked, 10);
+    // Buttons side by side on one card never cover each other.
+    std::vector<const engine::UiElement*> buttons;
+    for (const engine::UiElement& e : elements)
+        if (e.object->getComponent<engine::Button>()) buttons.push_back(&e);
+    for (size_t i = 0; i < buttons.size(); ++i)
+        for (size_t j = i + 1; j < buttons.size(); ++j) {
+            if (buttons[i]->object->transform().parent() != buttons[j]->object->transform().parent()) continue;
+            const Vec4& a = buttons[i]->rect;
+            const Vec4& b = buttons[j]->rect;
+            const bool apart = a.x + a.z <= b.x + 0.5 || b.x + b.z <= a.x + 0.5 || a.y + a.w <= b.y + 0.5 || b.y + b.w <= a.y + 0.5;
+            EXPECT_TRUE(apart) << buttons[i]->object->name() << " covers " << buttons[j]->object->name();
+        }
 }
 
 TEST_F(UiLayoutFit, EveryMenuPanelLaysOutInsideItsCardAtEveryWindowShape) {
