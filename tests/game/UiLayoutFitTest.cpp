@@ -267,14 +267,19 @@ TEST_F(UiLayoutFit, MenuTextsKeepClearOfEachOtherAndOfTheirButtonsEdgesWithLarge
         for (const char* panel : {"", "UpgradesPanel", "MissionsPanel", "LeaderBoard", "SocialPanel", "QuitPanel", "SettingsPanel"}) {
             SCOPED_TRACE(str(s) + " " + (*panel ? panel : "MainPanel"));
             showOnly(panel);
-            frame();
-            // The hint lines as the keys and the pad have them, the longest.
-            for (int device = 0; device < 2; ++device) {
-                SCOPED_TRACE(device ? "pad hints" : "keys hints");
-                for (game::ButtonHints* h : eng.componentsOfType<game::ButtonHints>())
-                    if (h->line) h->line->text = device ? h->padHint : h->keysHint;
-                screen(s);
-                checkTexts(*this, eng, list, s, growth());
+            // The guided start's row as it reads before ("READY") and after ("REPLAY") it is played.
+            for (int guideDone = 0; guideDone < 2; ++guideDone) {
+                SCOPED_TRACE(guideDone ? "guided start played" : "guided start due");
+                game::keys::setInt(game::keys::GuideDone, guideDone);
+                frame();
+                // The hint lines as the keys and the pad have them, the longest.
+                for (int device = 0; device < 2; ++device) {
+                    SCOPED_TRACE(device ? "pad hints" : "keys hints");
+                    for (game::ButtonHints* h : eng.componentsOfType<game::ButtonHints>())
+                        if (h->line) h->line->text = device ? h->padHint : h->keysHint;
+                    screen(s);
+                    checkTexts(*this, eng, list, s, growth());
+                }
             }
         }
         showOnly("");
