@@ -237,6 +237,11 @@ void RunFeedback::newBest(double dt) {
     }
     if (newBestShown_ >= 0.0 && newBestText_) {
         newBestShown_ += dt;
+        // A panel over the run (the revive offer at the death that ends the stretch, pause, the
+        // game over) takes the banner's place; it comes back while its time lasts.
+        const auto up = [](const engine::GameObject* p) { return p && p->activeInHierarchy(); };
+        const bool panel = control && (up(control->SaveLifePanel) || up(control->GameOverPanel) || up(pausePanel));
+        newBestText_->gameObject().transform().parent()->gameObject().setActive(!panel);
         // Pulses with the flashing digits, then goes.
         newBestText_->fontSize = 56.0 * (1.0 + 0.08 * std::sin(newBestShown_ * 12.0));
         if (newBestShown_ >= newBestSeconds) {

@@ -203,6 +203,25 @@ TEST_F(RunFeedbackTest, PassingTheBestSaysNewBestOnceAndTheCardCelebratesIt) {
     EXPECT_EQ(played(sound::gameOver), 1);
 }
 
+TEST_F(RunFeedbackTest, ThePanelsOverTheRunTakeTheNewBestBannersPlaceWhileTheyAreUp) {
+    for (const char* panel : {"SaveLifePanel", "PausePanel", "GameOverPanel"}) {
+        SCOPED_TRACE(panel);
+        game::keys::setFloat(game::keys::HighScore, 12.0f);
+        begin();
+        Controller::Distance = 12.1f;
+        frame();
+        ASSERT_TRUE(shown("NewBest"));
+        findAny(panel)->setActive(true);
+        frame();
+        EXPECT_FALSE(shown("NewBest")) << "hidden under the panel";
+        findAny(panel)->setActive(false);
+        frame();
+        EXPECT_TRUE(shown("NewBest")) << "back while its time lasts";
+        seconds(game::RunFeedback::newBestSeconds);
+        EXPECT_FALSE(shown("NewBest"));
+    }
+}
+
 TEST_F(RunFeedbackTest, ARunShortOfTheBestOrTheFirstEverRunHasNoNewBest) {
     struct Case {
         float best, distance;
