@@ -4,6 +4,7 @@
 // runs that skip it (no guidance asked for, or done already).
 #include "RunLifecycleFixture.h"
 #include "UiMeasure.h"
+#include "engine/ui/Ui.h"
 #include "engine/ui/UiDrawList.h"
 #include "engine/ui/UiTextScale.h"
 #include "game/services/PlayerSettings.h"
@@ -260,6 +261,11 @@ TEST_F(GuidedStartTest, EveryHintLineFitsItsPlaceAndKeepsClearOfSkipAndTheHud) {
                     EXPECT_LE(text.x1, rect.x + rect.z) << "passes the hint's right end";
                     EXPECT_GE(text.x0, margin) << "reaches the screen's edge";
                     EXPECT_LE(text.x1, w - margin) << "reaches the screen's edge";
+                    // The key cap (shown when the keys were used last) stands clear of the line.
+                    engine::Vec4 key(0.0);
+                    ASSERT_TRUE(engine::Ui::screenRectOf(eng, *hint->findChild("GuideKey"), key));
+                    EXPECT_FALSE(overlaps(text, uimeasure::Box{key.x, key.y, key.x + key.z, key.y + key.w, true}))
+                        << "the key cap covers the line";
                     if (skip.any) {
                         EXPECT_FALSE(overlaps(text, skip));
                     }
