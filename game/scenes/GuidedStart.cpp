@@ -28,7 +28,12 @@ namespace {
 // The hint in the lower middle of the canvas, clear of the lane ahead.
 const Vec2 kHintPosition(0.0, 135.0);
 const Vec2 kHintSize(620.0, 250.0);
-const Vec2 kTextPosition(0.0, 30.0);
+const Vec2 kTextPosition(0.0, 0.0);
+// The longest line ("Swipe left or right to change lanes") fits the hint's width at this size.
+constexpr double kLineFont = 31.0;
+// The finger and the key stand above the line: the key whole, the finger at the foot of a
+// downward swipe, clear of its letters.
+const Vec2 kGestureAnchor(0.5, 0.78);
 // The finger's path from the centre of the hint, and its size.
 constexpr double kFingerTravel = 120.0;
 constexpr double kFingerSize = 84.0;
@@ -109,15 +114,15 @@ void GuidedStart::build() {
     engine::Engine& e = engine();
     panel_ = hud::element(e, "GuideHint", canvas, Vec2(0.5, 0.0), kHintPosition, kHintSize);
     text_ = hud::label(e, "GuideText", hud::element(e, "GuideLine", panel_, Vec2(0.5, 0.0), kTextPosition, Vec2(kHintSize.x, 110.0)), "",
-                       36.0, hud::kCream);
+                       kLineFont, hud::kCream);
     for (int k = 0; k < kTrail; ++k) {
-        engine::GameObject* dot = hud::element(e, "GuideTrail", panel_, Vec2(0.5, 0.6), Vec2(0.0), Vec2(kFingerSize, kFingerSize));
+        engine::GameObject* dot = hud::element(e, "GuideTrail", panel_, kGestureAnchor, Vec2(0.0), Vec2(kFingerSize, kFingerSize));
         hud::picture(dot, fingertip(), engine::Vec4f(1.0f, 1.0f, 1.0f, 0.0f));
         trail_.push_back(dot);
     }
-    finger_ = hud::element(e, "GuideFinger", panel_, Vec2(0.5, 0.6), Vec2(0.0), Vec2(kFingerSize, kFingerSize));
+    finger_ = hud::element(e, "GuideFinger", panel_, kGestureAnchor, Vec2(0.0), Vec2(kFingerSize, kFingerSize));
     hud::picture(finger_, fingertip(), engine::Vec4f(1.0f, 1.0f, 1.0f, 0.95f));
-    key_ = hud::plate(e, "GuideKey", panel_, Vec2(0.5, 0.6), Vec2(0.0), Vec2(120.0, 120.0), PlateStyle::Brass, 18);
+    key_ = hud::plate(e, "GuideKey", panel_, kGestureAnchor, Vec2(0.0), Vec2(120.0, 120.0), PlateStyle::Brass, 18);
     keyShadow_ = panel_->findChild("GuideKeyShadow");
     keyGlyph_ = hud::label(e, "GuideKeyGlyph", key_, "\u2191", 72.0, hud::kInk);
     keyGlyph_->outlineColor = engine::Vec4f(0.0f);

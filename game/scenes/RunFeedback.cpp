@@ -34,16 +34,24 @@ const Vec2 kPopupAnchor(0.5, 0.42);
 constexpr double kPopupPerUnit = 72.0;
 // Beside the hero rather than over the lane ahead.
 constexpr double kPopupAside = 90.0;
-// The pickup's name and "NEW BEST!", under the top bar; the countdown in the middle.
-const Vec2 kNamePosition(0.0, -250.0);
-const Vec2 kNewBestPosition(0.0, -185.0);
+// "NEW BEST!" and the pickup's name under the top bar (its plates end 214 below the top);
+// the countdown in the middle.
+const Vec2 kNewBestPosition(0.0, -222.0);
+const Vec2 kNamePosition(0.0, -300.0);
 const Vec2 kBannerSize(640.0, 70.0);
 const Vec4f kNewBestColour{1.0f, 0.92f, 0.016f, 1.0f};
 const Vec4f kFlashColour{1.0f, 0.95f, 0.85f, 1.0f};
-// The game-over card's celebration and a video's reward, above the card.
-const Vec2 kCardBestPosition(0.0, 422.0);
-const Vec2 kRewardPosition(0.0, 390.0);
-const Vec2 kBalancePosition(0.0, 335.0);
+// The game-over card's celebration and a video's reward: dark badges across the card's top
+// rim (the card is 840 tall, its centre 40 below the canvas's), between the HUD's plates above
+// and the card's title below. One badge shows at a time: a reward takes the celebration's place
+// while it counts.
+const Vec2 kCardBadgePosition(0.0, 380.0);
+const Vec2 kCardBestSize(380.0, 72.0);
+const Vec2 kRewardSize(620.0, 72.0);
+constexpr int kBadgeRadius = 30;
+// In the reward's badge the amount takes the left part, the balance the right part.
+constexpr double kRewardSplit = 0.4;
+constexpr double kBadgeInset = 22.0;
 
 const char* const kPowerUps[] = {"Magnet", "Bots", "Kover", "Star"};
 
@@ -67,6 +75,26 @@ engine::Text* RunFeedback::makeText(const std::string& name, engine::GameObject*
     return t;
 }
 
+engine::Text* RunFeedback::makeBadge(const std::string& name, engine::GameObject* parent, const Vec2& position, const Vec2& size,
+                                     double fontSize, const Vec4f& colour) {
+    // The plate and its shadow stand in a holder that shows and hides them together.
+    engine::GameObject* o = hud::element(engine(), name, parent, Vec2(0.5, 0.5), position, size);
+    hud::plate(engine(), name + "Plate", o, Vec2(0.5, 0.5), Vec2(0.0), size, PlateStyle::Smoke, kBadgeRadius);
+    engine::Text* t = hud::label(engine(), name + "Text", o, "", fontSize, colour);
+    o->setActive(false);
+    return t;
+}
+
+// The reward's amount alone fills its badge; beside a balance it keeps to the left part.
+void RunFeedback::layOutReward(bool withBalance) {
+    if (!rewardText_) return;
+    if (auto* r = rewardText_->gameObject().getComponent<engine::RectTransform>()) {
+        r->anchorMax = Vec2(withBalance ? kRewardSplit : 1.0, 1.0);
+        r->sizeDelta = Vec2(withBalance ? -kBadgeInset : 0.0, 0.0);
+        r->anchoredPosition = Vec2(withBalance ? kBadgeInset / 2.0 : 0.0, 0.0);
+    }
+}
+
 void RunFeedback::onStart() {
     bestAtStart_ = keys::getFloat(keys::HighScore);
     lastCoin_ = GameControll::coin;
@@ -77,9 +105,19 @@ void RunFeedback::onStart() {
     // Order matters: later siblings are drawn above; the flash covers everything.
     pickupText_ = makeText("PickupName", canvas, Vec2(0.5, 1.0), kNamePosition, kBannerSize, 44.0, hud::kCream);
     newBestText_ = makeText("NewBest", canvas, Vec2(0.5, 1.0), kNewBestPosition, kBannerSize, 56.0, kNewBestColour);
-    cardBest_ = makeText("GameOverNewBest", canvas, Vec2(0.5, 0.5), kCardBestPosition, kBannerSize, 56.0, kNewBestColour);
-    rewardText_ = makeText("VideoReward", canvas, Vec2(0.5, 0.5), kRewardPosition, kBannerSize, 52.0, hud::kGold);
-    balanceText_ = makeText("VideoRewardBalance", canvas, Vec2(0.5, 0.5), kBalancePosition, kBannerSize, 38.0, hud::kCream);
+    cardBest_ = makeBadge("GameOverNewBest", canvas, kCardBadgePosition, kCardBestSize, 50.0, kNewBestColour);
+    rewardText_ = makeBadge("VideoReward", canvas, kCardBadgePosition, kRewardSize, 36.0, hud::kGold);
+    {
+        engine::GameObject* badge = rewardText_->gameObject().transform().parent() ? &rewardText_->gameObject().transform().parent()->gameObject() : nullptr;
+        engine::GameObject* o = hud::stretched(engine(), "VideoRewardBalance", badge);
+        if (auto* r = o->getComponent<engine::RectTransform>()) {
+            r->anchorMin = Vec2(kRewardSplit, 0.0);
+            r->sizeDelta = Vec2(-kBadgeInset, 0.0);
+            r->anchoredPosition = Vec2(-kBadgeInset / 2.0, 0.0);
+        }
+        balanceText_ = hud::label(engine(), "VideoRewardBalanceText", o, "", 28.0, hud::kCream);
+        o->setActive(false);
+    }
     countdownText_ = makeText("Countdown", canvas, Vec2(0.5, 0.5), Vec2(0.0, 80.0), Vec2(300.0, 260.0), 220.0, hud::kGold);
     engine::GameObject* flash = hud::stretched(engine(), "DeathFlash", canvas);
     flash_ = hud::picture(flash, nullptr, Vec4f(kFlashColour.x, kFlashColour.y, kFlashColour.z, 0.0f));
@@ -124,13 +162,19 @@ void RunFeedback::onUpdate() {
 void RunFeedback::coins(double dt) {
     const int gained = GameControll::coin - lastCoin_;
     lastCoin_ = GameControll::coin;
-    if (gained > 0 && canvas) {
+    if (gained > 0 && canvas && !popups_.empty() && popups_.back().age < popupMergeSeconds) {
+        Popup& last = popups_.back();
+        last.amount += gained;
+        last.text->text = fmt::format("+{}", last.amount);
+        bump_ = bumpSeconds;
+    } else if (gained > 0 && canvas) {
         Popup p;
+        p.amount = gained;
         const engine::GameObject* hero = pickup_ ? &pickup_->gameObject() : nullptr;
         engine::Camera* cam = engine::Camera::main(engine());
         const double side = hero && cam ? hero->transform().position().x - cam->transform().position().x : 0.0;
         p.from = Vec2(side * kPopupPerUnit + kPopupAside, 0.0);
-        p.object = hud::element(engine(), "CoinPopup", canvas, kPopupAnchor, p.from, Vec2(160.0, 70.0));
+        p.object = hud::element(engine(), "CoinPopup", canvas, kPopupAnchor, p.from, Vec2(160.0, popupHeight));
         p.text = hud::label(engine(), "CoinPopupText", p.object, fmt::format("+{}", gained), 52.0, hud::kGold);
         popups_.push_back(p);
         bump_ = bumpSeconds;
@@ -193,6 +237,11 @@ void RunFeedback::newBest(double dt) {
     }
     if (newBestShown_ >= 0.0 && newBestText_) {
         newBestShown_ += dt;
+        // A panel over the run (the revive offer at the death that ends the stretch, pause, the
+        // game over) takes the banner's place; it comes back while its time lasts.
+        const auto up = [](const engine::GameObject* p) { return p && p->activeInHierarchy(); };
+        const bool panel = control && (up(control->SaveLifePanel) || up(control->GameOverPanel) || up(pausePanel));
+        newBestText_->gameObject().transform().parent()->gameObject().setActive(!panel);
         // Pulses with the flashing digits, then goes.
         newBestText_->fontSize = 56.0 * (1.0 + 0.08 * std::sin(newBestShown_ * 12.0));
         if (newBestShown_ >= newBestSeconds) {
@@ -287,14 +336,18 @@ void RunFeedback::panels(double dt) {
         UiSounds::play(engine(), sound::gameOver);
         // The card celebrates a run that beat a best there was.
         const bool best = bestAtStart_ > 0.0 && Controller::Distance > bestAtStart_;
+        cardBestEarned_ = best;
         if (cardBest_) {
             cardBest_->text = best ? "NEW BEST!" : "";
-            cardBest_->gameObject().transform().parent()->gameObject().setActive(best);
+            cardBest_->gameObject().transform().parent()->gameObject().setActive(best && rewardAge_ < 0.0);
         }
         if (best) UiSounds::play(engine(), sound::newBest);
     }
-    if (!over && wasGameOver_ && cardBest_) cardBest_->gameObject().transform().parent()->gameObject().setActive(false);
-    if (over && cardBest_ && cardBest_->gameObject().activeInHierarchy()) cardBest_->fontSize = 56.0 * (1.0 + 0.06 * std::sin(time().time * 6.0));
+    if (!over && wasGameOver_ && cardBest_) {
+        cardBest_->gameObject().transform().parent()->gameObject().setActive(false);
+        cardBestEarned_ = false;
+    }
+    if (over && cardBest_ && cardBest_->gameObject().activeInHierarchy()) cardBest_->fontSize = 50.0 * (1.0 + 0.05 * std::sin(time().time * 6.0));
     wasGameOver_ = over;
 }
 
@@ -355,8 +408,10 @@ void RunFeedback::rewards(double dt) {
     lampsSeen_ = lampsPicked;
     if (rewardAge_ < 0.0 || !rewardText_) return;
     if (rewardAge_ == 0.0) {
+        layOutReward(balanceTo_ >= 0);
         rewardText_->gameObject().transform().parent()->gameObject().setActive(true);
         if (balanceText_) balanceText_->gameObject().transform().parent()->gameObject().setActive(balanceTo_ >= 0);
+        if (cardBest_) cardBest_->gameObject().transform().parent()->gameObject().setActive(false);
         UiSounds::play(engine(), balanceTo_ >= 0 ? sound::buy : sound::missionReward);
     }
     rewardAge_ += dt;
@@ -370,6 +425,9 @@ void RunFeedback::rewards(double dt) {
         rewardAge_ = -1.0;
         rewardText_->gameObject().transform().parent()->gameObject().setActive(false);
         if (balanceText_) balanceText_->gameObject().transform().parent()->gameObject().setActive(false);
+        // The celebration comes back to its place on the card.
+        const bool over = control->GameOverPanel && control->GameOverPanel->activeInHierarchy();
+        if (cardBest_ && over && cardBestEarned_) cardBest_->gameObject().transform().parent()->gameObject().setActive(true);
     }
 }
 

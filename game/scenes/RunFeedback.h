@@ -35,6 +35,10 @@ public:
     // ---- Tuning.
     static constexpr double popupSeconds = 0.7;     // a "+1" rises and fades
     static constexpr double popupRise = 150.0;      // canvas units
+    static constexpr double popupHeight = 70.0;     // a "+1"'s box; the next one starts below it
+    // Coins taken before the last "+1" has risen clear of where a new one would start add to
+    // it ("+3") instead of drawing a new one over it.
+    static constexpr double popupMergeSeconds = popupHeight / popupRise * popupSeconds;
     static constexpr double bumpSeconds = 0.22;     // the coin counter's bump
     static constexpr double bumpGrowth = 0.35;      // at its peak the counter is this much larger
     static constexpr double nameSeconds = 1.3;      // a pickup's name
@@ -67,9 +71,13 @@ private:
         engine::Text* text = nullptr;
         engine::Vec2 from{0.0};
         double age = 0.0;
+        int amount = 0;
     };
     engine::Text* makeText(const std::string& name, engine::GameObject* parent, const engine::Vec2& anchor,
                            const engine::Vec2& position, const engine::Vec2& size, double fontSize, const engine::Vec4f& colour);
+    engine::Text* makeBadge(const std::string& name, engine::GameObject* parent, const engine::Vec2& position, const engine::Vec2& size,
+                            double fontSize, const engine::Vec4f& colour);
+    void layOutReward(bool withBalance);
     void coins(double dt);
     void pickups();
     void newBest(double dt);
@@ -93,6 +101,7 @@ private:
     double newBestShown_ = -1.0;
     bool newBestSaid_ = false;
     engine::Text* cardBest_ = nullptr;
+    bool cardBestEarned_ = false;
     engine::Image* flash_ = nullptr;
     double flashAge_ = -1.0;
     double shakeAge_ = -1.0;

@@ -41,6 +41,8 @@ constexpr double kValueFont = 30.0;
 constexpr double kSwitchX = 424.0;
 const Vec2 kSwitchSize(192.0, 96.0);
 constexpr double kSwitchFont = 40.0;
+// "REPLAY" is the longest caption: smaller, it keeps clear of its button's ends.
+constexpr double kReplayFont = 33.0;
 const Vec2 kHintPos(0.0, 180.0), kHintSize(600.0, 48.0);
 constexpr double kHintFont = 24.0;
 const Vec2 kBackPos(0.0, 36.0), kBackSize(320.0, 110.0);
@@ -65,8 +67,8 @@ constexpr double kMenuGearFont = 60.0;
 const Vec2 kPauseButtonPos(0.0, 88.0), kPauseButtonSize(400.0, 112.0);
 constexpr double kPauseButtonFont = 44.0;
 // The pause card's hint line, under its settings button.
-const Vec2 kPauseHintPos(0.0, 12.0), kPauseHintSize(480.0, 40.0);
-constexpr double kPauseHintFont = 21.0;
+const Vec2 kPauseHintPos(0.0, 32.0), kPauseHintSize(460.0, 40.0);
+constexpr double kPauseHintFont = 19.0;
 
 // The top of row i, as a position below the card's top edge.
 double rowY(int i) { return -(kFirstRowTop + kRowPitch * i); }
@@ -144,10 +146,10 @@ SettingsMenu* buildSettingsPanel(engine::Engine& e, engine::GameObject* canvas) 
     }
 
     // The guided start once more: from the next run on, until its moves are made again.
+    // It takes the next row: without a fullscreen row it moves up with the others.
     {
-        const int row = 5;
         rowLabel(e, card, row, "GuidedStartLabel", "Guided start", kToggleLabelSize);
-        engine::GameObject* b = menuui::button(e, card, settingsButton::replayGuide, MenuSkin::Sand, "", kSwitchFont, kTopLeft,
+        engine::GameObject* b = menuui::button(e, card, settingsButton::replayGuide, MenuSkin::Sand, "", kReplayFont, kTopLeft,
                                                Vec2(kSwitchX, rowY(row) - (kRowHeight - kSwitchSize.y) / 2.0), kSwitchSize, {});
         b->addComponent<GuideReplayCaption>()->caption = menuui::captionOf(b);
         b->getComponent<engine::Button>()->onClick = [] { GuidedStart::replay(); };

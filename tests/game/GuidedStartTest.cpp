@@ -3,6 +3,11 @@
 // during its hint learnt, the end remembered in the saves, SKIP, the settings' replay, and the
 // runs that skip it (no guidance asked for, or done already).
 #include "RunLifecycleFixture.h"
+#include "UiMeasure.h"
+#include "engine/ui/Ui.h"
+#include "engine/ui/UiDrawList.h"
+#include "engine/ui/UiTextScale.h"
+#include "game/services/PlayerSettings.h"
 #include "game/art/StreetObstaclesCalm.h"
 #include "engine/ui/Text.h"
 #include "game/scenes/GuidedStart.h"
@@ -205,6 +210,69 @@ TEST_F(GuidedStartTest, RunsWithoutGuidanceOrAfterItLayTheStreetAsAlways) {
         startGuided();
         EXPECT_EQ(guide(), nullptr) << c.what;
         EXPECT_FALSE(generation()->nextObstacle) << c.what;
+    }
+}
+
+} // namespace
+
+namespace {
+
+bool overlaps(const uimeasure::Box& a, const uimeasure::Box& b) {
+    return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// Every hint line, as the finger and as the keys have it, fits the hint's width inside the
+// screen at both reference sizes and with larger text, and keeps clear of SKIP and the HUD.
+TEST_F(GuidedStartTest, EveryHintLineFitsItsPlaceAndKeepsClearOfSkipAndTheHud) {
+    startGuided();
+    ASSERT_NE(guide(), nullptr);
+    engine::GameObject* hint = eng.roots().front();
+    for (engine::GameObject* root : eng.roots())
+        if (engine::GameObject* h = root->name() == "GuideHint" ? root : root->findChild("GuideHint")) hint = h;
+    ASSERT_EQ(hint->name(), "GuideHint");
+    hint->setActive(true);
+    engine::Text* line = hint->findChild("GuideLine/GuideText")->getComponent<engine::Text>();
+    for (bool large : {false, true}) {
+        keys::setInt(keys::LargeText, large ? 1 : 0);
+        game::PlayerSettings::apply(eng);
+        const double growth = eng.system<engine::UiTextScale>().growth;
+        for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1080, 1920}, std::pair{1920, 1080}})
+            for (Move m : {Move::Lane, Move::Jump, Move::Roll})
+                for (bool byKeys : {false, true}) {
+                    line->text = GuidedStart::hintText(m, byKeys);
+                    SCOPED_TRACE(line->text + " " + std::to_string(w) + "x" + std::to_string(h) + (large ? " larger text" : ""));
+                    eng.input().setScreenSize(w, h);
+                    engine::UiDrawList list;
+                    list.build(eng, w, h);
+                    uimeasure::Box text, skip;
+                    std::vector<uimeasure::Box> hud;
+                    engine::Vec4 rect(0.0);
+                    for (const engine::UiDrawItem& item : list.items) {
+                        if (item.kind != engine::UiDrawItem::Kind::Text || item.text->text.empty()) continue;
+                        const uimeasure::Box b = uimeasure::drawnText(item, growth);
+                        const std::string& name = item.text->gameObject().name();
+                        if (item.text == line) text = b, rect = item.rect;
+                        else if (name.rfind("GuideSkipButton", 0) == 0) skip = b;
+                        else if (name.find("Plate") != std::string::npos) hud.push_back(b);
+                    }
+                    ASSERT_TRUE(text.any);
+                    const double margin = 16.0 * std::min(w / 720.0, h / 1280.0);
+                    EXPECT_GE(text.x0, rect.x) << "passes the hint's left end";
+                    EXPECT_LE(text.x1, rect.x + rect.z) << "passes the hint's right end";
+                    EXPECT_GE(text.x0, margin) << "reaches the screen's edge";
+                    EXPECT_LE(text.x1, w - margin) << "reaches the screen's edge";
+                    // The key cap (shown when the keys were used last) stands clear of the line.
+                    engine::Vec4 key(0.0);
+                    ASSERT_TRUE(engine::Ui::screenRectOf(eng, *hint->findChild("GuideKey"), key));
+                    EXPECT_FALSE(overlaps(text, uimeasure::Box{key.x, key.y, key.x + key.z, key.y + key.w, true}))
+                        << "the key cap covers the line";
+                    if (skip.any) {
+                        EXPECT_FALSE(overlaps(text, skip));
+                    }
+                    for (const uimeasure::Box& b : hud) {
+                        EXPECT_FALSE(overlaps(text, b));
+                    }
+                }
     }
 }
 

@@ -70,6 +70,68 @@ TEST_F(RunFeedbackTest, ACoinRisesAsPlusOneOrPlusTwoAndTheCounterBumps) {
     game::itemAbsorb::doubleCoin = false;
 }
 
+// Every "+N" on screen and the amount it says.
+static void coinPopups(engine::GameObject* o, std::vector<engine::GameObject*>& out) {
+    for (engine::Transform* t : o->transform().children()) {
+        if (t->gameObject().name() == "CoinPopup" && t->gameObject().activeInHierarchy()) out.push_back(&t->gameObject());
+        coinPopups(&t->gameObject(), out);
+    }
+}
+
+TEST_F(RunFeedbackTest, ALineOfCoinsRisesAsPopupsThatNeverCoverEachOtherAndAddUpToTheCoins) {
+    begin();
+    // A coin every 0.1 s (a line at running speed) and every 0.5 s (coins far apart), one or
+    // two at a time (double coins).
+    struct Case {
+        int framesApart;
+        int perCoin;
+    };
+    for (const Case c : {Case{6, 1}, Case{6, 2}, Case{30, 1}, Case{1, 1}}) {
+        seconds(1.0);
+        // Each popup's last amount, once it has gone; the live ones by object.
+        std::vector<int> said;
+        std::map<engine::GameObject*, std::pair<double, int>> live; // rise so far, amount
+        int gained = 0;
+        for (int frameNo = 0; frameNo < 200; ++frameNo) {
+            if (frameNo % c.framesApart == 0 && frameNo < 140) {
+                GameControll::coin += c.perCoin;
+                gained += c.perCoin;
+            }
+            frame();
+            std::vector<engine::GameObject*> popups;
+            for (engine::GameObject* root : eng.roots()) coinPopups(root, popups);
+            std::map<engine::GameObject*, std::pair<double, int>> now;
+            for (engine::GameObject* p : popups) {
+                const auto* label = p->transform().children().at(0)->gameObject().getComponent<engine::Text>();
+                ASSERT_NE(label, nullptr);
+                ASSERT_EQ(label->text.rfind('+', 0), 0u) << label->text;
+                const double y = p->getComponent<engine::RectTransform>()->anchoredPosition.y;
+                auto was = live.find(p);
+                if (was != live.end() && y < was->second.first) said.push_back(was->second.second); // a new one in its place
+                now[p] = {y, std::stoi(label->text.substr(1))};
+            }
+            for (const auto& [p, v] : live)
+                if (!now.count(p)) said.push_back(v.second);
+            live = now;
+            for (size_t i = 0; i < popups.size(); ++i)
+                for (size_t j = i + 1; j < popups.size(); ++j) {
+                    const auto* a = popups[i]->getComponent<engine::RectTransform>();
+                    const auto* b = popups[j]->getComponent<engine::RectTransform>();
+                    const bool apartSideways = std::abs(a->anchoredPosition.x - b->anchoredPosition.x) >= a->sizeDelta.x;
+                    const bool apartUp = std::abs(a->anchoredPosition.y - b->anchoredPosition.y) >= game::RunFeedback::popupHeight - 1e-6;
+                    EXPECT_TRUE(apartSideways || apartUp)
+                        << c.framesApart << " frames apart, frame " << frameNo << ": two popups cover each other";
+                }
+        }
+        ASSERT_TRUE(live.empty()) << "every popup has gone";
+        int total = 0;
+        for (int n : said) total += n;
+        EXPECT_EQ(total, gained) << c.framesApart << " frames apart";
+        if (c.framesApart == 30) EXPECT_EQ(said.size(), size_t(gained)) << "coins far apart each rise as their own +1";
+        else EXPECT_LT(said.size(), size_t(gained / c.perCoin)) << "a quick line adds up";
+    }
+}
+
 TEST_F(RunFeedbackTest, CoinsTakenInQuickSuccessionClimbAndAPauseStartsAgain) {
     begin();
     sounds().clear();
@@ -139,6 +201,25 @@ TEST_F(RunFeedbackTest, PassingTheBestSaysNewBestOnceAndTheCardCelebratesIt) {
     EXPECT_EQ(text("GameOverNewBestText"), "NEW BEST!");
     EXPECT_EQ(played(sound::newBest), 2);
     EXPECT_EQ(played(sound::gameOver), 1);
+}
+
+TEST_F(RunFeedbackTest, ThePanelsOverTheRunTakeTheNewBestBannersPlaceWhileTheyAreUp) {
+    for (const char* panel : {"SaveLifePanel", "PausePanel", "GameOverPanel"}) {
+        SCOPED_TRACE(panel);
+        game::keys::setFloat(game::keys::HighScore, 12.0f);
+        begin();
+        Controller::Distance = 12.1f;
+        frame();
+        ASSERT_TRUE(shown("NewBest"));
+        findAny(panel)->setActive(true);
+        frame();
+        EXPECT_FALSE(shown("NewBest")) << "hidden under the panel";
+        findAny(panel)->setActive(false);
+        frame();
+        EXPECT_TRUE(shown("NewBest")) << "back while its time lasts";
+        seconds(game::RunFeedback::newBestSeconds);
+        EXPECT_FALSE(shown("NewBest"));
+    }
 }
 
 TEST_F(RunFeedbackTest, ARunShortOfTheBestOrTheFirstEverRunHasNoNewBest) {

@@ -390,6 +390,7 @@ TEST_F(SettingsTest, WithoutFullscreenOnTheDeviceItsRowIsLeftOutAndTheRowsMoveUp
     ASSERT_TRUE(press(button::openFromMenu));
     frame();
     const engine::Vec4 fullscreenRow = rectOf(eng, button::fullscreen), motionRow = rectOf(eng, button::reducedMotion);
+    const engine::Vec4 largeRow = rectOf(eng, button::largeText);
     eng.system<engine::DeviceFeatures>().canFullscreen = false;
     eng.loadSceneNow("menu");
     frames(3);
@@ -403,6 +404,9 @@ TEST_F(SettingsTest, WithoutFullscreenOnTheDeviceItsRowIsLeftOutAndTheRowsMoveUp
     const engine::Vec4 moved = rectOf(eng, button::reducedMotion);
     EXPECT_DOUBLE_EQ(moved.y, fullscreenRow.y);
     EXPECT_DOUBLE_EQ(rectOf(eng, button::largeText).y, motionRow.y);
+    // The guided start's row, the last, moves up too: no empty row is left above it.
+    EXPECT_DOUBLE_EQ(rectOf(eng, button::replayGuide).y, largeRow.y);
+    EXPECT_DOUBLE_EQ(rectOf(eng, "GuidedStartLabel").y, rectOf(eng, "LargeTextButtonLabel").y + (largeRow.y - motionRow.y));
     // The other switches still work.
     ASSERT_TRUE(press(button::reducedMotion));
     frame();

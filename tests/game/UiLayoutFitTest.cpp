@@ -7,6 +7,7 @@
 #include "RunLifecycleFixture.h"
 #include "UiMeasure.h"
 #include "engine/ui/UiTree.h"
+#include "game/menu/ButtonHints.h"
 #include "game/menu/LeaderBoardList.h"
 #include "game/scenes/ShopWindowDriver.h"
 #include "game/services/LeaderBoard.h"
@@ -220,6 +221,15 @@ void checkTexts(UiLayoutFit& fixture, engine::Engine& eng, const engine::UiDrawL
         EXPECT_LE(ink.x1, s.w + 0.5);
         EXPECT_GE(ink.y0, -0.5);
         EXPECT_LE(ink.y1, s.h + 0.5);
+        // A text wrapped onto more lines than its rect holds spills over what lies above and
+        // below it (a card's rim); one line may stand out of its rect by a fifth of its height.
+        {
+            const double height = ink.y1 - ink.y0;
+            const bool lines = height > 1.8 * item.text->fontSize * item.scale;
+            const double slack = lines ? 0.5 : height * 0.2;
+            EXPECT_GE(ink.y0, item.rect.y - slack) << "runs below its rect" << (lines ? " (wrapped)" : "");
+            EXPECT_LE(ink.y1, item.rect.y + item.rect.w + slack) << "runs above its rect" << (lines ? " (wrapped)" : "");
+        }
         if (engine::GameObject* b = plateUnder(eng, o, s)) {
             Vec4 r;
             ASSERT_TRUE(engine::Ui::screenRectOf(eng, *b, r));
@@ -257,9 +267,20 @@ TEST_F(UiLayoutFit, MenuTextsKeepClearOfEachOtherAndOfTheirButtonsEdgesWithLarge
         for (const char* panel : {"", "UpgradesPanel", "MissionsPanel", "LeaderBoard", "SocialPanel", "QuitPanel", "SettingsPanel"}) {
             SCOPED_TRACE(str(s) + " " + (*panel ? panel : "MainPanel"));
             showOnly(panel);
-            frame();
-            screen(s);
-            checkTexts(*this, eng, list, s, growth());
+            // The guided start's row as it reads before ("READY") and after ("REPLAY") it is played.
+            for (int guideDone = 0; guideDone < 2; ++guideDone) {
+                SCOPED_TRACE(guideDone ? "guided start played" : "guided start due");
+                game::keys::setInt(game::keys::GuideDone, guideDone);
+                frame();
+                // The hint lines as the keys and the pad have them, the longest.
+                for (int device = 0; device < 2; ++device) {
+                    SCOPED_TRACE(device ? "pad hints" : "keys hints");
+                    for (game::ButtonHints* h : eng.componentsOfType<game::ButtonHints>())
+                        if (h->line) h->line->text = device ? h->padHint : h->keysHint;
+                    screen(s);
+                    checkTexts(*this, eng, list, s, growth());
+                }
+            }
         }
         showOnly("");
         findAny("MainPanel")->setActive(false);
@@ -304,9 +325,112 @@ TEST_F(UiLayoutFit, RunTextsKeepClearOfEachOtherAndOfTheirButtonsEdgesWithLarger
             SCOPED_TRACE(str(s) + " " + (*panel ? panel : "HUD"));
             for (engine::GameObject* p : {control->SaveLifePanel, control->GameOverPanel, findAny("PausePanel")})
                 p->setActive(p->name() == panel);
-            screen(s);
-            checkTexts(*this, eng, list, s, growth());
+            // The hint lines as each device has them: the keys' and the pad's are the longest.
+            for (int device = 0; device < 2; ++device) {
+                SCOPED_TRACE(device ? "pad hints" : "keys hints");
+                for (game::ButtonHints* h : eng.componentsOfType<game::ButtonHints>())
+                    if (h->line) h->line->text = device ? h->padHint : h->keysHint;
+                screen(s);
+                checkTexts(*this, eng, list, s, growth());
+            }
         }
+}
+
+// ---- The run's feedback: what rises, pulses and names itself over the HUD and the cards.
+
+bool intersects(const Box& a, const Vec4& r) {
+    return a.x0 < r.x + r.z && r.x < a.x1 && a.y0 < r.y + r.w && r.y < a.y1;
+}
+bool intersects(const Vec4& a, const Vec4& b) {
+    return a.x < b.x + b.z && b.x < a.x + a.z && a.y < b.y + b.w && b.y < a.y + a.w;
+}
+
+// The pieces of feedback shown together: each text's letters stay inside its own element, clear
+// of the HUD's plates and of every other text drawn; a badge (a plate of its own) stays clear of
+// the HUD's plates too.
+struct FeedbackCase {
+    const char* label;
+    const char* panel; // the run panel under it, or ""
+    std::vector<std::pair<const char*, std::string>> texts; // feedback element -> its longest text
+    std::vector<const char*> badges;                        // elements that are plates
+    int videoCoins = 0, videoLamps = 0;                     // a video's reward that shows them
+};
+
+TEST_F(UiLayoutFit, TheRunsFeedbackKeepsClearOfTheHudsPlatesAndOfEveryTextAtEveryWindowShape) {
+    start();
+    frames(2);
+    const std::vector<FeedbackCase> cases = {
+        {"new best in the run", "", {{"NewBest", "NEW BEST!"}, {"PickupName", "FLYING CARPET"}}, {}},
+        {"countdown", "", {{"Countdown", "3"}}, {}},
+        {"new best on the card", "GameOverPanel", {{"GameOverNewBest", "NEW BEST!"}}, {"GameOverNewBest"}},
+        {"video coins on the card", "GameOverPanel",
+         {{"VideoReward", "+500 coins"}, {"VideoRewardBalance", "Balance: 2147483647"}}, {"VideoReward"}, 500, 0},
+        {"video lamp on the card", "GameOverPanel", {{"VideoReward", "+1 lamp"}}, {"VideoReward"}, 0, 1},
+    };
+    const char* const plates[] = {"ScorePlate", "CoinsPlate", "LampsPlate", "PauseButton"};
+    for (bool large : {false, true}) {
+        setLargeText(large);
+        for (const FeedbackCase& c : cases)
+            for (const Size& s : kShapes) {
+                SCOPED_TRACE(std::string(c.label) + " " + str(s) + (large ? " larger text" : ""));
+                for (engine::GameObject* p : {control->SaveLifePanel, control->GameOverPanel, findAny("PausePanel")})
+                    p->setActive(p->name() == std::string(c.panel));
+                for (const char* n : {"NewBest", "PickupName", "Countdown", "GameOverNewBest", "VideoReward", "VideoRewardBalance"})
+                    findAny(n)->setActive(false);
+                // Hidden, a piece leaves nothing of itself drawn (its plate's shadow goes with it).
+                for (const char* n : {"NewBest", "PickupName", "Countdown", "GameOverNewBest", "VideoReward"}) {
+                    std::vector<engine::GameObject*> stack = eng.roots();
+                    while (!stack.empty()) {
+                        engine::GameObject* o = stack.back();
+                        stack.pop_back();
+                        if (!o->activeInHierarchy()) continue;
+                        EXPECT_NE(o->name().rfind(n, 0), 0u) << o->name() << " is still shown";
+                        for (engine::Transform* t : o->transform().children()) stack.push_back(&t->gameObject());
+                    }
+                }
+                // A reward is paid as the game pays it; the rest is shown as it is.
+                control->lcoin += c.videoCoins;
+                control->lCount += c.videoLamps;
+                frame();
+                for (const auto& [name, value] : c.texts) {
+                    if (!c.videoCoins && !c.videoLamps) findAny(name)->setActive(true);
+                    ASSERT_TRUE(findAny(name)->activeInHierarchy());
+                    setText(std::string(name) + "Text", value);
+                }
+                // The celebrations pulse: measure them at their largest.
+                for (const char* n : {"NewBestText", "GameOverNewBestText"})
+                    if (findAny(n)->activeInHierarchy()) {
+                        auto* t = findAny(n)->getComponent<engine::Text>();
+                        t->fontSize = std::string(n) == "NewBestText" ? 56.0 * 1.08 : 50.0 * 1.05;
+                    }
+                screen(s);
+                std::vector<std::pair<const engine::Text*, Box>> inks;
+                for (const engine::UiDrawItem& item : list.items)
+                    if (item.kind == engine::UiDrawItem::Kind::Text && !item.text->text.empty())
+                        if (const Box b = uimeasure::drawnText(item, growth()); b.any) inks.push_back({item.text, b});
+                for (const auto& [name, value] : c.texts) {
+                    SCOPED_TRACE(name);
+                    const Box ink = drawn(std::string(name) + "Text");
+                    ASSERT_TRUE(ink.any);
+                    const Vec4 own = rectOf(std::string(name) + "Text");
+                    EXPECT_GE(ink.x0, own.x - 0.5) << "passes its element's left end";
+                    EXPECT_LE(ink.x1, own.x + own.z + 0.5) << "passes its element's right end";
+                    for (const char* plate : plates)
+                        EXPECT_FALSE(intersects(ink, rectOf(plate))) << "covers the HUD's " << plate;
+                    const engine::Text* mine = findAny(std::string(name) + "Text")->getComponent<engine::Text>();
+                    for (const auto& [other, box] : inks) {
+                        if (other == mine) continue;
+                        // Letters of another text may not touch these (a tenth of a line of slack).
+                        const double h = std::min(ink.y1 - ink.y0, box.y1 - box.y0) * 0.1;
+                        const bool apart = ink.x1 <= box.x0 || box.x1 <= ink.x0 || ink.y1 - h <= box.y0 || box.y1 - h <= ink.y0;
+                        EXPECT_TRUE(apart) << "runs into " << other->gameObject().name() << " \"" << other->text << "\"";
+                    }
+                }
+                for (const char* badge : c.badges)
+                    for (const char* plate : plates)
+                        EXPECT_FALSE(intersects(rectOf(badge), rectOf(plate))) << badge << " covers the HUD's " << plate;
+            }
+    }
 }
 
 // ---- Every element inside its parent and the screen, at every window shape.
@@ -343,6 +467,18 @@ void checkContainment(engine::Engine& eng, const Size& s) {
         EXPECT_LE(r.y + r.w, p.y + p.w + slack) << "above " << parent->gameObject().name();
     }
     EXPECT_GT(checked, 10);
+    // Buttons side by side on one card never cover each other.
+    std::vector<const engine::UiElement*> buttons;
+    for (const engine::UiElement& e : elements)
+        if (e.object->getComponent<engine::Button>()) buttons.push_back(&e);
+    for (size_t i = 0; i < buttons.size(); ++i)
+        for (size_t j = i + 1; j < buttons.size(); ++j) {
+            if (buttons[i]->object->transform().parent() != buttons[j]->object->transform().parent()) continue;
+            const Vec4& a = buttons[i]->rect;
+            const Vec4& b = buttons[j]->rect;
+            const bool apart = a.x + a.z <= b.x + 0.5 || b.x + b.z <= a.x + 0.5 || a.y + a.w <= b.y + 0.5 || b.y + b.w <= a.y + 0.5;
+            EXPECT_TRUE(apart) << buttons[i]->object->name() << " covers " << buttons[j]->object->name();
+        }
 }
 
 TEST_F(UiLayoutFit, EveryMenuPanelLaysOutInsideItsCardAtEveryWindowShape) {
