@@ -19,8 +19,16 @@ namespace {
 using namespace stretchtest;
 using engine::Vec3;
 
-// The game is played upright on a phone (and in a 540 x 960 window).
+// The game is played upright on a phone (and in a 540 x 960 window), and in a maximised desktop
+// window (1920 x 1080), where the lens keeps its height: a near plane as far as on the phone
+// would be 16/9 / (9/16), about three times, as wide.
 constexpr double kAspect = 9.0 / 16.0;
+constexpr double kWideAspect = 16.0 / 9.0;
+struct Window {
+    int w, h;
+    double aspect() const { return double(w) / h; }
+};
+const Window kWindows[] = {{540, 960}, {1920, 1080}};
 
 struct Clearance {
     double lowest;   // lowest point of the near plane above the street, the hero on the ground
@@ -66,12 +74,12 @@ void collectScenery(engine::GameObject* o, std::vector<engine::MeshRenderer*>& o
 
 class CameraClearanceTest : public runtest::RunScene {
 protected:
-    Clearance clearance() {
+    Clearance clearance(double aspect = kAspect) {
         game::CameraPos* follow = camera();
         auto* cam = follow->gameObject().getComponent<engine::Camera>();
         const double pitch = glm::radians(double(follow->angle));
         const double near = cam->nearClipPlane;
-        const double halfH = near * std::tan(glm::radians(cam->fieldOfView) * 0.5), halfW = halfH * kAspect;
+        const double halfH = near * std::tan(glm::radians(cam->fieldOfView) * 0.5), halfW = halfH * aspect;
         // Forward and up of a camera pitched down about x.
         const Vec3 forward(0.0, -std::sin(pitch), std::cos(pitch)), up(0.0, std::cos(pitch), std::sin(pitch));
         double lowest = 1e9;
@@ -80,8 +88,9 @@ protected:
     }
 
     // Every stretch the run lays: its triangles that reach into the camera's path.
-    std::vector<std::string> intrusions(const std::vector<engine::Template>& stretches, const std::string& kind) {
-        const Clearance c = clearance();
+    std::vector<std::string> intrusions(const std::vector<engine::Template>& stretches, const std::string& kind,
+                                        double aspect) {
+        const Clearance c = clearance(aspect);
         std::vector<std::string> found;
         for (size_t i = 0; i < stretches.size(); ++i) {
             engine::GameObject* s = eng.instantiate(stretches[i], Vec3(0.0, 0.0, 5000.0 + 200.0 * i), engine::identityQuat());
@@ -144,20 +153,44 @@ TEST_F(CameraClearanceTest, TheNearPlaneRidesAboveTheHungClothAndBesideTheHouses
     frame();
     const Clearance c = clearance();
     // The camera's own numbers: 7 above the feet, 18 degrees down, near plane at 3.
+    EXPECT_NEAR(camera()->cam->nearClipPlane, 3.0, 1e-12);
     EXPECT_NEAR(c.lowest, 4.36, 0.01);
     EXPECT_NEAR(c.sideways, 1.01, 0.01);
+    // A wide window brings the near plane nearer, as wide as on the phone and higher.
+    eng.input().setScreenSize(1920, 1080);
+    frame();
+    EXPECT_NEAR(camera()->cam->nearClipPlane, 3.0 * kAspect / kWideAspect, 1e-9);
+    const Clearance wide = clearance(kWideAspect);
+    EXPECT_NEAR(wide.sideways, c.sideways, 1e-9);
+    EXPECT_GT(wide.lowest, c.lowest + 1.5);
+    // A window taller than the phone's keeps the near plane where it is; the death's nearer
+    // plane is fitted the same way.
+    eng.input().setScreenSize(540, 1260);
+    frame();
+    EXPECT_NEAR(camera()->cam->nearClipPlane, 3.0, 1e-12);
+    const struct {
+        double aspect, scale;
+    } scales[] = {{9.0 / 21.0, 1.0}, {kAspect, 1.0}, {0.75, 0.75}, {kWideAspect, 0.31640625}, {21.0 / 9.0, 0.2410714285714}};
+    for (const auto& k : scales) EXPECT_NEAR(game::CameraPos::nearScale(k.aspect), k.scale, 1e-9) << k.aspect;
 }
 
 TEST_F(CameraClearanceTest, NoStretchPutsSceneryInTheCamerasPath) {
     load();
     frame();
     game::Generation* g = generation();
-    for (const auto& [kind, stretches] : {std::pair<std::string, std::vector<engine::Template>>{"obstacle stretch", g->obstraclePrefs},
-                                          {"building stretch", g->buildPrefs},
-                                          {"floor", {g->floorPref}}}) {
-        const std::vector<std::string> found = intrusions(stretches, kind);
-        EXPECT_TRUE(found.empty()) << found.size() << " triangles, first: " << (found.empty() ? "" : found.front());
-        for (size_t k = 0; k < found.size() && k < 5; ++k) ADD_FAILURE() << found[k];
+    for (const Window& w : kWindows) {
+        SCOPED_TRACE(std::to_string(w.w) + "x" + std::to_string(w.h));
+        eng.input().setScreenSize(w.w, w.h);
+        frame();
+        const double aspect = w.aspect();
+        for (const auto& [kind, stretches] :
+             {std::pair<std::string, std::vector<engine::Template>>{"obstacle stretch", g->obstraclePrefs},
+              {"building stretch", g->buildPrefs},
+              {"floor", {g->floorPref}}}) {
+            const std::vector<std::string> found = intrusions(stretches, kind, aspect);
+            EXPECT_TRUE(found.empty()) << found.size() << " triangles, first: " << (found.empty() ? "" : found.front());
+            for (size_t k = 0; k < found.size() && k < 5; ++k) ADD_FAILURE() << found[k];
+        }
     }
 }
 
