@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace {
 
@@ -383,6 +384,127 @@ TEST(CameraClearanceBotTest, NothingSolidStandsBetweenTheCameraAndTheHero) {
         EXPECT_GT(faded, 0);
         engine::PreferenceStore::instance().deleteAll();
         engine::Log::setStderr(true);
+    }
+}
+
+// Counts the frames in which the run camera's near plane, inside the picture, cuts through a
+// triangle of the street's scenery (houses, awnings, stalls, carts, hung cloths: every live
+// segment but its pickables), in a window of the given size. The perfect bot plays and a
+// flight is started (as a carpet pickup does) at each of `takeOffs`, so the camera climbs
+// from the street to the flight's height and comes down again.
+struct NearPlaneCuts {
+    int frames = 0, cut = 0;
+    std::string first;
+};
+NearPlaneCuts nearPlaneCuts(uint64_t seed, const Window& window, double seconds, const std::vector<double>& takeOffs,
+                            int onlyStretch = -1) {
+    engine::Log::setStderr(false);
+    engine::PreferenceStore::instance().deleteAll();
+    runtest::resetSharedRunState();
+    NearPlaneCuts out;
+    {
+        engine::Engine eng;
+        eng.random().setSeed(seed);
+        eng.input().setScreenSize(window.w, window.h);
+        game::GameSettings settings;
+        settings.autopilot = true;
+        settings.autopilotMeasure = true;
+        settings.onlyStretch = onlyStretch;
+        game::registerGame(eng, settings);
+        eng.loadSceneNow("main");
+        game::Generation* g = eng.componentsOfType<game::Generation>().at(0);
+        // Each renderer's mesh bounds, found once.
+        std::map<const engine::MeshRenderer*, std::pair<engine::Vec3f, engine::Vec3f>> bounds;
+        size_t next = 0;
+        for (int f = 0; f < int(seconds * 60.0); ++f) {
+            if (next < takeOffs.size() && f >= int(takeOffs[next] * 60.0)) {
+                game::Controller::iFly = true;
+                ++next;
+            }
+            eng.input().beginFrame();
+            eng.runFrame(1.0 / 60.0);
+            if (game::Controller::iDie) break;
+            ++out.frames;
+            auto* cam = eng.componentsOfType<engine::Camera>().at(0);
+            const engine::Transform& t = cam->gameObject().transform();
+            const double n = cam->nearClipPlane, halfH = n * std::tan(glm::radians(cam->fieldOfView) * 0.5),
+                         halfW = halfH * window.aspect();
+            const Vec3 centre = t.position() + t.forward() * n;
+            const double reach = std::sqrt(halfW * halfW + halfH * halfH) + 0.1;
+            std::vector<engine::MeshRenderer*> renderers;
+            for (auto* chain : {&g->buildings, &g->obstracles})
+                for (engine::GameObject* segment : *chain) collectScenery(segment, renderers);
+            bool any = false;
+            for (engine::MeshRenderer* r : renderers) {
+                if (any) break;
+                if (!r->gameObject().activeInHierarchy() || !r->enabled()) continue;
+                auto known = bounds.find(r);
+                if (known == bounds.end()) {
+                    std::pair<engine::Vec3f, engine::Vec3f> b;
+                    r->mesh->bounds(b.first, b.second);
+                    known = bounds.emplace(r, b).first;
+                }
+                const engine::Transform& rt = r->gameObject().transform();
+                // The mesh's bounds against a sphere round the near plane, in the mesh's space
+                // (the props are not scaled down, so the sphere's radius is kept).
+                const Vec3 local = rt.inverseTransformPoint(centre);
+                const Vec3 lo(known->second.first), hi(known->second.second);
+                const Vec3 nearest = glm::clamp(local, lo, hi);
+                if (glm::length(nearest - local) > reach * 2.0) continue;
+                const engine::Mesh& m = *r->mesh;
+                for (size_t k = 0; k + 2 < m.indices.size() && !any; k += 3) {
+                    Polygon tri;
+                    for (int v = 0; v < 3; ++v) {
+                        const Vec3 w = rt.transformPoint(Vec3(m.positions[m.indices[k + v]]));
+                        const Vec3 d = w - t.position();
+                        tri.push_back(Vec3(glm::dot(d, t.right()), glm::dot(d, t.up()), glm::dot(d, t.forward())));
+                    }
+                    // The triangle's part in a thin slab round the near plane, inside the picture.
+                    Polygon p = clip(tri, 2, n - 0.01, 1.0);
+                    p = clip(p, 2, n + 0.01, -1.0);
+                    p = clip(p, 0, -halfW, 1.0);
+                    p = clip(p, 0, halfW, -1.0);
+                    p = clip(p, 1, -halfH, 1.0);
+                    p = clip(p, 1, halfH, -1.0);
+                    if (p.size() >= 3) {
+                        any = true;
+                        if (out.first.empty())
+                            out.first = r->gameObject().name() + " at " + std::to_string(f / 60.0) + " s" +
+                                        (game::Controller::iFly ? " (flying)" : "");
+                    }
+                }
+            }
+            out.cut += any ? 1 : 0;
+        }
+    }
+    game::Controller::iFly = false;
+    engine::PreferenceStore::instance().deleteAll();
+    engine::Log::setStderr(true);
+    return out;
+}
+
+TEST(CameraClearanceBotTest, OnACarpetTakeOffBetweenAKioskAndAStallTheNearPlaneCutsNothing) {
+    // The carpet moment's street (a kiosk and a stall either side of the middle lane, where the
+    // carpet waits) laid again and again, with a take-off before its tall pair and another
+    // mid-run: the camera climbs past them and comes down again, in both windows.
+    for (const Window& w : kWindows) {
+        SCOPED_TRACE(std::to_string(w.w) + "x" + std::to_string(w.h));
+        const NearPlaneCuts c = nearPlaneCuts(1, w, 30.0, {2.0, 14.5}, 15);
+        EXPECT_GT(c.frames, 1700) << "the bot runs the whole time";
+        EXPECT_EQ(c.cut, 0) << "first: " << c.first;
+    }
+}
+
+TEST(CameraClearanceBotTest, InAWideWindowTheNearPlaneSeldomCutsTheStreet) {
+    // The perfect bot on random streets, two take-offs each, in a 1920 x 1080 window. The
+    // lagging camera may still graze a tall obstacle in the lane the hero has just left for a
+    // frame (as in portrait); no more than that.
+    for (uint64_t seed : {1u, 2u, 41u}) {
+        SCOPED_TRACE(seed);
+        const NearPlaneCuts c = nearPlaneCuts(seed, kWindows[1], 45.0, {4.0, 25.0});
+        std::printf("1920x1080, seed %d: the near plane cuts the street in %d of %d frames\n", int(seed), c.cut, c.frames);
+        EXPECT_GT(c.frames, 2600);
+        EXPECT_LT(c.cut * 100, c.frames) << "first: " << c.first;
     }
 }
 
