@@ -395,6 +395,8 @@ TEST(CameraClearanceBotTest, NothingSolidStandsBetweenTheCameraAndTheHero) {
 struct NearPlaneCuts {
     int frames = 0, cut = 0;
     std::string first;
+    // Flights flown (take-offs seen), and cut frames in the two seconds after a take-off.
+    int flights = 0, cutClimbing = 0;
 };
 NearPlaneCuts nearPlaneCuts(uint64_t seed, const Window& window, double seconds, const std::vector<double>& takeOffs,
                             int onlyStretch = -1) {
@@ -416,6 +418,8 @@ NearPlaneCuts nearPlaneCuts(uint64_t seed, const Window& window, double seconds,
         // Each renderer's mesh bounds, found once.
         std::map<const engine::MeshRenderer*, std::pair<engine::Vec3f, engine::Vec3f>> bounds;
         size_t next = 0;
+        bool wasFlying = false;
+        int sinceTakeOff = 1 << 20;
         for (int f = 0; f < int(seconds * 60.0); ++f) {
             if (next < takeOffs.size() && f >= int(takeOffs[next] * 60.0)) {
                 game::Controller::iFly = true;
@@ -425,6 +429,12 @@ NearPlaneCuts nearPlaneCuts(uint64_t seed, const Window& window, double seconds,
             eng.runFrame(1.0 / 60.0);
             if (game::Controller::iDie) break;
             ++out.frames;
+            if (game::Controller::iFly && !wasFlying) {
+                ++out.flights;
+                sinceTakeOff = 0;
+            }
+            wasFlying = game::Controller::iFly;
+            const bool climbing = sinceTakeOff++ < 120;
             auto* cam = eng.componentsOfType<engine::Camera>().at(0);
             const engine::Transform& t = cam->gameObject().transform();
             const double n = cam->nearClipPlane, halfH = n * std::tan(glm::radians(cam->fieldOfView) * 0.5),
@@ -475,6 +485,7 @@ NearPlaneCuts nearPlaneCuts(uint64_t seed, const Window& window, double seconds,
                 }
             }
             out.cut += any ? 1 : 0;
+            out.cutClimbing += any && climbing ? 1 : 0;
         }
     }
     game::Controller::iFly = false;
@@ -485,12 +496,14 @@ NearPlaneCuts nearPlaneCuts(uint64_t seed, const Window& window, double seconds,
 
 TEST(CameraClearanceBotTest, OnACarpetTakeOffBetweenAKioskAndAStallTheNearPlaneCutsNothing) {
     // The carpet moment's street (a kiosk and a stall either side of the middle lane, where the
-    // carpet waits) laid again and again, with a take-off before its tall pair and another
-    // mid-run: the camera climbs past them and comes down again, in both windows.
+    // carpet waits) laid again and again, with a take-off on the opening floor and another
+    // after the landing: the camera climbs past the tall pairs and comes down again, in both
+    // windows.
     for (const Window& w : kWindows) {
         SCOPED_TRACE(std::to_string(w.w) + "x" + std::to_string(w.h));
-        const NearPlaneCuts c = nearPlaneCuts(1, w, 30.0, {2.0, 14.5}, 15);
-        EXPECT_GT(c.frames, 1700) << "the bot runs the whole time";
+        const NearPlaneCuts c = nearPlaneCuts(1, w, 34.0, {2.0, 18.0}, 15);
+        EXPECT_EQ(c.frames, 34 * 60) << "the bot runs the whole time";
+        EXPECT_EQ(c.flights, 2);
         EXPECT_EQ(c.cut, 0) << "first: " << c.first;
     }
 }
@@ -503,7 +516,9 @@ TEST(CameraClearanceBotTest, InAWideWindowTheNearPlaneSeldomCutsTheStreet) {
         SCOPED_TRACE(seed);
         const NearPlaneCuts c = nearPlaneCuts(seed, kWindows[1], 45.0, {4.0, 25.0});
         std::printf("1920x1080, seed %d: the near plane cuts the street in %d of %d frames\n", int(seed), c.cut, c.frames);
-        EXPECT_GT(c.frames, 2600);
+        EXPECT_EQ(c.frames, 45 * 60);
+        EXPECT_EQ(c.flights, 2);
+        EXPECT_EQ(c.cutClimbing, 0) << "first: " << c.first;
         EXPECT_LT(c.cut * 100, c.frames) << "first: " << c.first;
     }
 }
