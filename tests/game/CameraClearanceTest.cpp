@@ -496,11 +496,17 @@ NearPlaneCuts nearPlaneCuts(uint64_t seed, const Window& window, double seconds,
 
 TEST(CameraClearanceBotTest, OnACarpetTakeOffBetweenAKioskAndAStallTheNearPlaneCutsNothing) {
     // The carpet moment's street (a kiosk and a stall either side of the middle lane, where the
-    // carpet waits) laid again and again, with a take-off on the opening floor and another
-    // after the landing: the camera climbs past the tall pairs and comes down again, in both
-    // windows.
+    // carpet waits) laid again and again. A take-off every second of the run's first
+    // stretches, each in a run of its own, puts the climb at every place along them, the
+    // carpet's included: the camera climbs past the tall pairs, in both windows. A longer run
+    // also sees the landing and the running on.
     for (const Window& w : kWindows) {
         SCOPED_TRACE(std::to_string(w.w) + "x" + std::to_string(w.h));
+        for (double takeOff = 1.0; takeOff <= 9.0; takeOff += 1.0) {
+            const NearPlaneCuts c = nearPlaneCuts(1, w, takeOff + 2.5, {takeOff}, 15);
+            EXPECT_EQ(c.flights, 1) << takeOff;
+            EXPECT_EQ(c.cut, 0) << "take-off at " << takeOff << " s, first: " << c.first;
+        }
         const NearPlaneCuts c = nearPlaneCuts(1, w, 34.0, {2.0, 18.0}, 15);
         EXPECT_EQ(c.frames, 34 * 60) << "the bot runs the whole time";
         EXPECT_EQ(c.flights, 2);
