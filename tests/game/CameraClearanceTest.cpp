@@ -397,9 +397,11 @@ struct NearPlaneCuts {
     std::string first;
     // Flights flown (take-offs seen), and cut frames in the two seconds after a take-off.
     int flights = 0, cutClimbing = 0;
+    // The hero's sideways move from the last take-off to half a second after it.
+    double climbShift = 0.0;
 };
 NearPlaneCuts nearPlaneCuts(uint64_t seed, const Window& window, double seconds, const std::vector<double>& takeOffs,
-                            int onlyStretch = -1) {
+                            int onlyStretch = -1, int steer = 0) {
     engine::Log::setStderr(false);
     engine::PreferenceStore::instance().deleteAll();
     runtest::resetSharedRunState();
@@ -419,6 +421,7 @@ NearPlaneCuts nearPlaneCuts(uint64_t seed, const Window& window, double seconds,
         std::map<const engine::MeshRenderer*, std::pair<engine::Vec3f, engine::Vec3f>> bounds;
         size_t next = 0;
         bool wasFlying = false;
+        double xAtTakeOff = 0.0;
         int sinceTakeOff = 1 << 20;
         for (int f = 0; f < int(seconds * 60.0); ++f) {
             if (next < takeOffs.size() && f >= int(takeOffs[next] * 60.0)) {
@@ -426,6 +429,11 @@ NearPlaneCuts nearPlaneCuts(uint64_t seed, const Window& window, double seconds,
                 ++next;
             }
             eng.input().beginFrame();
+            // The player may change lanes in the climb: a sideways swipe a tenth of a second
+            // after the take-off (the bot takes over again afterwards).
+            if (steer != 0 && sinceTakeOff == 6)
+                eng.componentsOfType<game::Controller>().at(0)->sSwipeDirection =
+                    steer < 0 ? game::SwipeDirection::Left : game::SwipeDirection::Right;
             eng.runFrame(1.0 / 60.0);
             if (game::Controller::iDie) break;
             ++out.frames;
@@ -434,6 +442,9 @@ NearPlaneCuts nearPlaneCuts(uint64_t seed, const Window& window, double seconds,
                 sinceTakeOff = 0;
             }
             wasFlying = game::Controller::iFly;
+            const double heroX = eng.componentsOfType<game::Controller>().at(0)->transform().position().x;
+            if (sinceTakeOff == 1) xAtTakeOff = heroX;
+            if (sinceTakeOff == 31) out.climbShift = heroX - xAtTakeOff;
             const bool climbing = sinceTakeOff++ < 120;
             auto* cam = eng.componentsOfType<engine::Camera>().at(0);
             const engine::Transform& t = cam->gameObject().transform();
@@ -496,17 +507,22 @@ NearPlaneCuts nearPlaneCuts(uint64_t seed, const Window& window, double seconds,
 
 TEST(CameraClearanceBotTest, OnACarpetTakeOffBetweenAKioskAndAStallTheNearPlaneCutsNothing) {
     // The carpet moment's street (a kiosk and a stall either side of the middle lane, where the
-    // carpet waits) laid again and again. A take-off every second of the run's first
-    // stretches, each in a run of its own, puts the climb at every place along them, the
-    // carpet's included: the camera climbs past the tall pairs, in both windows. A longer run
-    // also sees the landing and the running on.
+    // carpet waits) laid again and again. In the wide window, where the near plane would reach
+    // farthest sideways, a take-off every second and a half of the run's first stretches, each
+    // in a run of its own, puts the climb at places all along them, and a lane change in the
+    // climb takes the camera up past the tall pairs' awnings. In both windows a longer run
+    // takes off twice and sees the landings and the running on.
+    int steered = 0;
+    for (double takeOff = 1.0; takeOff <= 9.0; takeOff += 1.5)
+        for (int steer : {-1, 1}) {
+            const NearPlaneCuts c = nearPlaneCuts(1, kWindows[1], takeOff + 2.5, {takeOff}, 15, steer);
+            EXPECT_EQ(c.flights, 1) << takeOff;
+            EXPECT_EQ(c.cut, 0) << "take-off at " << takeOff << " s, lane change " << steer << ", first: " << c.first;
+            steered += c.climbShift * steer > 2.0 ? 1 : 0;
+        }
+    EXPECT_GE(steered, 10) << "the lane changes in the climbs were made";
     for (const Window& w : kWindows) {
         SCOPED_TRACE(std::to_string(w.w) + "x" + std::to_string(w.h));
-        for (double takeOff = 1.0; takeOff <= 9.0; takeOff += 1.0) {
-            const NearPlaneCuts c = nearPlaneCuts(1, w, takeOff + 2.5, {takeOff}, 15);
-            EXPECT_EQ(c.flights, 1) << takeOff;
-            EXPECT_EQ(c.cut, 0) << "take-off at " << takeOff << " s, first: " << c.first;
-        }
         const NearPlaneCuts c = nearPlaneCuts(1, w, 34.0, {2.0, 18.0}, 15);
         EXPECT_EQ(c.frames, 34 * 60) << "the bot runs the whole time";
         EXPECT_EQ(c.flights, 2);
