@@ -26,9 +26,9 @@ void AudioSource::play() {
     AudioBackend& backend = Audio::backend();
     if (voice_ >= 0 && voiceGeneration_ == Audio::generation()) backend.stop(voice_);
     AudioSystem& system = engine().system<AudioSystem>();
-    if (!system.hearing()) system.noteStartedWhileDeaf();
+    if (!system.hearing() && group == AudioGroup::World) system.noteStartedWhileDeaf();
     const double v = effectiveVolume();
-    voice_ = backend.start(clip, v, loop);
+    voice_ = backend.start(clip, v, loop, group);
     voiceGeneration_ = Audio::generation();
     sentVolume_ = v;
     wantsPlaying_ = voice_ >= 0;
@@ -66,23 +66,24 @@ void AudioSource::sync() {
     }
 }
 
-void AudioSource::playClipAtPoint(const AudioClipPtr& clip, const Vec3& position, double volume) {
+void AudioSource::playClipAtPoint(const AudioClipPtr& clip, const Vec3& position, double volume, AudioGroup group) {
     if (Engine::hasCurrent()) {
-        playClipAtPoint(Engine::current(), clip, position, volume);
+        playClipAtPoint(Engine::current(), clip, position, volume, group);
         return;
     }
     // No world to hear it in: played as it is.
-    if (clip) Audio::backend().start(clip, std::clamp(volume, 0.0, 1.0), false);
+    if (clip) Audio::backend().start(clip, std::clamp(volume, 0.0, 1.0), false, group);
 }
 
-void AudioSource::playClipAtPoint(Engine& engine, const AudioClipPtr& clip, const Vec3& position, double volume) {
+void AudioSource::playClipAtPoint(Engine& engine, const AudioClipPtr& clip, const Vec3& position, double volume,
+                                  AudioGroup group) {
     if (!clip) {
         Log::warn("audio: one-shot asked to play without a clip");
         return;
     }
     AudioSystem& system = engine.system<AudioSystem>();
-    if (!system.hearing()) system.noteStartedWhileDeaf();
-    Audio::backend().start(clip, std::clamp(volume, 0.0, 1.0) * system.attenuation(position), false);
+    if (!system.hearing() && group == AudioGroup::World) system.noteStartedWhileDeaf();
+    Audio::backend().start(clip, std::clamp(volume, 0.0, 1.0) * system.attenuation(position), false, group);
 }
 
 void AudioSource::onCreated() { engine().system<AudioSystem>().addSource(this); }

@@ -1,5 +1,6 @@
 #pragma once
 // A sound emitter on an object: one clip, volume, loop and mute.
+#include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -15,6 +16,8 @@ public:
     bool loop = false;
     bool mute = false;     // a muted source keeps playing silently
     bool playOnAwake = false;
+    // World sources are heard only through a live listener; interface ones also while none is.
+    AudioGroup group = AudioGroup::World;
 
     // Starts the clip from its beginning (restarts when already playing). A source that is
     // not live or has no clip logs a warning and stays silent.
@@ -24,10 +27,13 @@ public:
 
     // Plays a clip once at a world point with a volume, without a source (fire and forget).
     // Within AudioSystem::fullVolumeDistance of the listener it plays at the given volume;
-    // farther away the volume falls off as fullVolumeDistance / distance.
-    static void playClipAtPoint(const AudioClipPtr& clip, const Vec3& position, double volume = 1.0);
+    // farther away the volume falls off as fullVolumeDistance / distance. An interface one-shot
+    // is heard also while no listener is live.
+    static void playClipAtPoint(const AudioClipPtr& clip, const Vec3& position, double volume = 1.0,
+                                AudioGroup group = AudioGroup::World);
     // The same, heard by the listeners of the given engine (the one above uses Engine::current()).
-    static void playClipAtPoint(Engine& engine, const AudioClipPtr& clip, const Vec3& position, double volume = 1.0);
+    static void playClipAtPoint(Engine& engine, const AudioClipPtr& clip, const Vec3& position, double volume = 1.0,
+                                AudioGroup group = AudioGroup::World);
 
     void onCreated() override;
     void onEnabled() override;
@@ -50,8 +56,8 @@ private:
     bool wantsPlaying_ = false;
 };
 
-// Hears everything; disabling it (or its object) silences all sound. With no live listener
-// nothing is heard.
+// Hears everything; disabling it (or its object) silences all sound of the world. With no live
+// listener nothing is heard but the interface's sounds.
 class AudioListener : public Component {
 public:
     void onEnabled() override;

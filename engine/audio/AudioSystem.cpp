@@ -55,7 +55,11 @@ void AudioSystem::noteStartedWhileDeaf() {
     Log::warn("audio: a sound started while no AudioListener is live; nothing is heard until one is");
 }
 
-void AudioSystem::applyMaster() { Audio::backend().setMasterEnabled(!listeners_.empty() && !held_); }
+void AudioSystem::applyMaster() {
+    AudioBackend& backend = Audio::backend();
+    backend.setMasterEnabled(!listeners_.empty() && !held_);
+    backend.setInterfaceEnabled(!held_);
+}
 
 void AudioSystem::setHeld(bool held) {
     held_ = held;

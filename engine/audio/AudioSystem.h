@@ -1,6 +1,6 @@
 #pragma once
-// The audio of one engine: knows its sources and live listeners, silences the backend while
-// no listener is live, pushes source changes and advances the backend once a frame (at the
+// The audio of one engine: knows its sources and live listeners, silences the world's voices
+// while no listener is live (the interface's play on) and every voice while held, pushes source changes and advances the backend once a frame (at the
 // animation point, after every per-frame step and routine). Engine::system<AudioSystem>().
 #include "engine/core/Engine.h"
 #include "engine/core/Math.h"

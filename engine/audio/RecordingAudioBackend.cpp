@@ -4,16 +4,16 @@
 
 namespace engine {
 
-int RecordingAudioBackend::start(const AudioClipPtr& clip, double volume, bool loop) {
+int RecordingAudioBackend::start(const AudioClipPtr& clip, double volume, bool loop, AudioGroup group) {
     if (!clip) return -1;
     const int id = next_++;
     // An hours-long headless run keeps only the most recent starts.
     if (started_.size() >= maxRecorded) started_.erase(started_.begin(), started_.begin() + long(maxRecorded / 2));
-    started_.push_back({clip->name, volume, loop, id});
+    started_.push_back({clip->name, volume, loop, id, group});
     // Voices that ended are dropped here, so a long run keeps the list short.
     voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.playing; }),
                   voices_.end());
-    voices_.push_back({id, clip, volume, loop, 0.0, true});
+    voices_.push_back({id, clip, volume, loop, 0.0, true, group});
     return id;
 }
 
@@ -61,7 +61,8 @@ double RecordingAudioBackend::volume(int voice) const {
 
 double RecordingAudioBackend::audibleVolume(int voice) const {
     const Voice* v = findVoice(voice);
-    return v && v->playing && masterEnabled_ ? v->volume : 0.0;
+    if (!v || !v->playing) return 0.0;
+    return (v->group == AudioGroup::Interface ? interfaceEnabled_ : masterEnabled_) ? v->volume : 0.0;
 }
 
 int RecordingAudioBackend::playingCount() const {

@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "game/run/Controller.h"
 #include "game/run/GameControll.h"
@@ -16,7 +17,8 @@ void CameraPos::onStart() {
     engine().time().vSyncCount = 0;
     target = engine().findWithTag("Player");
     cam = gameObject().getComponent<engine::Camera>();
-    if (cam) cam->nearClipPlane = 3.0;
+    nearDistance = kNear;
+    fitNearPlane();
     placeBehindTarget();
 }
 
@@ -34,8 +36,18 @@ void CameraPos::onUpdate() {
     if (FPSLimit != t.targetFrameRate) t.targetFrameRate = FPSLimit;
 }
 
+double CameraPos::nearScale(double aspect) { return aspect > kPortraitAspect ? kPortraitAspect / aspect : 1.0; }
+
+void CameraPos::fitNearPlane() {
+    if (!cam) return;
+    const engine::Input& in = engine().input();
+    const double aspect = in.screenWidth() > 0 && in.screenHeight() > 0 ? double(in.screenWidth()) / in.screenHeight() : kPortraitAspect;
+    cam->nearClipPlane = nearDistance * nearScale(aspect);
+}
+
 void CameraPos::onLateUpdate() {
-    if (Controller::kd != 2 && Controller::iDie && cam) cam->nearClipPlane = 1.0;
+    if (Controller::kd != 2 && Controller::iDie) nearDistance = kDeathNear;
+    fitNearPlane();
     if (GameControll::pause) return;
     if (!target) return;
     const double dt = time().deltaTime;

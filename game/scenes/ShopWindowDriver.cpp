@@ -17,11 +17,14 @@ namespace game {
 
 void ShopWindowDriver::onEnabled() {
     if (shops) shops->OpenStore();
-    // Never on an empty panel: the tab used last, or the first one.
-    if (shops && shops->category() == Shops::Category::None && !tabs.empty()) {
-        const int tab = lastTab >= 0 && lastTab < static_cast<int>(tabs.size()) ? lastTab : 0;
-        tabs[static_cast<size_t>(tab)]->press();
-    }
+    // Never on an empty panel: the tab used last (kept in the saves, so across restarts too),
+    // or the first one when there is none or the saved value is not a tab. A value that is no
+    // tab (out of range, or an entry that does not decode) is written over with the tab shown.
+    const int32_t stored = ProtectedPrefs::GetInt(keys::ShopTab.name, -1);
+    const bool isTab = stored >= 0 && stored < static_cast<int32_t>(tabs.size());
+    savedTab_ = isTab ? stored : (keys::has(keys::ShopTab) ? -1 : 0);
+    if (shops && shops->category() == Shops::Category::None && !tabs.empty())
+        tabs[static_cast<size_t>(isTab ? stored : 0)]->press();
     if (engine::Camera* cam = engine::Camera::main(engine())) {
         engine::Transform& t = cam->transform();
         savedPosition_ = t.position();
@@ -71,7 +74,10 @@ void ShopWindowDriver::onUpdate() {
     if (wornBadge) wornBadge->setActive(previewIsWorn());
     if (shops) {
         const int open = static_cast<int>(shops->category()) - 1;
-        if (open >= 0) lastTab = open;
+        if (open >= 0 && open != savedTab_) {
+            savedTab_ = open;
+            keys::setInt(keys::ShopTab, open);
+        }
         for (size_t i = 0; i < tabs.size(); ++i)
             if (auto* img = tabs[i]->gameObject().getComponent<engine::Image>())
                 img->color = static_cast<int>(i) == open ? tabOpenColor : tabColor;

@@ -6,6 +6,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -46,9 +47,6 @@ public:
     engine::Text* buyCaption = nullptr;
     engine::Vec4f buyColor{1.0f}, buyDimColor{1.0f};
     engine::Vec4f buyCaptionColor{1.0f}, buyCaptionDimColor{1.0f};
-    // The tab the player opened last (kept across loads of the menu): the window opens on it.
-    // -1 before any: the first tab.
-    static inline int lastTab = -1;
     // Camera placement while the shop is open: its offset from the stand hero, its angles and lens.
     engine::Vec3 cameraOffset{0.0};
     engine::Vec3 cameraEuler{0.0};
@@ -69,6 +67,9 @@ private:
     // The lamp note and the buy button's dimming, after the preview.
     void showOffer();
 
+    // The tab value in the saves (ShopTab) as last read or written; the window writes the
+    // key only when the open tab differs from it.
+    int32_t savedTab_ = 0;
     // The camera's placement before the shop framed the stand.
     bool cameraSaved_ = false;
     engine::Vec3 savedPosition_{0.0};

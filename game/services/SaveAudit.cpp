@@ -35,7 +35,7 @@ struct Range {
 const Range ranges[] = {
     {&keys::m_LvL, 1, 5}, {&keys::b_LvL, 1, 5}, {&keys::k_LvL, 1, 5}, {&keys::d_LvL, 1, 5},
     {&keys::DaysCount, 0, 4}, {&keys::Characters, 0, 0}, {&keys::Cap, 0, 0},
-    {&keys::Player, 1, 4}, {&keys::Helmet, 1, 4}, {&keys::Whinger, 1, 5},
+    {&keys::Player, 1, 4}, {&keys::Helmet, 1, 4}, {&keys::Whinger, 1, 5}, {&keys::ShopTab, 0, 3},
     {&keys::Coins, 0, INT32_MAX}, {&keys::mLamp, 0, INT32_MAX},
     {&keys::mBook, 0, INT32_MAX}, {&keys::mPipe, 0, INT32_MAX}, {&keys::mEmerald, 0, INT32_MAX},
     {&keys::mGold, 0, INT32_MAX}, {&keys::mKalyan, 0, INT32_MAX}, {&keys::mRubin, 0, INT32_MAX},

@@ -123,6 +123,9 @@ inline constexpr SavedKey Player = intKey("Player");
 inline constexpr SavedKey Helmet = intKey("Helmet");
 // Selected knife, 1 to 5.
 inline constexpr SavedKey Whinger = intKey("Whinger");
+// The shop's tab used last, which the shop window opens on: 0 heroes (absent), 1 caps,
+// 2 knives, 3 items.
+inline constexpr SavedKey ShopTab = intKey("ShopTab");
 
 // ---- Leader board ----
 // This device's ten best scores with their dates, as written by LeaderBoard; absent means
@@ -176,7 +179,7 @@ inline constexpr const SavedKey* all[] = {
     &Knife1, &Knife2, &Knife3, &Knife4, &Knife5,
     &Clock1, &Ak471, &Oculus1,
     &ClockStart, &AkStart, &SpectatesStart,
-    &Player, &Helmet, &Whinger,
+    &Player, &Helmet, &Whinger, &ShopTab,
     &LeaderBoard,
     &MusicVolume, &EffectsVolume, &Fullscreen, &ReducedMotion, &LargeText,
     &GuideDone,

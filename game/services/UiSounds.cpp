@@ -18,7 +18,9 @@ void UiSounds::play(engine::Engine& engine, const std::string& name) {
     if (!clip) return;
     engine::Camera* camera = engine::Camera::main(engine);
     const engine::Vec3 at = camera ? camera->transform().position() : engine::Vec3(0.0);
-    engine::AudioSource::playClipAtPoint(engine, clip, at, volume * PlayerSettings::effectsVolume());
+    // The interface's group: heard on the pause panel too, where the run's sounds are silenced.
+    engine::AudioSource::playClipAtPoint(engine, clip, at, volume * PlayerSettings::effectsVolume(),
+                                         engine::AudioGroup::Interface);
 }
 
 void UiSounds::play(const std::string& name) {

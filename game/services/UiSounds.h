@@ -2,7 +2,8 @@
 // The interface's sounds: taps, purchases, refusals, the gift, mission rewards, the game over,
 // the revive offer's ticking and the countdown. A group of its own beside the run's effects:
 // it follows the player's sound setting ("Mute" 0 silences it) and the effects volume, but not
-// the hero's death, so panels and menus answer while the run's effects are silent.
+// the hero's death, so panels and menus answer while the run's effects are silent; and it plays
+// while the run is paused (the listener off), so the pause panel's buttons are heard.
 #include <string>
 
 namespace engine {

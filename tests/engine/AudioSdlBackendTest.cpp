@@ -3,6 +3,7 @@
 // when no driver can be opened. Nothing here waits for sound to finish.
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/sdl/SdlAudioBackend.h"
@@ -102,12 +103,30 @@ TEST_F(AudioSdlBackendTest, MuteAndTheListenerSilenceWithoutStopping) {
     eng.runFrame(1.0 / 60.0);
     EXPECT_EQ(sdl->mixerVolume(source->voice()), 64);
 
-    EXPECT_EQ(sdl->masterVolume(), 128);
+    // The listener off silences the world's voices, not the interface's; a hold silences both.
+    const int tap = sdl->start(clipOf("tap", 1.0, 44100), 0.25, false, AudioGroup::Interface);
+    EXPECT_EQ(sdl->mixerVolume(tap), 32);
     ear->setActive(false);
-    EXPECT_EQ(sdl->masterVolume(), 0);
+    EXPECT_EQ(sdl->mixerVolume(source->voice()), 0);
+    EXPECT_EQ(sdl->mixerVolume(tap), 32);
     EXPECT_TRUE(source->isPlaying());
+    const int tapWhilePaused = sdl->start(clipOf("tap", 1.0, 44100), 0.5, false, AudioGroup::Interface);
+    const int effectWhilePaused = sdl->start(clipOf("coin", 1.0, 44100), 0.5, false);
+    EXPECT_EQ(sdl->mixerVolume(tapWhilePaused), 64);
+    EXPECT_EQ(sdl->mixerVolume(effectWhilePaused), 0);
+    // A volume change while silenced is kept for when the sound comes back.
+    source->volume = 0.25;
+    eng.runFrame(1.0 / 60.0);
+    EXPECT_EQ(sdl->mixerVolume(source->voice()), 0);
+    eng.system<AudioSystem>().setHeld(true);
+    EXPECT_EQ(sdl->mixerVolume(tap), 0);
+    EXPECT_EQ(sdl->mixerVolume(tapWhilePaused), 0);
+    eng.system<AudioSystem>().setHeld(false);
+    EXPECT_EQ(sdl->mixerVolume(tap), 32);
     ear->setActive(true);
-    EXPECT_EQ(sdl->masterVolume(), 128);
+    EXPECT_EQ(sdl->mixerVolume(source->voice()), 32);
+    EXPECT_EQ(sdl->mixerVolume(effectWhilePaused), 64);
+    EXPECT_EQ(sdl->mixerVolume(tap), 32);
 }
 
 TEST_F(AudioSdlBackendTest, NoUsableDriverLeavesTheRecordingBackendWithAReason) {

@@ -157,6 +157,60 @@ TEST_F(AudioSourceTest, OnlyALiveListenerLetsSoundBeHeard) {
     EXPECT_FALSE(rec->masterEnabled());
 }
 
+TEST_F(AudioSourceTest, InterfaceSoundsAreHeardWithoutAListenerButNotWhileHeld) {
+    // A world loop, an interface loop, and one-shots of each while the listener is off.
+    source->loop = true;
+    source->play();
+    auto* panel = engine.createObject("Panel")->addComponent<AudioSource>();
+    panel->clip = clipOf("panel", 1.0);
+    panel->group = AudioGroup::Interface;
+    panel->loop = true;
+    panel->volume = 0.6;
+    panel->play();
+    EXPECT_EQ(rec->started().back().group, AudioGroup::Interface);
+    ear->getComponent<AudioListener>()->setEnabled(false);
+    EXPECT_FALSE(rec->masterEnabled());
+    EXPECT_TRUE(rec->interfaceEnabled());
+    EXPECT_DOUBLE_EQ(rec->audibleVolume(source->voice()), 0.0);
+    EXPECT_DOUBLE_EQ(rec->audibleVolume(panel->voice()), 0.6);
+    AudioSource::playClipAtPoint(engine, clipOf("tap", 0.2), Vec3(0.0), 0.5, AudioGroup::Interface);
+    const int tap = rec->started().back().voice;
+    AudioSource::playClipAtPoint(engine, clipOf("coin", 0.2), Vec3(0.0), 0.5);
+    const int coin = rec->started().back().voice;
+    EXPECT_EQ(rec->started().back().group, AudioGroup::World);
+    EXPECT_DOUBLE_EQ(rec->audibleVolume(tap), 0.5);
+    EXPECT_DOUBLE_EQ(rec->audibleVolume(coin), 0.0);
+    // A hold (an advertisement) silences the interface too, and lets it go again.
+    engine.system<AudioSystem>().setHeld(true);
+    EXPECT_FALSE(rec->interfaceEnabled());
+    EXPECT_DOUBLE_EQ(rec->audibleVolume(panel->voice()), 0.0);
+    EXPECT_DOUBLE_EQ(rec->audibleVolume(tap), 0.0);
+    engine.system<AudioSystem>().setHeld(false);
+    EXPECT_DOUBLE_EQ(rec->audibleVolume(tap), 0.5);
+    // The listener back: everything is heard.
+    ear->getComponent<AudioListener>()->setEnabled(true);
+    EXPECT_DOUBLE_EQ(rec->audibleVolume(source->voice()), 1.0);
+    EXPECT_DOUBLE_EQ(rec->audibleVolume(coin), 0.5);
+    EXPECT_DOUBLE_EQ(rec->audibleVolume(panel->voice()), 0.6);
+}
+
+TEST(AudioWithoutListener, OnlyTheWorldsFirstStartSaysNothingHearsIt) {
+    Log::setStderr(false);
+    Audio::setBackend(std::make_unique<RecordingAudioBackend>());
+    RecordingAudioBackend* rec = Audio::recording();
+    LogCapture log;
+    {
+        Engine engine;
+        AudioSource::playClipAtPoint(engine, clipOf("tap", 0.2), Vec3(0.0), 1.0, AudioGroup::Interface);
+        EXPECT_EQ(log.count("no AudioListener"), 0);
+        EXPECT_DOUBLE_EQ(rec->audibleVolume(rec->started().back().voice), 1.0);
+        AudioSource::playClipAtPoint(engine, clipOf("coin", 0.2), Vec3(0.0), 1.0);
+        EXPECT_EQ(log.count("no AudioListener"), 1);
+        EXPECT_DOUBLE_EQ(rec->audibleVolume(rec->started().back().voice), 0.0);
+    }
+    Log::setStderr(true);
+}
+
 TEST(AudioWithoutListener, NothingIsHeardAndTheFirstStartSaysWhy) {
     Log::setStderr(false);
     Audio::setBackend(std::make_unique<RecordingAudioBackend>());

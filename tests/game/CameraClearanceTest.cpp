@@ -13,14 +13,23 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 
 namespace {
 
 using namespace stretchtest;
 using engine::Vec3;
 
-// The game is played upright on a phone (and in a 540 x 960 window).
+// The game is played upright on a phone (and in a 540 x 960 window), and in a maximised desktop
+// window (1920 x 1080), where the lens keeps its height: a near plane as far as on the phone
+// would be 16/9 / (9/16), about three times, as wide.
 constexpr double kAspect = 9.0 / 16.0;
+constexpr double kWideAspect = 16.0 / 9.0;
+struct Window {
+    int w, h;
+    double aspect() const { return double(w) / h; }
+};
+const Window kWindows[] = {{540, 960}, {1920, 1080}};
 
 struct Clearance {
     double lowest;   // lowest point of the near plane above the street, the hero on the ground
@@ -66,12 +75,12 @@ void collectScenery(engine::GameObject* o, std::vector<engine::MeshRenderer*>& o
 
 class CameraClearanceTest : public runtest::RunScene {
 protected:
-    Clearance clearance() {
+    Clearance clearance(double aspect = kAspect) {
         game::CameraPos* follow = camera();
         auto* cam = follow->gameObject().getComponent<engine::Camera>();
         const double pitch = glm::radians(double(follow->angle));
         const double near = cam->nearClipPlane;
-        const double halfH = near * std::tan(glm::radians(cam->fieldOfView) * 0.5), halfW = halfH * kAspect;
+        const double halfH = near * std::tan(glm::radians(cam->fieldOfView) * 0.5), halfW = halfH * aspect;
         // Forward and up of a camera pitched down about x.
         const Vec3 forward(0.0, -std::sin(pitch), std::cos(pitch)), up(0.0, std::cos(pitch), std::sin(pitch));
         double lowest = 1e9;
@@ -80,8 +89,9 @@ protected:
     }
 
     // Every stretch the run lays: its triangles that reach into the camera's path.
-    std::vector<std::string> intrusions(const std::vector<engine::Template>& stretches, const std::string& kind) {
-        const Clearance c = clearance();
+    std::vector<std::string> intrusions(const std::vector<engine::Template>& stretches, const std::string& kind,
+                                        double aspect) {
+        const Clearance c = clearance(aspect);
         std::vector<std::string> found;
         for (size_t i = 0; i < stretches.size(); ++i) {
             engine::GameObject* s = eng.instantiate(stretches[i], Vec3(0.0, 0.0, 5000.0 + 200.0 * i), engine::identityQuat());
@@ -144,20 +154,44 @@ TEST_F(CameraClearanceTest, TheNearPlaneRidesAboveTheHungClothAndBesideTheHouses
     frame();
     const Clearance c = clearance();
     // The camera's own numbers: 7 above the feet, 18 degrees down, near plane at 3.
+    EXPECT_NEAR(camera()->cam->nearClipPlane, 3.0, 1e-12);
     EXPECT_NEAR(c.lowest, 4.36, 0.01);
     EXPECT_NEAR(c.sideways, 1.01, 0.01);
+    // A wide window brings the near plane nearer, as wide as on the phone and higher.
+    eng.input().setScreenSize(1920, 1080);
+    frame();
+    EXPECT_NEAR(camera()->cam->nearClipPlane, 3.0 * kAspect / kWideAspect, 1e-9);
+    const Clearance wide = clearance(kWideAspect);
+    EXPECT_NEAR(wide.sideways, c.sideways, 1e-9);
+    EXPECT_GT(wide.lowest, c.lowest + 1.5);
+    // A window taller than the phone's keeps the near plane where it is; the death's nearer
+    // plane is fitted the same way.
+    eng.input().setScreenSize(540, 1260);
+    frame();
+    EXPECT_NEAR(camera()->cam->nearClipPlane, 3.0, 1e-12);
+    const struct {
+        double aspect, scale;
+    } scales[] = {{9.0 / 21.0, 1.0}, {kAspect, 1.0}, {0.75, 0.75}, {kWideAspect, 0.31640625}, {21.0 / 9.0, 0.2410714285714}};
+    for (const auto& k : scales) EXPECT_NEAR(game::CameraPos::nearScale(k.aspect), k.scale, 1e-9) << k.aspect;
 }
 
 TEST_F(CameraClearanceTest, NoStretchPutsSceneryInTheCamerasPath) {
     load();
     frame();
     game::Generation* g = generation();
-    for (const auto& [kind, stretches] : {std::pair<std::string, std::vector<engine::Template>>{"obstacle stretch", g->obstraclePrefs},
-                                          {"building stretch", g->buildPrefs},
-                                          {"floor", {g->floorPref}}}) {
-        const std::vector<std::string> found = intrusions(stretches, kind);
-        EXPECT_TRUE(found.empty()) << found.size() << " triangles, first: " << (found.empty() ? "" : found.front());
-        for (size_t k = 0; k < found.size() && k < 5; ++k) ADD_FAILURE() << found[k];
+    for (const Window& w : kWindows) {
+        SCOPED_TRACE(std::to_string(w.w) + "x" + std::to_string(w.h));
+        eng.input().setScreenSize(w.w, w.h);
+        frame();
+        const double aspect = w.aspect();
+        for (const auto& [kind, stretches] :
+             {std::pair<std::string, std::vector<engine::Template>>{"obstacle stretch", g->obstraclePrefs},
+              {"building stretch", g->buildPrefs},
+              {"floor", {g->floorPref}}}) {
+            const std::vector<std::string> found = intrusions(stretches, kind, aspect);
+            EXPECT_TRUE(found.empty()) << found.size() << " triangles, first: " << (found.empty() ? "" : found.front());
+            for (size_t k = 0; k < found.size() && k < 5; ++k) ADD_FAILURE() << found[k];
+        }
     }
 }
 
@@ -350,6 +384,164 @@ TEST(CameraClearanceBotTest, NothingSolidStandsBetweenTheCameraAndTheHero) {
         EXPECT_GT(faded, 0);
         engine::PreferenceStore::instance().deleteAll();
         engine::Log::setStderr(true);
+    }
+}
+
+// Counts the frames in which the run camera's near plane, inside the picture, cuts through a
+// triangle of the street's scenery (houses, awnings, stalls, carts, hung cloths: every live
+// segment but its pickables), in a window of the given size. The perfect bot plays and a
+// flight is started (as a carpet pickup does) at each of `takeOffs`, so the camera climbs
+// from the street to the flight's height and comes down again.
+struct NearPlaneCuts {
+    int frames = 0, cut = 0;
+    std::string first;
+    // Flights flown (take-offs seen), and cut frames in the two seconds after a take-off.
+    int flights = 0, cutClimbing = 0;
+    // The hero's sideways move from the last take-off to half a second after it.
+    double climbShift = 0.0;
+};
+NearPlaneCuts nearPlaneCuts(uint64_t seed, const Window& window, double seconds, const std::vector<double>& takeOffs,
+                            int onlyStretch = -1, int steer = 0) {
+    engine::Log::setStderr(false);
+    engine::PreferenceStore::instance().deleteAll();
+    runtest::resetSharedRunState();
+    NearPlaneCuts out;
+    {
+        engine::Engine eng;
+        eng.random().setSeed(seed);
+        eng.input().setScreenSize(window.w, window.h);
+        game::GameSettings settings;
+        settings.autopilot = true;
+        settings.autopilotMeasure = true;
+        settings.onlyStretch = onlyStretch;
+        game::registerGame(eng, settings);
+        eng.loadSceneNow("main");
+        game::Generation* g = eng.componentsOfType<game::Generation>().at(0);
+        // Each renderer's mesh bounds, found once.
+        std::map<const engine::MeshRenderer*, std::pair<engine::Vec3f, engine::Vec3f>> bounds;
+        size_t next = 0;
+        bool wasFlying = false;
+        double xAtTakeOff = 0.0;
+        int sinceTakeOff = 1 << 20;
+        for (int f = 0; f < int(seconds * 60.0); ++f) {
+            if (next < takeOffs.size() && f >= int(takeOffs[next] * 60.0)) {
+                game::Controller::iFly = true;
+                ++next;
+            }
+            eng.input().beginFrame();
+            // The player may change lanes in the climb: a sideways swipe a tenth of a second
+            // after the take-off (the bot takes over again afterwards).
+            if (steer != 0 && sinceTakeOff == 6)
+                eng.componentsOfType<game::Controller>().at(0)->sSwipeDirection =
+                    steer < 0 ? game::SwipeDirection::Left : game::SwipeDirection::Right;
+            eng.runFrame(1.0 / 60.0);
+            if (game::Controller::iDie) break;
+            ++out.frames;
+            if (game::Controller::iFly && !wasFlying) {
+                ++out.flights;
+                sinceTakeOff = 0;
+            }
+            wasFlying = game::Controller::iFly;
+            const double heroX = eng.componentsOfType<game::Controller>().at(0)->transform().position().x;
+            if (sinceTakeOff == 1) xAtTakeOff = heroX;
+            if (sinceTakeOff == 31) out.climbShift = heroX - xAtTakeOff;
+            const bool climbing = sinceTakeOff++ < 120;
+            auto* cam = eng.componentsOfType<engine::Camera>().at(0);
+            const engine::Transform& t = cam->gameObject().transform();
+            const double n = cam->nearClipPlane, halfH = n * std::tan(glm::radians(cam->fieldOfView) * 0.5),
+                         halfW = halfH * window.aspect();
+            const Vec3 centre = t.position() + t.forward() * n;
+            const double reach = std::sqrt(halfW * halfW + halfH * halfH) + 0.1;
+            std::vector<engine::MeshRenderer*> renderers;
+            for (auto* chain : {&g->buildings, &g->obstracles})
+                for (engine::GameObject* segment : *chain) collectScenery(segment, renderers);
+            bool any = false;
+            for (engine::MeshRenderer* r : renderers) {
+                if (any) break;
+                if (!r->gameObject().activeInHierarchy() || !r->enabled()) continue;
+                auto known = bounds.find(r);
+                if (known == bounds.end()) {
+                    std::pair<engine::Vec3f, engine::Vec3f> b;
+                    r->mesh->bounds(b.first, b.second);
+                    known = bounds.emplace(r, b).first;
+                }
+                const engine::Transform& rt = r->gameObject().transform();
+                // The mesh's bounds against a sphere round the near plane, in the mesh's space
+                // (the props are not scaled down, so the sphere's radius is kept).
+                const Vec3 local = rt.inverseTransformPoint(centre);
+                const Vec3 lo(known->second.first), hi(known->second.second);
+                const Vec3 nearest = glm::clamp(local, lo, hi);
+                if (glm::length(nearest - local) > reach * 2.0) continue;
+                const engine::Mesh& m = *r->mesh;
+                for (size_t k = 0; k + 2 < m.indices.size() && !any; k += 3) {
+                    Polygon tri;
+                    for (int v = 0; v < 3; ++v) {
+                        const Vec3 w = rt.transformPoint(Vec3(m.positions[m.indices[k + v]]));
+                        const Vec3 d = w - t.position();
+                        tri.push_back(Vec3(glm::dot(d, t.right()), glm::dot(d, t.up()), glm::dot(d, t.forward())));
+                    }
+                    // The triangle's part in a thin slab round the near plane, inside the picture.
+                    Polygon p = clip(tri, 2, n - 0.01, 1.0);
+                    p = clip(p, 2, n + 0.01, -1.0);
+                    p = clip(p, 0, -halfW, 1.0);
+                    p = clip(p, 0, halfW, -1.0);
+                    p = clip(p, 1, -halfH, 1.0);
+                    p = clip(p, 1, halfH, -1.0);
+                    if (p.size() >= 3) {
+                        any = true;
+                        if (out.first.empty())
+                            out.first = r->gameObject().name() + " at " + std::to_string(f / 60.0) + " s" +
+                                        (game::Controller::iFly ? " (flying)" : "");
+                    }
+                }
+            }
+            out.cut += any ? 1 : 0;
+            out.cutClimbing += any && climbing ? 1 : 0;
+        }
+    }
+    game::Controller::iFly = false;
+    engine::PreferenceStore::instance().deleteAll();
+    engine::Log::setStderr(true);
+    return out;
+}
+
+TEST(CameraClearanceBotTest, OnACarpetTakeOffBetweenAKioskAndAStallTheNearPlaneCutsNothing) {
+    // The carpet moment's street (a kiosk and a stall either side of the middle lane, where the
+    // carpet waits) laid again and again. In the wide window, where the near plane would reach
+    // farthest sideways, a take-off every second and a half of the run's first stretches, each
+    // in a run of its own, puts the climb at places all along them, and a lane change in the
+    // climb takes the camera up past the tall pairs' awnings. In both windows a longer run
+    // takes off twice and sees the landings and the running on.
+    int steered = 0;
+    for (double takeOff = 1.0; takeOff <= 9.0; takeOff += 1.5)
+        for (int steer : {-1, 1}) {
+            const NearPlaneCuts c = nearPlaneCuts(1, kWindows[1], takeOff + 2.5, {takeOff}, 15, steer);
+            EXPECT_EQ(c.flights, 1) << takeOff;
+            EXPECT_EQ(c.cut, 0) << "take-off at " << takeOff << " s, lane change " << steer << ", first: " << c.first;
+            steered += c.climbShift * steer > 2.0 ? 1 : 0;
+        }
+    EXPECT_GE(steered, 10) << "the lane changes in the climbs were made";
+    for (const Window& w : kWindows) {
+        SCOPED_TRACE(std::to_string(w.w) + "x" + std::to_string(w.h));
+        const NearPlaneCuts c = nearPlaneCuts(1, w, 34.0, {2.0, 18.0}, 15);
+        EXPECT_EQ(c.frames, 34 * 60) << "the bot runs the whole time";
+        EXPECT_EQ(c.flights, 2);
+        EXPECT_EQ(c.cut, 0) << "first: " << c.first;
+    }
+}
+
+TEST(CameraClearanceBotTest, InAWideWindowTheNearPlaneSeldomCutsTheStreet) {
+    // The perfect bot on random streets, two take-offs each, in a 1920 x 1080 window. The
+    // lagging camera may still graze a tall obstacle in the lane the hero has just left for a
+    // frame (as in portrait); no more than that.
+    for (uint64_t seed : {1u, 2u, 41u}) {
+        SCOPED_TRACE(seed);
+        const NearPlaneCuts c = nearPlaneCuts(seed, kWindows[1], 45.0, {4.0, 25.0});
+        std::printf("1920x1080, seed %d: the near plane cuts the street in %d of %d frames\n", int(seed), c.cut, c.frames);
+        EXPECT_EQ(c.frames, 45 * 60);
+        EXPECT_EQ(c.flights, 2);
+        EXPECT_EQ(c.cutClimbing, 0) << "first: " << c.first;
+        EXPECT_LT(c.cut * 100, c.frames) << "first: " << c.first;
     }
 }
 

@@ -21,10 +21,10 @@ TEST_F(ProtectedPrefsSavedKeysTest, EveryKeyOnceAndOnlyRewardTypeIsPlain) {
         EXPECT_TRUE(names.insert(k->name).second) << k->name;
         EXPECT_EQ(k->plain, std::string(k->name) == "REWARD_TYPE") << k->name;
     }
-    EXPECT_EQ(names.size(), 60u);
+    EXPECT_EQ(names.size(), 61u);
     for (const char* expected : {"Coins", "HighScore", "mLamp", "Mute", "bunner", "m_LvL", "d_LvL", "DaysCount",
                                  "LastGiftDateTime", "mVaza", "cc", "Characters", "Knife5", "SpectatesStart",
-                                 "Whinger", "LeaderBoard", "MusicVolume", "EffectsVolume", "Fullscreen",
+                                 "Whinger", "ShopTab", "LeaderBoard", "MusicVolume", "EffectsVolume", "Fullscreen",
                                  "ReducedMotion", "LargeText", "GuideDone", "REWARD_TYPE"})
         EXPECT_EQ(names.count(expected), 1u) << expected;
     EXPECT_EQ(keys::HighScore.type, SavedType::Float);

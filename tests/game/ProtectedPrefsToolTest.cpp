@@ -1,6 +1,7 @@
 // tools/prefs-tool, which knows only the documented format, reads what the game saves and
 // writes what the game reads back.
 #include "game/services/ProtectedPrefs.h"
+#include "game/services/SavedKeys.h"
 #include "tests/engine/PrefTestDir.h"
 #include "tests/game/ProtectedPrefsTestSupport.h"
 
@@ -88,6 +89,26 @@ TEST_F(ProtectedPrefsToolTest, DecodesWhatTheGameSaves) {
     ASSERT_EQ(dump.status, 0) << dump.out;
     EXPECT_NE(dump.out.find("Coins=1234\n"), std::string::npos) << dump.out;
     EXPECT_NE(dump.out.find("REWARD_TYPE=LIVES\n"), std::string::npos) << dump.out;
+}
+
+TEST_F(ProtectedPrefsToolTest, NamesEveryKeyTheGameSaves) {
+    // Each key with a value of its own, so a key the tool takes for another shows too.
+    int n = 0;
+    std::vector<std::string> lines;
+    for (const game::SavedKey* k : game::keys::all) {
+        const std::string value = std::to_string(++n);
+        if (k->plain)
+            store.write(k->name, value);
+        else
+            ProtectedPrefs::SetString(k->name, value);
+        lines.push_back(std::string(k->name) + "=" + value);
+    }
+    ProtectedPrefs::Save();
+    ToolRun dump = tool({"dump"});
+    ASSERT_EQ(dump.status, 0) << dump.out;
+    EXPECT_EQ(dump.out.find("? "), std::string::npos) << "an entry the tool cannot name:\n" << dump.out;
+    const std::string out = "\n" + dump.out;
+    for (const std::string& line : lines) EXPECT_NE(out.find("\n" + line + "\n"), std::string::npos) << line;
 }
 
 TEST_F(ProtectedPrefsToolTest, WritesWhatTheGameReadsBack) {

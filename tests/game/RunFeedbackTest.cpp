@@ -5,12 +5,14 @@
 // under the death's silence, the interface's sounds beside it.
 #include "RunLifecycleFixture.h"
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Text.h"
 #include "game/art/EventSounds.h"
 #include "game/scenes/RunFeedback.h"
 #include "game/scenes/MainScene.h"
 #include "game/scenes/RunHud.h"
+#include "game/scenes/SettingsPanel.h"
 #include "game/services/AudiosManager.h"
 #include "game/services/PlayerSettings.h"
 #include "game/services/SavedKeys.h"
@@ -283,6 +285,65 @@ TEST_F(RunFeedbackTest, ContinueCountsThreeTwoOneWithTicksAndAGo) {
     EXPECT_EQ(played(sound::tick), 3);
     EXPECT_EQ(played(sound::go), 1);
     EXPECT_EQ(played(sound::tap), 1) << "the continue button's tap";
+}
+
+TEST_F(RunFeedbackTest, ThePausePanelsButtonsAreHeardWhileTheRunStaysSilent) {
+    begin();
+    ASSERT_TRUE(press(game::runButton::pause));
+    frame();
+    ASSERT_TRUE(GameControll::pause);
+    ASSERT_FALSE(sounds().masterEnabled()) << "the pause silences the run";
+    // What the last start of a clip is heard at now (-1 when it never started).
+    const auto heardNow = [this](const std::string& clip) {
+        int voice = -1;
+        for (const auto& s : sounds().started())
+            if (s.clip == clip) voice = s.voice;
+        return voice < 0 ? -1.0 : sounds().audibleVolume(voice);
+    };
+    engine::AudioSource* music = sounds_()->musicSource();
+    ASSERT_NE(music, nullptr);
+    ASSERT_TRUE(music->isPlaying());
+    EXPECT_EQ(sounds().audibleVolume(music->voice()), 0.0) << "the music is silent while paused";
+    // The pause panel's settings button and the settings panel's buttons tap, and are heard.
+    const struct {
+        const char* button;
+        double tapVolume; // the interface's volume times the effects volume before the press
+    } presses[] = {{game::settingsButton::openFromPause, 0.75},
+                   {game::settingsButton::effectsDown, 0.75},
+                   {game::settingsButton::back, 0.75 * 0.9}};
+    for (const auto& p : presses) {
+        SCOPED_TRACE(p.button);
+        sounds().clear();
+        ASSERT_TRUE(press(p.button));
+        EXPECT_EQ(played(sound::tap), 1);
+        EXPECT_NEAR(heardNow(sound::tap), p.tapVolume, 1e-9);
+        EXPECT_TRUE(GameControll::pause);
+    }
+    // A run effect started during the pause is not heard, nor is a world one-shot.
+    sounds().clear();
+    sounds_()->PlayingSound(sound::jump);
+    EXPECT_EQ(played(sound::jump), 1);
+    EXPECT_EQ(heardNow(sound::jump), 0.0);
+    // An interface sound is, and a full-screen advertisement's hold silences it too.
+    game::UiSounds::play(eng, sound::select);
+    EXPECT_GT(heardNow(sound::select), 0.0);
+    eng.system<engine::AudioSystem>().setHeld(true);
+    EXPECT_EQ(heardNow(sound::select), 0.0);
+    eng.system<engine::AudioSystem>().setHeld(false);
+    // The sound setting off: no tap at all on the pause panel.
+    keys::setInt(keys::Mute, 0);
+    sounds().clear();
+    ASSERT_TRUE(press(game::settingsButton::openFromPause));
+    EXPECT_EQ(played(sound::tap), 0);
+    ASSERT_TRUE(press(game::settingsButton::back));
+    keys::setInt(keys::Mute, 1);
+    // Continue brings the run's sound back.
+    ASSERT_TRUE(press(game::runButton::resume));
+    frame();
+    EXPECT_GT(sounds().audibleVolume(music->voice()), 0.0);
+    sounds().clear();
+    sounds_()->PlayingSound(sound::jump);
+    EXPECT_GT(heardNow(sound::jump), 0.0);
 }
 
 TEST_F(RunFeedbackTest, LeavingTheWindowDuringTheCountBringsThePausePanelBack) {

@@ -64,6 +64,8 @@ TEST_F(SaveAuditTest, ValuesPlayCannotProduceAreNamed) {
         {{{"cc", -1}}, "cc is -1"},
         {{{"Player", 5}}, "Player is 5"},
         {{{"Whinger", 6}}, "Whinger is 6"},
+        {{{"ShopTab", 4}}, "ShopTab is 4"},
+        {{{"ShopTab", -1}}, "ShopTab is -1"},
         {{{"Characters", 0}, {"Character1", 1}}, "Character1 or Cap1 is not owned"},
         {{{"AkStart", 1}}, "AkStart is worn but Ak471 is not owned"},
         {{{"Helmet", 2}, {"Cap1", 1}}, "Helmet selects 2"},
@@ -75,7 +77,8 @@ TEST_F(SaveAuditTest, ValuesPlayCannotProduceAreNamed) {
     }
     // Both ends of the ranges are possible.
     for (auto ints : std::vector<std::vector<std::pair<const char*, int32_t>>>{
-             {{"m_LvL", 1}, {"DaysCount", 0}, {"Coins", 0}}, {{"m_LvL", 5}, {"DaysCount", 4}, {"Whinger", 5}, {"Knife5", 1}}}) {
+             {{"m_LvL", 1}, {"DaysCount", 0}, {"Coins", 0}, {"ShopTab", 0}},
+             {{"m_LvL", 5}, {"DaysCount", 4}, {"Whinger", 5}, {"Knife5", 1}, {"ShopTab", 3}}}) {
         const SaveAudit::Report r = SaveAudit::audit(saved(ints));
         EXPECT_TRUE(r.impossible.empty()) << r.impossible.front();
     }

@@ -4,6 +4,9 @@
 #include "OutfitTestSupport.h"
 
 #include "RunSceneFixture.h"
+#include "engine/prefs/PreferenceStore.h"
+#include "game/services/ProtectedPrefs.h"
+#include "tests/engine/PrefTestDir.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Ui.h"
 #include "game/Game.h"
@@ -11,6 +14,8 @@
 
 #include <fmt/format.h>
 
+#include <climits>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -31,7 +36,6 @@ class ShopWindowTest : public outfittest::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
-        ShopWindowDriver::lastTab = -1;
         registerGame(eng, GameSettings{});
         eng.loadSceneNow("menu");
         for (engine::GameObject* root : eng.roots())
@@ -270,6 +274,103 @@ TEST_F(ShopWindowTest, TheWindowOpensOnTheTabUsedLastEvenAfterTheMenuIsLoadedAga
         EXPECT_EQ(shops->category(), c.category);
         EXPECT_EQ(text("ShopNameText"), c.first);
     }
+}
+
+// Shows the shop window of a freshly built menu in `e` for a few frames, presses the tab
+// `press` when one is given, and closes the window; gives the tab it opened on and the name of
+// the item it showed then.
+std::pair<Shops::Category, std::string> openFreshMenuShop(engine::Engine& e, const char* press = nullptr) {
+    const double dt = 1.0 / 60.0;
+    e.loadSceneNow("menu");
+    engine::GameObject* w = nullptr;
+    for (engine::GameObject* root : e.roots())
+        if (!w) w = findBelow(root, "ShopWindow");
+    if (!w) return {Shops::Category::None, "no shop window"};
+    e.runFrame(dt);
+    w->setActive(true);
+    e.runFrame(dt);
+    e.runFrame(dt);
+    const std::pair<Shops::Category, std::string> opened{e.componentsOfType<Shops>().at(0)->category(),
+                                                         engine::Ui::textOf(e, "ShopNameText")};
+    if (press) {
+        EXPECT_TRUE(engine::Ui::pressButton(e, press)) << press;
+        e.runFrame(dt);
+    }
+    EXPECT_TRUE(engine::Ui::pressButton(e, "ShopClose"));
+    e.runFrame(dt);
+    return opened;
+}
+
+TEST_F(ShopWindowTest, TheTabUsedLastSurvivesARestart) {
+    preftest::TempDir dir;
+    engine::PreferenceStore& store = engine::PreferenceStore::instance();
+    store.close();
+    store.open(dir.path());
+    const struct {
+        const char* tab;
+        Shops::Category category;
+        int32_t saved;
+        const char* first;
+    } cases[] = {{"ShopItems", Shops::Category::Other, 3, "Gold clock"},
+                 {"ShopCaps", Shops::Category::Caps, 1, "Helmet 1"},
+                 {"ShopKnives", Shops::Category::Knives, 2, "Whinger 1"},
+                 {"ShopHeroes", Shops::Category::Characters, 0, "Kelso"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tab);
+        {
+            // One launch: the player opens the shop and picks a tab.
+            engine::Engine first;
+            registerGame(first, GameSettings{});
+            openFreshMenuShop(first, c.tab);
+        }
+        // The game quits (the store is written out) and starts again on the same folder.
+        store.close();
+        EXPECT_FALSE(keys::has(keys::ShopTab)) << "the closed store holds nothing";
+        store.open(dir.path());
+        EXPECT_EQ(keys::getInt(keys::ShopTab), c.saved);
+        engine::Engine again;
+        registerGame(again, GameSettings{});
+        const auto [open, name] = openFreshMenuShop(again);
+        EXPECT_EQ(open, c.category);
+        EXPECT_EQ(name, c.first);
+    }
+    store.close();
+}
+
+TEST_F(ShopWindowTest, ASavedTabThatIsNoTabOpensTheHeroesAndIsWrittenOver) {
+    const std::string name = [] {
+        engine::PreferenceStore::instance().deleteAll();
+        keys::setInt(keys::ShopTab, 0);
+        return engine::PreferenceStore::instance().keys().at(0);
+    }();
+    const struct {
+        const char* what;
+        std::function<void()> save;
+    } cases[] = {
+        {"one below the first tab", [] { keys::setInt(keys::ShopTab, -1); }},
+        {"one past the last tab", [] { keys::setInt(keys::ShopTab, 4); }},
+        {"far out", [] { keys::setInt(keys::ShopTab, INT32_MIN); }},
+        {"a fraction", [] { ProtectedPrefs::SetString(keys::ShopTab.name, "2.5"); }},
+        {"a word", [] { ProtectedPrefs::SetString(keys::ShopTab.name, "knives"); }},
+        {"an entry that does not decrypt", [&name] { engine::PreferenceStore::instance().write(name, "bm90IERFUw=="); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::PreferenceStore::instance().deleteAll();
+        c.save();
+        ASSERT_TRUE(keys::has(keys::ShopTab));
+        const auto [open, shown] = openFreshMenuShop(eng);
+        EXPECT_EQ(open, Shops::Category::Characters);
+        EXPECT_EQ(shown, "Kelso");
+        EXPECT_EQ(ProtectedPrefs::GetInt(keys::ShopTab.name, -7), 0) << "the damaged value is replaced by the tab shown";
+    }
+    // Absent, the heroes too, and nothing is written until the player picks a tab.
+    engine::PreferenceStore::instance().deleteAll();
+    EXPECT_EQ(openFreshMenuShop(eng).first, Shops::Category::Characters);
+    EXPECT_FALSE(keys::has(keys::ShopTab));
+    // The last tab is a tab.
+    keys::setInt(keys::ShopTab, 3);
+    EXPECT_EQ(openFreshMenuShop(eng).first, Shops::Category::Other);
 }
 
 TEST_F(ShopWindowTest, AKnifesPriceSaysItsLampsAndBuyDimsWhenTheBalanceIsShort) {

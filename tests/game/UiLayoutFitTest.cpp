@@ -9,7 +9,6 @@
 #include "engine/ui/UiTree.h"
 #include "game/menu/ButtonHints.h"
 #include "game/menu/LeaderBoardList.h"
-#include "game/scenes/ShopWindowDriver.h"
 #include "game/services/LeaderBoard.h"
 #include "game/services/PlayerSettings.h"
 
@@ -31,10 +30,6 @@ const Size kShapes[] = {{540, 1260}, {540, 960}, {1080, 1920}, {1200, 1600}, {19
 
 class UiLayoutFit : public runtest::RunLifecycle {
 protected:
-    void SetUp() override {
-        RunLifecycle::SetUp();
-        game::ShopWindowDriver::lastTab = -1;
-    }
     void setLargeText(bool on) {
         game::keys::setInt(game::keys::LargeText, on ? 1 : 0);
         game::PlayerSettings::apply(eng);

@@ -34,6 +34,8 @@ SdlAudioBackend::~SdlAudioBackend() {
 bool SdlAudioBackend::open(std::string& error) {
     for (int& v : channelVoice_) v = -1;
     for (int64_t& t : channelStarted_) t = 0;
+    for (double& v : channelVolume_) v = 0.0;
+    for (AudioGroup& g : channelGroup_) g = AudioGroup::World;
     const int allow = SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_CHANNELS_CHANGE;
     if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, allow) != 0) {
         error = std::string("cannot open the sound device: ") + Mix_GetError();
@@ -98,7 +100,7 @@ int SdlAudioBackend::channelOf(int voice) const {
     return channelVoice_[channel] == voice ? channel : -1;
 }
 
-int SdlAudioBackend::start(const AudioClipPtr& clip, double volume, bool loop) {
+int SdlAudioBackend::start(const AudioClipPtr& clip, double volume, bool loop, AudioGroup group) {
     if (!clip) return -1;
     Mix_Chunk* chunk = chunkFor(clip);
     if (!chunk) return -1;
@@ -122,7 +124,9 @@ int SdlAudioBackend::start(const AudioClipPtr& clip, double volume, bool loop) {
         }
         Mix_HaltChannel(channel);
     }
-    Mix_Volume(channel, mixVolume(volume));
+    channelVolume_[channel] = volume;
+    channelGroup_[channel] = group;
+    applyVolume(channel);
     if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) {
         Log::warnf("audio: cannot play '{}': {}", clip->name, Mix_GetError());
         return -1;
@@ -149,7 +153,19 @@ bool SdlAudioBackend::isPlaying(int voice) const {
 
 void SdlAudioBackend::setVolume(int voice, double volume) {
     const int channel = channelOf(voice);
-    if (channel >= 0) Mix_Volume(channel, mixVolume(volume));
+    if (channel < 0) return;
+    channelVolume_[channel] = volume;
+    applyVolume(channel);
+}
+
+void SdlAudioBackend::applyVolume(int channel) {
+    const bool heard = channelGroup_[channel] == AudioGroup::Interface ? interface_ : master_;
+    Mix_Volume(channel, heard ? mixVolume(channelVolume_[channel]) : 0);
+}
+
+void SdlAudioBackend::applyVolumes() {
+    if (!opened_) return;
+    for (int c = 0; c < totalChannels; ++c) applyVolume(c);
 }
 
 int SdlAudioBackend::mixerVolume(int voice) const {
@@ -157,12 +173,16 @@ int SdlAudioBackend::mixerVolume(int voice) const {
     return channel >= 0 ? Mix_Volume(channel, -1) : -1;
 }
 
-int SdlAudioBackend::masterVolume() const { return Mix_MasterVolume(-1); }
-
 void SdlAudioBackend::setMasterEnabled(bool enabled) {
     if (enabled == master_) return;
     master_ = enabled;
-    Mix_MasterVolume(enabled ? MIX_MAX_VOLUME : 0);
+    applyVolumes();
+}
+
+void SdlAudioBackend::setInterfaceEnabled(bool enabled) {
+    if (enabled == interface_) return;
+    interface_ = enabled;
+    applyVolumes();
 }
 
 void SdlAudioBackend::update(double dt) {
