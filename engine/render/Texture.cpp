@@ -2,6 +2,9 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
+
+#include <mutex>
 #include <string>
 
 namespace engine {
@@ -16,6 +19,35 @@ void Texture::setPixel(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a)
     p[2] = b;
     p[3] = a;
     ++version;
+}
+
+namespace {
+std::recursive_mutex paintMutex;
+} // namespace
+
+const std::vector<uint8_t>& Texture::painted() {
+    std::lock_guard<std::recursive_mutex> lock(paintMutex);
+    if (painter) {
+        const auto paint = std::move(painter);
+        painter = nullptr;
+        pixels.assign(size_t(std::max(width, 0)) * size_t(std::max(height, 0)) * 4, 255);
+        paint(*this);
+    }
+    return pixels;
+}
+
+bool Texture::awaitingPaint() const {
+    std::lock_guard<std::recursive_mutex> lock(paintMutex);
+    return bool(painter);
+}
+
+TexturePtr paintLater(std::string name, int w, int h, std::function<void(Texture&)> paint) {
+    auto t = std::make_shared<Texture>();
+    t->name = std::move(name);
+    t->width = w;
+    t->height = h;
+    t->painter = std::move(paint);
+    return t;
 }
 
 } // namespace engine

@@ -215,7 +215,7 @@ UiRenderer::Region UiRenderer::regionFor(const TexturePtr& texture) {
         textures_.erase(it);
     }
     const int w = texture->width, h = texture->height;
-    if (w <= 0 || h <= 0 || texture->pixels.size() < size_t(w) * h * 4) return whiteRegion();
+    if (w <= 0 || h <= 0 || texture->painted().size() < size_t(w) * h * 4) return whiteRegion();
     CachedTexture c;
     c.texture = texture;
     c.version = texture->version;
