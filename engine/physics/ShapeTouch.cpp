@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace engine {
 namespace {
@@ -57,11 +58,46 @@ void roundCore(const TouchShape& s, Vec3& p0, Vec3& p1, double& radius) {
     }
 }
 
+// The widest gap between two boxes (half extents ha, hb) along the axes that can part them:
+// their faces' normals and the cross products of their edges. No gap (<= 0) on every axis
+// means that they meet; a gap on one axis is no more than their distance.
+double boxGap(const TouchShape& a, const Vec3& ha, const TouchShape& b, const Vec3& hb) {
+    const Vec3 ea[3] = {a.rotation * Vec3(1, 0, 0), a.rotation * Vec3(0, 1, 0), a.rotation * Vec3(0, 0, 1)};
+    const Vec3 eb[3] = {b.rotation * Vec3(1, 0, 0), b.rotation * Vec3(0, 1, 0), b.rotation * Vec3(0, 0, 1)};
+    const Vec3 t = b.center - a.center;
+    double widest = -std::numeric_limits<double>::infinity();
+    auto along = [&](const Vec3& axis) {
+        const double len = glm::length(axis);
+        if (len < 1e-9) return; // parallel edges: the face normals cover it
+        const Vec3 l = axis / len;
+        double ra = 0.0, rb = 0.0;
+        for (int i = 0; i < 3; ++i) {
+            ra += ha[i] * std::abs(glm::dot(ea[i], l));
+            rb += hb[i] * std::abs(glm::dot(eb[i], l));
+        }
+        widest = std::max(widest, std::abs(glm::dot(t, l)) - ra - rb);
+    };
+    for (int i = 0; i < 3; ++i) {
+        along(ea[i]);
+        along(eb[i]);
+    }
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) along(glm::cross(ea[i], eb[j]));
+    return widest;
+}
+
 } // namespace
 
 VolumesMeet quickTouch(const TouchShape& a, const TouchShape& b, double band) {
     const bool boxA = a.kind == ColliderShape::Box, boxB = b.kind == ColliderShape::Box;
-    if (boxA && boxB) return VolumesMeet::Unsure;
+    if (boxA && boxB) {
+        // Apart when the sharp boxes (which hold the rounded ones) are parted by more than the
+        // band; meeting when their cores meet and the rounding reaches well past the band.
+        if (boxGap(a, a.dims, b, b.dims) > band) return VolumesMeet::Apart;
+        const Vec3 ca = glm::max(a.dims - Vec3(a.margin), Vec3(0.0)), cb = glm::max(b.dims - Vec3(b.margin), Vec3(0.0));
+        if (a.margin + b.margin > 2.0 * band && boxGap(a, ca, b, cb) < 0.0) return VolumesMeet::Overlap;
+        return VolumesMeet::Unsure;
+    }
     if (boxA || boxB) {
         const TouchShape& box = boxA ? a : b;
         const TouchShape& round = boxA ? b : a;

@@ -23,7 +23,7 @@ struct TouchShape {
 enum class VolumesMeet { Apart, Overlap, Unsure };
 
 // Apart when the volumes are more than `band` apart, Overlap when one reaches more than `band`
-// into the other; Unsure in between, and for two boxes (left to the library).
+// into the other (two boxes: when their cores meet); Unsure in between (left to the library).
 VolumesMeet quickTouch(const TouchShape& a, const TouchShape& b, double band);
 
 // The band used by the physics: far wider than the library's single-precision error.

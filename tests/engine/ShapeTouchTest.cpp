@@ -66,7 +66,17 @@ TEST(ShapeTouchTest, PlainCasesAreDecidedAndTheTouchingSurfaceIsLeftToTheLibrary
          sphere(Vec3(0.737, 0.501, 0), 0.3), VolumesMeet::Unsure},
         {"a sphere 1 mm over a long box", box(Vec3(0, 0, 0), Vec3(2.0, 0.2, 0.2), 0.04, glm::angleAxis(0.3, Vec3(0, 0, 1))),
          sphere(glm::angleAxis(0.3, Vec3(0, 0, 1)) * Vec3(0.737, 0.501, 0), 0.3), VolumesMeet::Unsure},
-        {"two boxes", box(Vec3(0, 0, 0), Vec3(1, 1, 1)), box(Vec3(5, 0, 0), Vec3(1, 1, 1)), VolumesMeet::Unsure},
+        {"boxes far apart", box(Vec3(0, 0, 0), Vec3(1, 1, 1)), box(Vec3(5, 0, 0), Vec3(1, 1, 1)), VolumesMeet::Apart},
+        {"boxes 1 mm apart", box(Vec3(0, 0, 0), Vec3(1, 1, 1)), box(Vec3(2.001, 0.3, 0), Vec3(1, 1, 1)), VolumesMeet::Unsure},
+        {"boxes 5 cm in, cores apart", box(Vec3(0, 0, 0), Vec3(1, 1, 1)), box(Vec3(1.95, 0.3, 0), Vec3(1, 1, 1)), VolumesMeet::Unsure},
+        {"boxes 10 cm in", box(Vec3(0, 0, 0), Vec3(1, 1, 1)), box(Vec3(1.9, 0.3, 0), Vec3(1, 1, 1)), VolumesMeet::Overlap},
+        // Crossed edges: only the axis across both edges parts them.
+        {"crossed edges 1 cm apart", box(Vec3(0, 0, 0), Vec3(1, 1, 1), 0.04, glm::angleAxis(0.785398163, Vec3(0, 0, 1))),
+         box(Vec3(0, 2.0 * 1.414213562 + 0.01, 0), Vec3(1, 1, 1), 0.04, glm::angleAxis(0.785398163, Vec3(1, 0, 0))), VolumesMeet::Apart},
+        {"crossed edges 1 mm apart", box(Vec3(0, 0, 0), Vec3(1, 1, 1), 0.04, glm::angleAxis(0.785398163, Vec3(0, 0, 1))),
+         box(Vec3(0, 2.0 * 1.414213562 + 0.001, 0), Vec3(1, 1, 1), 0.04, glm::angleAxis(0.785398163, Vec3(1, 0, 0))), VolumesMeet::Unsure},
+        {"thin boxes meeting, rounding too small to count", box(Vec3(0, 0, 0), Vec3(1, 0.001, 1), 0.0005),
+         box(Vec3(0.5, 0, 0), Vec3(1, 0.001, 1), 0.0005), VolumesMeet::Unsure},
     };
     for (const Case& c : cases) {
         const VolumesMeet got = engine::quickTouch(c.a, c.b, band);
@@ -92,7 +102,17 @@ TEST(ShapeTouchTest, WhereverTheShortcutDecidesTheLibraryAgrees) {
     int decided = 0, apart = 0, overlap = 0, total = 0;
     for (int i = 0; i < 6000; ++i) {
         TouchShape a, b;
-        switch (i % 4) {
+        auto anyBox = [&](const Vec3& at) {
+            const Vec3 half(range(0.02, 1.0), range(0.02, 1.0), range(0.02, 1.0));
+            const double smallest = std::min({half.x, half.y, half.z});
+            return box(at + Vec3(range(-0.2, 0.2), range(-0.2, 0.2), range(-0.2, 0.2)), half, std::min(0.04, smallest * 0.5),
+                       unit(rng) < 0.5 ? turn() : engine::identityQuat());
+        };
+        switch (i % 5) {
+        case 4:
+            a = anyBox(Vec3(37.0, -3.0, -90210.0));
+            b = anyBox(Vec3(37.0 + range(-1.5, 1.5), -3.0 + range(-1.5, 1.5), -90210.0 + range(-1.5, 1.5)));
+            break;
         case 0:
         case 1: {
             const Vec3 half(range(0.02, 1.0), range(0.02, 1.0), range(0.02, 1.0));
@@ -114,7 +134,7 @@ TEST(ShapeTouchTest, WhereverTheShortcutDecidesTheLibraryAgrees) {
         (got == VolumesMeet::Apart ? apart : overlap) += 1;
         ASSERT_EQ(engine::PhysicsWorld::libraryTouch(a, b), got == VolumesMeet::Overlap) << "case " << i << ": " << name(got);
     }
-    EXPECT_GT(decided, total * 95 / 100);
+    EXPECT_GT(decided, total * 90 / 100);
     EXPECT_GT(apart, total / 10);
     EXPECT_GT(overlap, total / 10);
 }
