@@ -37,4 +37,10 @@ using TexturePtr = std::shared_ptr<Texture>;
 // until they are. Painting is guarded, so a picture may be asked for from any thread.
 TexturePtr paintLater(std::string name, int w, int h, std::function<void(Texture&)> paint);
 
+// Paints pictures made by paintLater that are still waiting, oldest first, until
+// `budgetSeconds` have passed (at least one is painted); returns how many may still wait.
+// The window calls it in the spare time of its frames, so that a panel's first opening does
+// not stall on painting.
+size_t paintWaitingPictures(double budgetSeconds);
+
 } // namespace engine

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using engine::Texture;
 
 TEST(TexturePaintLaterTest, APictureIsSizedAtOnceAndPaintedOnceWhenFirstAskedFor) {
@@ -45,4 +48,33 @@ TEST(TexturePaintLaterTest, APlainTextureHasItsPixelsAlready) {
     t.setPixel(1, 1, 1, 2, 3, 4);
     EXPECT_EQ(t.painted().size(), size_t(16));
     EXPECT_EQ(t.painted()[12], 1);
+}
+
+TEST(TexturePaintLaterTest, WaitingPicturesArePaintedOldestFirstInTheTimeGiven) {
+    EXPECT_EQ(engine::paintWaitingPictures(1e9), 0u); // none left from elsewhere
+    std::vector<std::string> order;
+    auto make = [&](const std::string& name) {
+        return engine::paintLater(name, 2, 2, [&order, name](Texture&) { order.push_back(name); });
+    };
+    auto c = make("c");
+    auto gone = make("gone");
+    auto a = make("a");
+    auto b = make("b");
+    auto d = make("d");
+    gone.reset();  // dropped before it was ever drawn: never painted
+    c->painted();  // drawn already: not painted again
+    ASSERT_EQ(order, std::vector<std::string>{"c"});
+
+    // No time to spare still paints one: the oldest still waiting.
+    EXPECT_GE(engine::paintWaitingPictures(0.0), 1u);
+    EXPECT_EQ(order, (std::vector<std::string>{"c", "a"}));
+    EXPECT_FALSE(a->awaitingPaint());
+    EXPECT_TRUE(b->awaitingPaint());
+
+    EXPECT_EQ(engine::paintWaitingPictures(1e9), 0u);
+    EXPECT_EQ(order, (std::vector<std::string>{"c", "a", "b", "d"}));
+    EXPECT_FALSE(d->awaitingPaint());
+    EXPECT_EQ(d->pixels.size(), size_t(16));
+    EXPECT_EQ(engine::paintWaitingPictures(1e9), 0u);
+    EXPECT_EQ(order.size(), 4u);
 }

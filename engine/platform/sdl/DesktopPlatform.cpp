@@ -35,6 +35,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // Taken during static initialisation, just before main(): the start of the program.
 const Clock::time_point kProgramStart = Clock::now();
+// Spare time a frame gives to painting pictures not yet shown.
+constexpr double kPaintBudgetSeconds = 0.002;
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -680,6 +682,9 @@ int DesktopWindow::run() {
         if (engine_.quitRequested()) running_ = false;
 
         adaptWorldScale(stats.frameMs);
+        // Pictures of panels not shown yet are painted a little at a time in the frames' spare
+        // time (not in the first, which is to come quickly).
+        if (framesDrawn > 1) paintWaitingPictures(kPaintBudgetSeconds);
         pace(frameStart);
         const Clock::time_point now = Clock::now();
         frameSeconds = std::chrono::duration<double>(now - last).count();
