@@ -20,6 +20,7 @@
 #include "game/Game.h"
 #include "game/art/MenuMusic.h"
 #include "game/art/Music.h"
+#include "game/art/Sounds.h"
 #include "game/services/PlayerSettings.h"
 
 #include <cstdio>
@@ -157,6 +158,8 @@ int main(int argc, char** argv) {
         game::MenuMusic::prepareInBackground();
     else
         game::Music::prepareInBackground();
+    // The run's sound effects (the menu's scene holds them too) are synthesized meanwhile.
+    game::prepareRunSoundsInBackground();
     engine::DesktopOptions d;
     d.firstScene = first;
     d.fullscreen = opt.fullscreen && !opt.windowed;

@@ -63,8 +63,8 @@ void BM_MenuPanelPictures(benchmark::State& state) {
     for (auto _ : state) {
         // A new size each time, so the cache never answers.
         ++size;
-        benchmark::DoNotOptimize(game::menuPicture(game::MenuSkin::Wood, 668 + size % 1000, 1000));
-        benchmark::DoNotOptimize(game::menuPicture(game::MenuSkin::Sand, 612 + size % 1000, 96));
+        benchmark::DoNotOptimize(game::menuPicture(game::MenuSkin::Wood, 668 + size % 1000, 1000)->painted());
+        benchmark::DoNotOptimize(game::menuPicture(game::MenuSkin::Sand, 612 + size % 1000, 96)->painted());
     }
 }
 BENCHMARK(BM_MenuPanelPictures)->Unit(benchmark::kMillisecond);

@@ -5,6 +5,7 @@
 #include "engine/physics/CharacterMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/ShapeTouch.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -109,6 +110,17 @@ namespace {
 
 PhysicsBody* bodyOf(const btCollisionObject* o) { return static_cast<PhysicsBody*>(o->getUserPointer()); }
 PhysicsBody* bodyOf(const btBroadphaseProxy* p) { return bodyOf(static_cast<const btCollisionObject*>(p->m_clientObject)); }
+
+// A body's volume as placed in the library, for the exact overlap shortcuts.
+TouchShape touchShapeOf(const PhysicsBody& b) {
+    TouchShape t;
+    t.kind = b.shapeKind;
+    t.center = b.center;
+    t.rotation = b.rotation;
+    t.dims = b.dims;
+    t.margin = b.shapeKind == ColliderShape::Box && b.shape ? static_cast<double>(b.shape->getMargin()) : 0.0;
+    return t;
+}
 
 // Volumes of one object tree (an object and the objects below it) move together and never
 // touch each other.
@@ -382,6 +394,11 @@ struct PhysicsWorld::Impl {
         space.broadphase.aabbTest(p->m_aabbMin, p->m_aabbMax, cb);
     }
     bool overlapping(PhysicsBody& a, PhysicsBody& b) {
+        switch (quickTouch(touchShapeOf(a), touchShapeOf(b), kTouchBand)) {
+        case VolumesMeet::Apart: return false;
+        case VolumesMeet::Overlap: return true;
+        case VolumesMeet::Unsure: break;
+        }
         OverlapCallback cb;
         solids.world.contactPairTest(&a.bt, &b.bt, cb);
         return cb.hit;
@@ -725,6 +742,30 @@ void PhysicsWorld::refresh(Collider& collider) {
 
 // ---------------------------------------------------------------- queries
 
+bool PhysicsWorld::libraryTouch(const TouchShape& a, const TouchShape& b) {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher(&config);
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world(&dispatcher, &broadphase, &config);
+    // About the first volume, as the physics keeps poses near its origin.
+    const Vec3 origin = glm::round(a.center);
+    std::unique_ptr<btConvexShape> shapes[2];
+    btCollisionObject objects[2];
+    const TouchShape* of[2] = {&a, &b};
+    for (int i = 0; i < 2; ++i) {
+        shapes[i] = makeShape(of[i]->kind, of[i]->dims);
+        if (of[i]->kind == ColliderShape::Box) shapes[i]->setMargin(static_cast<btScalar>(of[i]->margin));
+        objects[i].setCollisionShape(shapes[i].get());
+        const Quat& q = of[i]->rotation;
+        objects[i].setWorldTransform(btTransform(btQuaternion(static_cast<btScalar>(q.x), static_cast<btScalar>(q.y),
+                                                              static_cast<btScalar>(q.z), static_cast<btScalar>(q.w)),
+                                                 toBt(of[i]->center - origin)));
+    }
+    OverlapCallback cb;
+    world.contactPairTest(&objects[0], &objects[1], cb);
+    return cb.hit;
+}
+
 bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, double maxDistance, RaycastHit* hit) {
     const double len = glm::length(direction);
     if (!finite(origin) || !std::isfinite(len) || len < 1e-12 || !(maxDistance > 0.0)) return false;
@@ -770,6 +811,8 @@ PhysicsWorld::MoveResult PhysicsWorld::moveCharacter(CharacterMover& mover, cons
         deepest.self = &me->bt;
         for (PhysicsBody* other : w.scratch) {
             if (other == me || !(other->group & (kSolids | kMover)) || other->gone() || sameTree(*other, *me)) continue;
+            // Clearly apart: the library would find no point inside.
+            if (quickTouch(touchShapeOf(*me), touchShapeOf(*other), kTouchBand) == VolumesMeet::Apart) continue;
             w.solids.world.contactPairTest(&me->bt, &other->bt, deepest);
         }
         if (deepest.depth <= kPenetrationSlop) break;

@@ -32,6 +32,7 @@ class CharacterMover;
 class Collider;
 struct PhysicsBody;
 struct RaycastHit;
+struct TouchShape;
 
 class PhysicsWorld : public EngineSystem {
 public:
@@ -64,6 +65,10 @@ public:
     };
     // Sweeps a mover by a displacement (see CharacterMover::move); does not move the object.
     MoveResult moveCharacter(CharacterMover& mover, const Vec3& displacement);
+
+    // Whether the collision library finds two volumes overlapping, put to it alone (for
+    // checking the exact shortcuts against it).
+    static bool libraryTouch(const TouchShape& a, const TouchShape& b);
 
     // The object the world's origin follows; null goes back to the first character mover.
     void setTrackedObject(GameObject* object);

@@ -147,6 +147,33 @@ void UiDrawList::addRect(const Vec4& rect, const Vec4f& color) {
     item.vertexCount = static_cast<uint32_t>(vertices.size()) - item.firstVertex;
 }
 
+size_t UiDrawList::coveringItem(int windowW, int windowH) const {
+    for (size_t i = items.size(); i-- > 0;) {
+        const UiDrawItem& item = items[i];
+        if (item.kind != UiDrawItem::Kind::Shape || item.texture || item.vertexCount != 6) continue;
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        bool opaque = true;
+        for (uint32_t v = item.firstVertex; v < item.firstVertex + item.vertexCount; ++v) {
+            const UiVertex& p = vertices[v];
+            opaque = opaque && p.color.w >= 1.0f;
+            x0 = std::min(x0, p.pos.x);
+            y0 = std::min(y0, p.pos.y);
+            x1 = std::max(x1, p.pos.x);
+            y1 = std::max(y1, p.pos.y);
+        }
+        if (!opaque || x0 > 0.0f || y0 > 0.0f || x1 < float(windowW) || y1 < float(windowH)) continue;
+        // Two triangles over their bounding box, corner to corner (not turned or cut).
+        bool corners = true;
+        for (uint32_t v = item.firstVertex; v < item.firstVertex + item.vertexCount; ++v) {
+            const UiVertex& p = vertices[v];
+            corners = corners && (p.pos.x == x0 || p.pos.x == x1) && (p.pos.y == y0 || p.pos.y == y1);
+        }
+        if (corners && std::abs(itemArea(item) - double(x1 - x0) * double(y1 - y0)) < 1e-3 * double(x1 - x0) * double(y1 - y0))
+            return i;
+    }
+    return items.size();
+}
+
 double UiDrawList::itemArea(const UiDrawItem& item) const {
     double area = 0.0;
     const size_t end = std::min<size_t>(size_t(item.firstVertex) + item.vertexCount, vertices.size());

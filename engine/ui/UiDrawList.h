@@ -47,6 +47,9 @@ public:
     // The focus ring's colours: a light line with a dark rim, readable on any panel.
     static inline const Vec4f kFocusRingColor{1.0f, 0.97f, 0.55f, 1.0f};
     static inline const Vec4f kFocusRimColor{0.10f, 0.06f, 0.02f, 0.75f};
+    // The last item that hides the whole window: a plain, fully opaque rectangle over all of
+    // it. Nothing drawn before it shows (the world included); items.size() when there is none.
+    size_t coveringItem(int windowW, int windowH) const;
     // Sum of the areas of the triangles of one item (tests and fill checks).
     double itemArea(const UiDrawItem& item) const;
 

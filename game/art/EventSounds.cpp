@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <map>
+#include <mutex>
 
 namespace game {
 
@@ -280,6 +281,9 @@ engine::AudioClipPtr makeEventSound(const std::string& name) {
 }
 
 engine::AudioClipPtr eventSound(const std::string& name) {
+    // The run's sounds may be made ahead on a worker thread while the scene asks for others.
+    static std::recursive_mutex guard;
+    std::lock_guard<std::recursive_mutex> lock(guard);
     static std::map<std::string, engine::AudioClipPtr> made;
     auto it = made.find(name);
     if (it != made.end()) return it->second;

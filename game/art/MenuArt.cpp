@@ -71,13 +71,10 @@ float fastSin(float radians) {
     return table[size_t(i)] + (table[size_t(i) + 1] - table[size_t(i)]) * (at - float(i));
 }
 
-engine::TexturePtr draw(MenuSkin which, int w, int h) {
+void paint(engine::Texture* tex, MenuSkin which, int w, int h) {
     const Skin s = skinOf(which);
     const float m = float(kMenuShadowMargin);
-    const int tw = std::max(4, int(std::lround((float(w) + 2.0f * m) * kPixelsPerUnit)));
-    const int th = std::max(4, int(std::lround((float(h) + 2.0f * m) * kPixelsPerUnit)));
-    auto tex = std::make_shared<engine::Texture>("menu-picture", tw, th);
-    tex->repeat = false;
+    const int tw = tex->width, th = tex->height;
     const float halfW = float(w) / 2.0f, halfH = float(h) / 2.0f;
     const float radius = std::min({s.radius, halfW, halfH});
     const float unitsPerPixel = (float(w) + 2.0f * m) / float(tw);
@@ -134,6 +131,15 @@ engine::TexturePtr draw(MenuSkin which, int w, int h) {
             out[3] = byte(a);
         }
     }
+}
+
+// The picture is painted when it is first drawn: most panels are hidden at first.
+engine::TexturePtr draw(MenuSkin which, int w, int h) {
+    const float m = float(kMenuShadowMargin);
+    const int tw = std::max(4, int(std::lround((float(w) + 2.0f * m) * kPixelsPerUnit)));
+    const int th = std::max(4, int(std::lround((float(h) + 2.0f * m) * kPixelsPerUnit)));
+    auto tex = engine::paintLater("menu-picture", tw, th, [which, w, h](engine::Texture& t) { paint(&t, which, w, h); });
+    tex->repeat = false;
     return tex;
 }
 

@@ -216,9 +216,18 @@ engine::GameObject* effect(engine::Engine& engine, const char* name, const engin
 }
 
 template <typename Paint>
-engine::TexturePtr cachedPicture(std::map<std::string, engine::TexturePtr>& cache, const std::string& tag, Paint paint) {
+engine::TexturePtr cachedPicture(std::map<std::string, engine::TexturePtr>& cache, const std::string& tag,
+                                 const std::string& kind, Paint paint) {
     engine::TexturePtr& t = cache[tag];
-    if (!t) t = paint(tag);
+    if (!t) {
+        // Painted when first drawn: the menu holds most of them in panels not shown yet.
+        t = engine::paintLater(tag + kind, kPickupPictureSize, kPickupPictureSize, [tag, paint](engine::Texture& into) {
+            const engine::TexturePtr made = paint(tag);
+            into.pixels = std::move(made->pixels);
+            into.version = made->version;
+        });
+        t->repeat = false;
+    }
     return t;
 }
 
@@ -330,19 +339,19 @@ engine::TexturePtr treasureIcon(const std::string& tag) {
     static std::map<std::string, engine::TexturePtr> icons;
     if (std::find(treasureTags().begin(), treasureTags().end(), tag) == treasureTags().end())
         engine::fatalError("pickups: no treasure is tagged '" + tag + "'");
-    return cachedPicture(icons, tag, paintTreasureIcon);
+    return cachedPicture(icons, tag, "Icon", paintTreasureIcon);
 }
 
 engine::TexturePtr powerUpPicture(const std::string& tag) {
     static std::map<std::string, engine::TexturePtr> pictures;
     requirePowerUp(tag);
-    return cachedPicture(pictures, tag, paintPowerUpPicture);
+    return cachedPicture(pictures, tag, "Picture", paintPowerUpPicture);
 }
 
 engine::TexturePtr powerUpGauge(const std::string& tag) {
     static std::map<std::string, engine::TexturePtr> gauges;
     requirePowerUp(tag);
-    return cachedPicture(gauges, tag, paintPowerUpGauge);
+    return cachedPicture(gauges, tag, "Gauge", paintPowerUpGauge);
 }
 
 } // namespace game

@@ -53,6 +53,8 @@ engine::TexturePtr blank(const std::string& name, int w, int h) {
 
 Vec4f shade(const Vec4f& c, float k) { return Vec4f(c.x * k, c.y * k, c.z * k, c.w); }
 
+void paintPanel(engine::Texture& t, int w, int h, int radius, const Vec4f& fill, const Vec4f& rimColor, int rim, int lip);
+
 } // namespace
 
 engine::TexturePtr roundedPanelPicture(int w, int h, int radius, const Vec4f& fill, const Vec4f& rimColor, int rim,
@@ -63,8 +65,19 @@ engine::TexturePtr roundedPanelPicture(int w, int h, int radius, const Vec4f& fi
     static std::map<Key, engine::TexturePtr> made;
     const Key key{w, h, radius, fill.x, fill.y, fill.z, fill.w, rimColor.x, rimColor.y, rimColor.z, rimColor.w, rim, lip};
     if (const auto it = made.find(key); it != made.end()) return it->second;
-    auto t = blank("panel", w, h);
+    // Painted when first drawn: the shop's panels stay hidden until the shop opens.
+    auto t = engine::paintLater("panel", w, h, [=](engine::Texture& tex) {
+        std::fill(tex.pixels.begin(), tex.pixels.end(), uint8_t(0));
+        paintPanel(tex, w, h, radius, fill, rimColor, rim, lip);
+    });
+    t->repeat = false;
     made.emplace(key, t);
+    return t;
+}
+
+namespace {
+
+void paintPanel(engine::Texture& t, int w, int h, int radius, const Vec4f& fill, const Vec4f& rimColor, int rim, int lip) {
     const float shadow = std::max(4.0f, h * 0.04f);
     const float hx = w * 0.5f - shadow, hy = h * 0.5f - shadow;
     const float r = static_cast<float>(radius);
@@ -74,21 +87,22 @@ engine::TexturePtr roundedPanelPicture(int w, int h, int radius, const Vec4f& fi
             const float px = x + 0.5f - w * 0.5f, py = h * 0.5f - (y + 0.5f);
             // Soft shadow below and to the right.
             const float ds = roundedBox(px - shadow * 0.3f, py + shadow * 0.6f, hx, hy, r);
-            blend(*t, x, y, Vec4f(0.12f, 0.06f, 0.02f, 0.35f), std::clamp(0.5f - ds / shadow, 0.0f, 1.0f));
+            blend(t, x, y, Vec4f(0.12f, 0.06f, 0.02f, 0.35f), std::clamp(0.5f - ds / shadow, 0.0f, 1.0f));
             const float d = roundedBox(px, py, hx, hy, r);
-            blend(*t, x, y, rimColor, cover(d));
+            blend(t, x, y, rimColor, cover(d));
             // Inside the rim: a darker lip along the bottom (the button's thickness) under a
             // face that leaves it showing.
             const float inner = roundedBox(px, py, hx - rim, hy - rim, std::max(1.0f, r - rim));
             const float face = roundedBox(px, py - lip * 0.5f, hx - rim, hy - rim - lip * 0.5f, std::max(1.0f, r - rim));
-            if (lip > 0) blend(*t, x, y, shade(fill, 0.72f), cover(inner));
-            blend(*t, x, y, fill, cover(face));
+            if (lip > 0) blend(t, x, y, shade(fill, 0.72f), cover(inner));
+            blend(t, x, y, fill, cover(face));
             // A soft light band across the top of the face.
             const float gloss = std::clamp((py - (hy * 0.2f)) / (hy * 0.8f), 0.0f, 1.0f) * 0.18f;
-            blend(*t, x, y, Vec4f(1.0f, 1.0f, 1.0f, 1.0f), gloss * cover(face));
+            blend(t, x, y, Vec4f(1.0f, 1.0f, 1.0f, 1.0f), gloss * cover(face));
         }
-    return t;
 }
+
+} // namespace
 
 engine::TexturePtr coinPicture(int size) {
     auto t = blank("coin", size, size);

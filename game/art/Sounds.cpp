@@ -1,9 +1,13 @@
 #include "game/art/Sounds.h"
 
+#include "engine/core/BackgroundTask.h"
+
 #include "game/art/EventSounds.h"
 #include "game/art/SoundSynth.h"
 
 #include <cmath>
+#include <future>
+#include <mutex>
 
 namespace game {
 
@@ -127,7 +131,9 @@ engine::AudioClipPtr Sounds::power() {
     return clip;
 }
 
-std::vector<SoundGroup> makeRunSounds() {
+namespace {
+
+std::vector<SoundGroup> makeRunSoundsNow() {
     std::vector<SoundGroup> list;
     list.push_back({Sounds::swipe(), "Swipe"});
     list.push_back({Sounds::hit(), "Hit"});
@@ -139,6 +145,26 @@ std::vector<SoundGroup> makeRunSounds() {
         list.push_back({eventSound(name), name});
     for (int step = 1; step < coinSteps; ++step) list.push_back({eventSound(coinStepName(step)), coinStepName(step)});
     return list;
+}
+
+std::mutex runSoundsMutex;
+std::shared_future<std::vector<SoundGroup>> runSoundsMade;
+
+} // namespace
+
+void prepareRunSoundsInBackground() {
+    std::lock_guard<std::mutex> lock(runSoundsMutex);
+    if (!runSoundsMade.valid()) runSoundsMade = engine::startInBackground(&makeRunSoundsNow).share();
+}
+
+std::vector<SoundGroup> makeRunSounds() {
+    std::shared_future<std::vector<SoundGroup>> made;
+    {
+        std::lock_guard<std::mutex> lock(runSoundsMutex);
+        made = runSoundsMade;
+    }
+    // Every clip is made once and shared: the list made ahead is the list made now.
+    return made.valid() ? made.get() : makeRunSoundsNow();
 }
 
 } // namespace game

@@ -28,5 +28,8 @@ public:
 
 // The sound manager's list for a scene: the four named effects at the default volume.
 std::vector<SoundGroup> makeRunSounds();
+// Starts making that list on a worker thread (while the window opens), so that the first
+// scene does not wait for the synthesis; makeRunSounds then waits for it if it must.
+void prepareRunSoundsInBackground();
 
 } // namespace game

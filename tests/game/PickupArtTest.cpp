@@ -39,11 +39,11 @@ MeshRenderer* rendererOf(GameObject* o) {
 // A fingerprint of a picture's pixels.
 uint64_t fingerprint(const TexturePtr& t) {
     uint64_t h = 1469598103934665603ull;
-    for (uint8_t b : t->pixels) h = (h ^ b) * 1099511628211ull;
+    for (uint8_t b : t->painted()) h = (h ^ b) * 1099511628211ull;
     return h;
 }
 
-uint8_t alpha(const TexturePtr& t, int x, int y) { return t->pixels[(size_t(y) * t->width + x) * 4 + 3]; }
+uint8_t alpha(const TexturePtr& t, int x, int y) { return t->painted()[(size_t(y) * t->width + x) * 4 + 3]; }
 
 class PickupArtTest : public ::testing::Test {
 protected:

@@ -22,6 +22,7 @@ TEST(ShopPicturesTest, APanelHasARimAFaceALipAndClearCorners) {
     const auto t = roundedPanelPicture(200, 100, 20, fill, rim, 5, 12);
     ASSERT_EQ(t->width, 200);
     ASSERT_EQ(t->height, 100);
+    ASSERT_EQ(t->painted().size(), size_t(200 * 100 * 4));
     EXPECT_EQ(at(*t, 0, 0).a, 0);                       // outside the rounded corner
     const Rgba edge = at(*t, 6, 50), face = at(*t, 100, 45), lip = at(*t, 100, 84);
     EXPECT_GT(edge.r, edge.g);                          // the gold rim at the side

@@ -1,6 +1,7 @@
 // The synthesized effects and music: audible, clean (no clipping, no offset, no clicks at the
 // ends), the right length, registered under the names the run asks for, and a music loop whose
 // seam is as smooth as any other point of it.
+#include "game/art/EventSounds.h"
 #include "game/art/Music.h"
 #include "game/art/Sounds.h"
 
@@ -86,6 +87,27 @@ TEST(SoundClips, TheThudIsLowAndTheOthersAreBright) {
     EXPECT_LT(lowShare(*game::Sounds::coin()), 0.1);
     EXPECT_LT(lowShare(*game::Sounds::power()), 0.1);
     EXPECT_LT(lowShare(*game::Sounds::swipe()), 0.1);
+}
+
+TEST(SoundClips, TheRunsListMadeAheadOnAWorkerIsTheOneTheScenesShare) {
+    game::prepareRunSoundsInBackground();
+    game::prepareRunSoundsInBackground(); // asked twice, made once
+    const std::vector<game::SoundGroup> ahead = game::makeRunSounds();
+    ASSERT_GE(ahead.size(), 14u);
+    EXPECT_EQ(ahead[0].audioClip, game::Sounds::swipe());
+    EXPECT_EQ(ahead[1].audioClip, game::Sounds::hit());
+    EXPECT_EQ(ahead[2].audioClip, game::Sounds::coin());
+    EXPECT_EQ(ahead[3].audioClip, game::Sounds::power());
+    const std::vector<game::SoundGroup> again = game::makeRunSounds();
+    ASSERT_EQ(again.size(), ahead.size());
+    for (size_t i = 4; i < ahead.size(); ++i) {
+        SCOPED_TRACE(ahead[i].soundName);
+        ASSERT_TRUE(ahead[i].audioClip);
+        EXPECT_FALSE(ahead[i].audioClip->samples.empty());
+        EXPECT_EQ(ahead[i].audioClip, game::eventSound(ahead[i].soundName)) << "the clip the game plays by that name";
+        EXPECT_EQ(again[i].soundName, ahead[i].soundName);
+        EXPECT_EQ(again[i].audioClip, ahead[i].audioClip);
+    }
 }
 
 TEST(SoundClips, TheRunsListNamesTheFourEffectsAtTheDefaultVolume) {

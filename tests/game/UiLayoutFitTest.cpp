@@ -559,7 +559,7 @@ Paint paintAt(const engine::UiDrawList& list, size_t end, const engine::Vec2& p,
             const double w2 = 1.0 - w0 - w1;
             if (w0 < 0.0 || w1 < 0.0 || w2 < 0.0) continue;
             engine::Vec4 src = engine::Vec4(a.color) * w0 + engine::Vec4(b.color) * w1 + engine::Vec4(c.color) * w2;
-            if (item.texture && !item.texture->pixels.empty()) {
+            if (item.texture && !item.texture->painted().empty()) {
                 const double u = a.uv.x * w0 + b.uv.x * w1 + c.uv.x * w2, t = a.uv.y * w0 + b.uv.y * w1 + c.uv.y * w2;
                 const engine::Texture& tex = *item.texture;
                 const int x = std::clamp(int(u * tex.width), 0, tex.width - 1), y = std::clamp(int(t * tex.height), 0, tex.height - 1);

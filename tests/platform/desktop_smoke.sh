@@ -27,3 +27,17 @@ if [[ ! -s "$shot" ]]; then
   exit 1
 fi
 python3 "$here/check_screenshot.py" "$shot" 540 960
+rc=$?
+[[ $rc -ne 0 ]] && exit $rc
+
+# The menu on a first start (the gift's card up): its pictures, painted when first drawn, show.
+menu="$work/menu.png"
+mkdir -p "$work/menu-data"
+BAZAAR_RUNNER_TODAY=2027-01-02 "$root/tools/with-xvfb" "$runner" --data-dir "$work/menu-data" --size 540x960 \
+  --screenshot "$menu" --at 1 --quit-after
+rc=$?
+if [[ $rc -ne 0 || ! -s "$menu" ]]; then
+  echo "FAIL: no screenshot of the menu (exit $rc)"
+  exit 1
+fi
+python3 "$here/check_menu_pictures.py" "$menu"

@@ -36,6 +36,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // Taken during static initialisation, just before main(): the start of the program.
 const Clock::time_point kProgramStart = Clock::now();
+// Spare time a frame gives to painting pictures not yet shown.
+constexpr double kPaintBudgetSeconds = 0.002;
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -133,6 +135,8 @@ private:
     bool takeScreenshot();
     // Puts the world's picture and the interface on the screen; returns the interface's draw calls.
     int composeFrame();
+    // A frame whose interface covers the whole window: the interface alone.
+    int composeCovered();
     void printBench();
 
     Engine& engine_;
@@ -517,6 +521,13 @@ void DesktopWindow::pace(Clock::time_point frameStart) {
     }
 }
 
+int DesktopWindow::composeCovered() {
+    frameHeld_ = false;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ui_.submit();
+    return ui_.drawCalls();
+}
+
 int DesktopWindow::composeFrame() {
     if (!renderer_.reusedWorld()) {
         frameHeld_ = false;
@@ -627,11 +638,15 @@ int DesktopWindow::run() {
         }
 
         const Clock::time_point drawStart = Clock::now();
-        renderer_.draw(engine_, drawableW_, drawableH_, false);
-        const Clock::time_point uiStart = Clock::now();
+        // The interface first: a card over the whole window hides the world, which then is
+        // not drawn at all.
         ui_.prepare(engine_, drawableW_, drawableH_, windowW_, windowH_);
-        const int uiCalls = composeFrame();
-        const double uiMs = secondsSince(uiStart) * 1000.0;
+        const double prepareMs = secondsSince(drawStart) * 1000.0;
+        const bool covered = ui_.coversWindow();
+        if (!covered) renderer_.draw(engine_, drawableW_, drawableH_, false);
+        const Clock::time_point uiStart = Clock::now();
+        const int uiCalls = covered ? composeCovered() : composeFrame();
+        const double uiMs = prepareMs + secondsSince(uiStart) * 1000.0;
         const double drawMs = secondsSince(drawStart) * 1000.0;
         if (!options_.screenshotFile.empty() && !screenshotDone_ && engine_.time().unscaledTime >= options_.screenshotAt) {
             screenshotDone_ = true;
@@ -649,9 +664,9 @@ int DesktopWindow::run() {
         if (framesDrawn == 1) Log::infof("first frame shown {:.0f} ms after start", secondsSince(kProgramStart) * 1000.0);
 
         RenderStats& stats = RenderStats::last();
-        stats.drawCalls = renderer_.drawCalls() + uiCalls;
+        stats.drawCalls = (covered ? 0 : renderer_.drawCalls()) + uiCalls;
         stats.uiDrawCalls = uiCalls;
-        stats.triangles = renderer_.triangles();
+        stats.triangles = covered ? 0 : renderer_.triangles();
         stats.renderers = renderer_.renderList().visibleRenderers();
         stats.culled = renderer_.renderList().culledRenderers();
         stats.batches = int(renderer_.renderList().batches().size());
@@ -684,6 +699,9 @@ int DesktopWindow::run() {
         if (engine_.quitRequested() || QuitSignals::received()) running_ = false;
 
         adaptWorldScale(stats.frameMs);
+        // Pictures of panels not shown yet are painted a little at a time in the frames' spare
+        // time (not in the first, which is to come quickly).
+        if (framesDrawn > 1) paintWaitingPictures(kPaintBudgetSeconds);
         pace(frameStart);
         const Clock::time_point now = Clock::now();
         frameSeconds = std::chrono::duration<double>(now - last).count();

@@ -402,7 +402,7 @@ void uploadMipmaps(const Texture& t) {
 
 unsigned GlRenderer::textureFor(const TexturePtr& texture) {
     if (!texture || texture->width <= 0 || texture->height <= 0 ||
-        texture->pixels.size() < size_t(texture->width) * texture->height * 4)
+        texture->painted().size() < size_t(texture->width) * texture->height * 4)
         return whiteTexture_;
     GpuTexture& g = textures_[texture.get()];
     if (g.id && g.texture.lock() == texture && g.version == texture->version) return g.id;

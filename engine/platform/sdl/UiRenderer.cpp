@@ -215,7 +215,7 @@ UiRenderer::Region UiRenderer::regionFor(const TexturePtr& texture) {
         textures_.erase(it);
     }
     const int w = texture->width, h = texture->height;
-    if (w <= 0 || h <= 0 || texture->pixels.size() < size_t(w) * h * 4) return whiteRegion();
+    if (w <= 0 || h <= 0 || texture->painted().size() < size_t(w) * h * 4) return whiteRegion();
     CachedTexture c;
     c.texture = texture;
     c.version = texture->version;
@@ -397,6 +397,7 @@ uint64_t UiRenderer::signature() const {
 
 void UiRenderer::prepare(Engine& engine, int drawableW, int drawableH, int windowW, int windowH) {
     drawCalls_ = 0;
+    coversWindow_ = false;
     vertices_.clear();
     batches_.clear();
     drawableW_ = drawableW;
@@ -411,7 +412,11 @@ void UiRenderer::prepare(Engine& engine, int drawableW, int drawableH, int windo
     const double dpi = static_cast<double>(drawableH) / windowH;
     const UiTextScale* textScale = engine.findSystem<UiTextScale>();
     const double growth = textScale ? textScale->growth : 1.0;
-    for (const UiDrawItem& item : list_.items) {
+    // What an opaque rectangle over the whole window hides is not drawn.
+    const size_t cover = list_.coveringItem(windowW, windowH);
+    coversWindow_ = cover < list_.items.size();
+    for (size_t i = coversWindow_ ? cover : 0; i < list_.items.size(); ++i) {
+        const UiDrawItem& item = list_.items[i];
         if (item.kind == UiDrawItem::Kind::Text)
             emitText(item, dpi, growth);
         else

@@ -40,6 +40,9 @@ public:
     uint64_t signature() const;
     // Draw calls issued by the last draw().
     int drawCalls() const { return drawCalls_; }
+    // The prepared interface hides the whole window (an opaque card over all of it): what is
+    // under it, the world included, need not be drawn.
+    bool coversWindow() const { return coversWindow_; }
     // Whether draw() puts back the GL state it changes (on by default). A platform whose 3D
     // renderer sets all of its own state every frame turns it off: on WebGL, reading state back
     // waits until the GPU has caught up with everything drawn so far.
@@ -104,6 +107,7 @@ private:
     unsigned program_ = 0, vao_ = 0, vbo_ = 0;
     int screenUniform_ = -1, textureUniform_ = -1;
     int drawCalls_ = 0;
+    bool coversWindow_ = false;
     // The prepared frame's sizes, and textures uploaded so far (any upload changes a page).
     int drawableW_ = 0, drawableH_ = 0, windowW_ = 0, windowH_ = 0;
     uint64_t uploads_ = 0;

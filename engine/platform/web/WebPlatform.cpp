@@ -657,6 +657,8 @@ void WebApp::frame() {
     stats.cpuMs = drawMs_;
     stats.uiCpuMs = uiMs_;
     stats.frameMs = ms;
+    // Pictures of panels not shown yet are painted a little at a time after the first frame.
+    if (frames_ > 1) paintWaitingPictures(0.002);
     checkSaves();
     // A page cannot close itself, and a stopped loop would leave it frozen: a quit request
     // (the game shows no quit control here) only writes the saves out, and the frames go on.
