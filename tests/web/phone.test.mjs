@@ -81,7 +81,14 @@ async function shot(name) {
 
 async function open(query = '') {
   await browser.goto(server.url + query);
-  return browser.waitFor('window.brState && brState() && brState().frames > 2 && brState()', 60000, 'the first frames');
+  const s = await browser.waitFor('window.brState && brState() && brState().frames > 2 && brState()', 60000, 'the first frames');
+  // The day's first menu brings the daily gift's card over it: taken, so that taps reach the menu.
+  if (s.scene === 'menu' && (await browser.eval("brUiRect('GiftTakeButton').shown"))) {
+    await tapUi('GiftTakeButton');
+    await browser.waitFor("!brUiRect('GiftTakeButton').shown", 3000, 'the gift card to close');
+    return browser.eval('brState()');
+  }
+  return s;
 }
 
 // A tap in the middle of a named UI object, which must be shown.
