@@ -79,8 +79,8 @@ TEST(HumanMisreads, AfterAWrongSwipeTheNextWaitsForTheReaction) {
 // the late finger is still on its way).
 TEST(HumanMisreads, TheTallyKeepsWhenEachMisreadBegan) {
     game::RunTally::reset();
-    // Clean at 1, late by lateMin + half the span at 2 (its timely part 0.6 of the jitter),
-    // wrong at 3 (its timely part 0.4 of the jitter), clean at 4.
+    // Clean at 1; late at 2, by 0.6 of the jitter and then lateMin + half the span; wrong at
+    // 3, after 0.4 of the jitter; clean at 4.
     HumanMisreads h(draws({0.0, 0.9, 0.0, 0.9, /* late */ 0.6, 0.0, 0.5, 0.9, /* wrong */ 0.4, 0.9, 0.0, 0.0,
                            /* clean */ 0.0, 0.9, 0.0, 0.9}));
     h.read(SwipeDirection::Left, 1.0);
