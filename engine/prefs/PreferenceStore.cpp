@@ -305,15 +305,25 @@ void PreferenceStore::load() {
     flush();
 }
 
-std::vector<std::string> PreferenceStore::tempFiles() const {
+std::vector<PreferenceStore::TempFile> PreferenceStore::tempFiles() {
     std::vector<std::string> names;
     DIR* d = ::opendir(directory_.c_str());
-    if (!d) return names;
+    if (!d) return {};
     while (const dirent* e = ::readdir(d))
         if (DurableFile::isTempName(e->d_name, fileName)) names.emplace_back(e->d_name);
     ::closedir(d);
     std::sort(names.begin(), names.end());
-    return names;
+    std::vector<TempFile> files;
+    for (const std::string& name : names) {
+        TempFile f{directory_ + "/" + name, {}};
+        if (::lstat(f.path.c_str(), &f.st) != 0) continue;
+        if (S_ISLNK(f.st.st_mode)) {
+            warnLoudly(fmt::format("preferences: {} is a symbolic link; it is left alone", f.path));
+            continue;
+        }
+        files.push_back(std::move(f));
+    }
+    return files;
 }
 
 bool PreferenceStore::recoverTempFile() {
@@ -327,14 +337,8 @@ bool PreferenceStore::recoverTempFile() {
     };
     std::vector<Candidate> whole;
     std::vector<std::string> torn;
-    for (const std::string& name : tempFiles()) {
-        const std::string temp = directory_ + "/" + name;
-        struct stat st;
-        if (::lstat(temp.c_str(), &st) != 0) continue;
-        if (S_ISLNK(st.st_mode)) {
-            warnLoudly(fmt::format("preferences: {} is a symbolic link; it is left alone", temp));
-            continue;
-        }
+    for (const TempFile& f : tempFiles()) {
+        const std::string& temp = f.path;
         std::string text, error;
         const DurableFile::ReadStatus status = DurableFile::readChecked(temp, text, error, maxFileBytes);
         if (status == DurableFile::ReadStatus::NotRegular) {
@@ -345,7 +349,7 @@ bool PreferenceStore::recoverTempFile() {
             status == DurableFile::ReadStatus::Ok ? PreferenceFileParser::parse(text) : PreferenceFileParser::Result{};
         if (status == DurableFile::ReadStatus::Ok && parsed.whole && parsed.dropped == 0 && !parsed.trailingText &&
             !text.empty())
-            whole.push_back({temp, std::move(text), st.st_mtim});
+            whole.push_back({temp, std::move(text), f.st.st_mtim});
         else
             torn.push_back(temp);
     }
@@ -374,15 +378,9 @@ bool PreferenceStore::recoverTempFile() {
 }
 
 void PreferenceStore::removeStaleTempFiles() {
-    for (const std::string& name : tempFiles()) {
-        const std::string temp = directory_ + "/" + name;
-        struct stat st;
-        if (::lstat(temp.c_str(), &st) != 0) continue;
-        if (S_ISLNK(st.st_mode)) {
-            warnLoudly(fmt::format("preferences: {} is a symbolic link; it is left alone", temp));
-            continue;
-        }
-        if (S_ISDIR(st.st_mode)) {
+    for (const TempFile& f : tempFiles()) {
+        const std::string& temp = f.path;
+        if (S_ISDIR(f.st.st_mode)) {
             moveBlockingTempAside(temp, "a directory");
             continue;
         }

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <sys/stat.h>
 #include <string_view>
 #include <vector>
 
@@ -110,8 +111,14 @@ private:
     bool recoverTempFile();
     // Drops the temporary files beside an existing prefs.json; one that cannot go is reported.
     void removeStaleTempFiles();
-    // The temporary files of interrupted writes in the directory (names only).
-    std::vector<std::string> tempFiles() const;
+    // A temporary file of an interrupted write: its path and what lstat says of it.
+    struct TempFile {
+        std::string path;
+        struct stat st;
+    };
+    // The temporary files of interrupted writes in the directory, in name order; a symbolic
+    // link among them is warned about and left out (and left alone).
+    std::vector<TempFile> tempFiles();
     // The file's text for the entries, leaving out (with a warning) the largest foreign
     // entries while it would be larger than maxFileBytes; false when it still would be.
     bool serialize(std::string& text);

@@ -550,6 +550,19 @@ void GlRenderer::endGpuTimer() {
     queryIndex_ = (queryIndex_ + 1) % 4;
 }
 
+namespace {
+// Gives `texture` an empty RGBA picture of w x h to draw into, sampled with `filter`, never wrapped.
+void allocateTargetTexture(GLuint texture, int w, int h, GLint filter) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+} // namespace
+
 void GlRenderer::setWorldScale(float scale) { worldScale_ = std::clamp(scale, 0.25f, 1.0f); }
 
 bool GlRenderer::prepareWorldTarget(int w, int h) {
@@ -559,13 +572,7 @@ bool GlRenderer::prepareWorldTarget(int w, int h) {
         glGenTextures(1, &worldColor_);
         glGenRenderbuffers(1, &worldDepth_);
     }
-    glBindTexture(GL_TEXTURE_2D, worldColor_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    allocateTargetTexture(worldColor_, w, h, GL_LINEAR);
     glBindRenderbuffer(GL_RENDERBUFFER, worldDepth_);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
@@ -626,13 +633,7 @@ bool GlRenderer::holdFrame(int drawableW, int drawableH) {
             glGenFramebuffers(1, &frameFbo_);
             glGenTextures(1, &frameColor_);
         }
-        glBindTexture(GL_TEXTURE_2D, frameColor_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, drawableW, drawableH, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glBindTexture(GL_TEXTURE_2D, 0);
+        allocateTargetTexture(frameColor_, drawableW, drawableH, GL_NEAREST);
         glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor_, 0);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
