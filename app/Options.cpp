@@ -106,6 +106,9 @@ Desktop window:
   --world-scale S        The 3D world's share of the window's resolution each way, 0.25 to 1
                          (default 0.6; the interface keeps the full resolution; frames that
                          run long lower it to 0.5 for a while).
+  --no-interface-layer   Draw the interface over the world in every frame, instead of keeping
+                         an interface that stays still in a picture of its own (for comparing
+                         pictures and timings).
   --screenshot FILE      Write a PNG of the frame at --at seconds.
   --at SECONDS           When to take the screenshot (default 1).
   --quit-after           Quit after the screenshot is written.
@@ -151,6 +154,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         else if (a == "--windowed") o.windowed = true;
         else if (a == "--vsync") o.vsync = true;
         else if (a == "--no-vsync") o.vsync = false;
+        else if (a == "--no-interface-layer") o.interfaceLayer = false;
         else if (a == "--quit-after") o.quitAfter = true;
         else if (a == "--realtime") o.realtime = true;
         else if (a == "--seconds") {

@@ -38,6 +38,7 @@ struct Options {
     bool sizeGiven = false;
     bool vsync = true;
     double worldScale = 0.6; // the 3D world's share of the window's resolution
+    bool interfaceLayer = true; // a still interface is kept in a picture of its own
     std::string screenshotFile;
     double screenshotAt = 1.0;
     bool quitAfter = false;

@@ -176,6 +176,7 @@ int main(int argc, char** argv) {
     d.sizeGiven = opt.sizeGiven;
     d.vsync = opt.vsync;
     d.worldScale = float(opt.worldScale);
+    d.interfaceLayer = opt.interfaceLayer;
     d.screenshotFile = opt.screenshotFile;
     d.screenshotAt = opt.screenshotAt;
     d.quitAfter = opt.quitAfter;

@@ -68,6 +68,17 @@ TEST(OptionsTest, VerticalSyncIsOnUnlessRefusedAndTheWorldScaleHasADefault) {
     EXPECT_NE(app::helpText().find("--world-scale S"), std::string::npos);
 }
 
+TEST(OptionsTest, TheInterfaceLayerIsOnUnlessTurnedOff) {
+    Parsed none = parse({});
+    ASSERT_TRUE(none.options) << none.error;
+    EXPECT_TRUE(none.options->interfaceLayer);
+    Parsed off = parse({"--no-interface-layer"});
+    ASSERT_TRUE(off.options) << off.error;
+    EXPECT_FALSE(off.options->interfaceLayer);
+    EXPECT_TRUE(off.options->vsync);
+    EXPECT_NE(app::helpText().find("--no-interface-layer"), std::string::npos);
+}
+
 TEST(OptionsTest, BadNumbersAreRefusedNamingTheFlag) {
     const std::pair<const char*, std::vector<const char*>> cases[] = {
         {"--seconds", {"nan", "NaN", "inf", "-inf", "infinity", "1e300", "10000000.5", "-1", "-0.5", "0x10", " 5", "5 ",

@@ -41,3 +41,18 @@ if [[ $rc -ne 0 || ! -s "$menu" ]]; then
   exit 1
 fi
 python3 "$here/check_menu_pictures.py" "$menu"
+rc=$?
+[[ $rc -ne 0 ]] && exit $rc
+
+# The same moment with the interface drawn over the world in every frame: keeping the still
+# interface in a picture of its own must not change a pixel beyond rounding.
+plain="$work/menu-plain.png"
+mkdir -p "$work/plain-data"
+BAZAAR_RUNNER_TODAY=2027-01-02 "$root/tools/with-xvfb" "$runner" --data-dir "$work/plain-data" --size 540x960 \
+  --no-interface-layer --screenshot "$plain" --at 1 --quit-after
+rc=$?
+if [[ $rc -ne 0 || ! -s "$plain" ]]; then
+  echo "FAIL: no screenshot of the menu drawn without the interface's picture (exit $rc)"
+  exit 1
+fi
+python3 "$here/check_same_picture.py" "$menu" "$plain"

@@ -171,6 +171,8 @@ private:
     // A still world under a still interface is shown from the frame held at the first such frame.
     bool frameHeld_ = false;
     uint64_t heldUiSignature_ = 0;
+    // The last frame's interface, and the one kept in the interface's own picture (0: none).
+    uint64_t lastUiSignature_ = 0, layerSignature_ = 0;
     // The world's resolution as the frames allow: recent frame times and the frames left before
     // the next change may be made.
     float worldScale_ = 1.0f;
@@ -523,20 +525,34 @@ void DesktopWindow::pace(Clock::time_point frameStart) {
 
 int DesktopWindow::composeCovered() {
     frameHeld_ = false;
+    layerSignature_ = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ui_.submit();
     return ui_.drawCalls();
 }
 
 int DesktopWindow::composeFrame() {
+    const uint64_t ui = ui_.signature();
+    // An interface that showed the same in the last frame is likely to stay: from its second
+    // frame on it is kept in a picture of its own and the world is put under it in one pass.
+    const bool uiStill = ui == lastUiSignature_;
+    lastUiSignature_ = ui;
     if (!renderer_.reusedWorld()) {
         frameHeld_ = false;
+        if (uiStill && options_.interfaceLayer && layerSignature_ != ui && renderer_.beginInterfaceLayer(drawableW_, drawableH_)) {
+            ui_.submit();
+            layerSignature_ = ui;
+        }
+        if (uiStill && layerSignature_ == ui) {
+            renderer_.presentWorldUnderLayer(drawableW_, drawableH_);
+            return 0;
+        }
+        layerSignature_ = 0;
         renderer_.presentWorld(drawableW_, drawableH_);
         ui_.submit();
         return ui_.drawCalls();
     }
     // The world is as it was: the whole frame may be too.
-    const uint64_t ui = ui_.signature();
     if (frameHeld_ && ui == heldUiSignature_) {
         renderer_.showHeldFrame(drawableW_, drawableH_);
         return 0;

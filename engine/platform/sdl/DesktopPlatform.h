@@ -33,6 +33,9 @@ struct DesktopOptions {
     // to minWorldScale, and it climbs back once they fit again.
     float worldScale = 0.6f;
     float minWorldScale = 0.5f;
+    // An interface that stays still from one frame to the next is drawn once into a picture of
+    // its own, and a moving world is put under it in one pass.
+    bool interfaceLayer = true;
     std::string screenshotFile; // a PNG of the frame at screenshotAt game seconds
     double screenshotAt = 1.0;
     bool quitAfter = false;    // quit once the screenshot is written

@@ -150,6 +150,20 @@ out vec4 outColor;
 void main() { outColor = texture(uTex, vUv); }
 )";
 
+// The world's picture with a still interface over it, in one pass: the interface's picture is
+// premultiplied (drawn onto a clear picture with "one, one minus source alpha"), so this is
+// exactly what drawing the interface over the world gives.
+const char* kUnderLayerFragmentShader = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uTex;
+uniform sampler2D uLayer;
+out vec4 outColor;
+void main() {
+    vec4 layer = texture(uLayer, vUv);
+    outColor = vec4(layer.rgb + texture(uTex, vUv).rgb * (1.0 - layer.a), 1.0);
+}
+)";
 
 // Columns and rows of the sky grid.
 constexpr int kSkyColumns = 8;
@@ -221,6 +235,12 @@ bool GlRenderer::init(std::string& error) {
     blitProgram_ = link(kBlitVertexShader, kBlitFragmentShader, error);
     if (!blitProgram_) return false;
     blitTex_ = glGetUniformLocation(blitProgram_, "uTex");
+    underLayerProgram_ = link(kBlitVertexShader, kUnderLayerFragmentShader, error);
+    if (!underLayerProgram_) return false;
+    glUseProgram(underLayerProgram_);
+    glUniform1i(glGetUniformLocation(underLayerProgram_, "uTex"), 0);
+    glUniform1i(glGetUniformLocation(underLayerProgram_, "uLayer"), 1);
+    glUseProgram(0);
     glGenVertexArrays(1, &blitVao_);
     u_.proj = glGetUniformLocation(program_, "uProj");
     u_.bend = glGetUniformLocation(program_, "uBend");
@@ -300,6 +320,8 @@ void GlRenderer::shutdown() {
     glDeleteProgram(program_);
     glDeleteProgram(skyProgram_);
     glDeleteProgram(blitProgram_);
+    glDeleteProgram(underLayerProgram_);
+    underLayerProgram_ = 0;
     glDeleteVertexArrays(1, &blitVao_);
     if (worldFbo_) {
         glDeleteFramebuffers(1, &worldFbo_);
@@ -315,6 +337,12 @@ void GlRenderer::shutdown() {
         frameFbo_ = frameColor_ = 0;
     }
     frameW_ = frameH_ = 0;
+    if (layerFbo_) {
+        glDeleteFramebuffers(1, &layerFbo_);
+        glDeleteTextures(1, &layerColor_);
+        layerFbo_ = layerColor_ = 0;
+    }
+    layerW_ = layerH_ = 0;
     ready_ = false;
 }
 
@@ -626,30 +654,65 @@ void GlRenderer::presentWorld(int drawableW, int drawableH) {
     copyTexture(worldColor_, drawableW, drawableH);
 }
 
-bool GlRenderer::holdFrame(int drawableW, int drawableH) {
-    if (!worldInPicture_ || drawableW <= 0 || drawableH <= 0) return false;
-    if (!frameFbo_ || frameW_ != drawableW || frameH_ != drawableH) {
-        if (!frameFbo_) {
-            glGenFramebuffers(1, &frameFbo_);
-            glGenTextures(1, &frameColor_);
-        }
-        allocateTargetTexture(frameColor_, drawableW, drawableH, GL_NEAREST);
-        glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, frameColor_, 0);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glDeleteFramebuffers(1, &frameFbo_);
-            glDeleteTextures(1, &frameColor_);
-            frameFbo_ = frameColor_ = 0;
-            frameW_ = frameH_ = 0;
-            return false;
-        }
-        frameW_ = drawableW;
-        frameH_ = drawableH;
+bool GlRenderer::fullTarget(unsigned& fbo, unsigned& color, int& w, int& h, int drawableW, int drawableH) {
+    if (drawableW <= 0 || drawableH <= 0) return false;
+    if (fbo && w == drawableW && h == drawableH) return true;
+    if (!fbo) {
+        glGenFramebuffers(1, &fbo);
+        glGenTextures(1, &color);
     }
+    allocateTargetTexture(color, drawableW, drawableH, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, color, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDeleteFramebuffers(1, &fbo);
+        glDeleteTextures(1, &color);
+        fbo = color = 0;
+        w = h = 0;
+        return false;
+    }
+    w = drawableW;
+    h = drawableH;
+    return true;
+}
+
+bool GlRenderer::holdFrame(int drawableW, int drawableH) {
+    if (!worldInPicture_ || !fullTarget(frameFbo_, frameColor_, frameW_, frameH_, drawableW, drawableH)) return false;
     glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
     copyTexture(worldColor_, drawableW, drawableH);
     return true;
+}
+
+bool GlRenderer::beginInterfaceLayer(int drawableW, int drawableH) {
+    if (!worldInPicture_ || !fullTarget(layerFbo_, layerColor_, layerW_, layerH_, drawableW, drawableH)) return false;
+    glBindFramebuffer(GL_FRAMEBUFFER, layerFbo_);
+    glViewport(0, 0, drawableW, drawableH);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    return true;
+}
+
+void GlRenderer::presentWorldUnderLayer(int drawableW, int drawableH) {
+    if (!worldInPicture_ || !layerFbo_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, drawableW, drawableH);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(underLayerProgram_);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, layerColor_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, worldColor_);
+    glBindVertexArray(blitVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+    ++drawCalls_;
+    triangles_ += 1;
 }
 
 void GlRenderer::showHeldFrame(int drawableW, int drawableH) {

@@ -43,6 +43,13 @@ public:
     bool holdFrame(int drawableW, int drawableH);
     // Shows the held frame on the default framebuffer.
     void showHeldFrame(int drawableW, int drawableH);
+    // A still interface kept in a full-resolution picture of its own, so a moving world under it
+    // costs one pass instead of the world's stretch plus every layer of the interface: binds
+    // that picture, cleared to transparent, for the interface to be drawn into (premultiplied,
+    // as the interface draws). False when the world is not in its picture or it cannot be made.
+    bool beginInterfaceLayer(int drawableW, int drawableH);
+    // Puts the world's picture with the interface's picture over it on the default framebuffer.
+    void presentWorldUnderLayer(int drawableW, int drawableH);
     // The world's share of the screen's resolution each way (0.25 to 1).
     void setWorldScale(float scale);
     float worldScale() const { return worldScale_; }
@@ -91,6 +98,9 @@ private:
     uint64_t worldSignature(const class Camera& camera, const class Environment* env, int w, int h) const;
     // Draws the sky and the list's batches into the bound framebuffer.
     void drawWorld(const class Camera& camera, const class Environment* env);
+    // A colour picture of drawableW x drawableH on a framebuffer of its own (kept while the size
+    // stays; w and h hold its size). False when it cannot be made.
+    bool fullTarget(unsigned& fbo, unsigned& color, int& w, int& h, int drawableW, int drawableH);
     // Draws a texture over the whole of the bound framebuffer (w x h pixels).
     void copyTexture(unsigned texture, int w, int h);
 
@@ -112,6 +122,9 @@ private:
     bool worldInPicture_ = false; // the last draw() left the world in its picture
     unsigned frameFbo_ = 0, frameColor_ = 0;
     int frameW_ = 0, frameH_ = 0;
+    // The still interface's picture, and the pass that puts the world under it.
+    unsigned layerFbo_ = 0, layerColor_ = 0, underLayerProgram_ = 0;
+    int layerW_ = 0, layerH_ = 0;
     int drawCalls_ = 0;
     int triangles_ = 0;
     int frames_ = 0;
