@@ -36,6 +36,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // Taken during static initialisation, just before main(): the start of the program.
 const Clock::time_point kProgramStart = Clock::now();
+// Windows' worth of interface pixels above which a still interface is kept in a picture of its
+// own (measured on llvmpipe: the menu's 0.6 windows come out cheaper that way, the run's 0.3 not).
+constexpr double kLayerWorthWindows = 0.5;
 // Spare time a frame gives to painting pictures not yet shown.
 constexpr double kPaintBudgetSeconds = 0.002;
 
@@ -168,6 +171,7 @@ private:
     std::vector<double> frameMs_;
     double renderCpuMsSum_ = 0.0, uiCpuMsSum_ = 0.0, gpuMsSum_ = 0.0, logicMsSum_ = 0.0, swapMsSum_ = 0.0;
     int benchCounted_ = 0;
+    double uiWindowsSum_ = 0.0;
     // A still world under a still interface is shown from the frame held at the first such frame.
     bool frameHeld_ = false;
     uint64_t heldUiSignature_ = 0;
@@ -535,7 +539,9 @@ int DesktopWindow::composeFrame() {
     const uint64_t ui = ui_.signature();
     // An interface that showed the same in the last frame is likely to stay: from its second
     // frame on it is kept in a picture of its own and the world is put under it in one pass.
-    const bool uiStill = ui == lastUiSignature_;
+    // That pass costs about what the world's stretch and half a window of interface do, so a
+    // light interface (the run's HUD) is drawn as it is.
+    const bool uiStill = ui == lastUiSignature_ && ui_.coveredWindows() >= kLayerWorthWindows;
     lastUiSignature_ = ui;
     if (!renderer_.reusedWorld()) {
         frameHeld_ = false;
@@ -614,6 +620,8 @@ void DesktopWindow::printBench() {
     j["batches"] = mean(benchSums_.batches);
     j["lastFrame"] = {{"drawCalls", s.drawCalls}, {"triangles", s.triangles}};
     j["worldScale"] = renderer_.worldScale();
+    // Windows' worth of pixels the interface draws, on average.
+    j["uiCoveredWindows"] = benchCounted_ ? std::round(uiWindowsSum_ / benchCounted_ * 100.0) / 100.0 : 0.0;
     j["renderer"] = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     std::printf("%s\n", j.dump(2).c_str());
     std::fflush(stdout);
@@ -704,6 +712,7 @@ int DesktopWindow::run() {
             benchSums_.renderers += stats.renderers;
             benchSums_.culled += stats.culled;
             benchSums_.batches += stats.batches;
+            uiWindowsSum_ += ui_.coveredWindows();
             benchMax_.drawCalls = std::max(benchMax_.drawCalls, stats.drawCalls);
             benchMax_.triangles = std::max(benchMax_.triangles, stats.triangles);
             ++benchCounted_;

@@ -300,6 +300,9 @@ UiRenderer::Region UiRenderer::whiteRegion() const {
 
 void UiRenderer::emit(const Region& r, const Vertex* v, int count) {
     if (count <= 0) return;
+    for (int i = 0; i + 2 < count; i += 3)
+        area_ += 0.5 * std::abs(double(v[i + 1].x - v[i].x) * double(v[i + 2].y - v[i].y) -
+                                double(v[i + 2].x - v[i].x) * double(v[i + 1].y - v[i].y));
     if (batches_.empty() || batches_.back().texture != r.texture)
         batches_.push_back(Batch{r.texture, static_cast<int>(vertices_.size()), 0});
     for (int i = 0; i < count; ++i) {
@@ -398,6 +401,7 @@ uint64_t UiRenderer::signature() const {
 void UiRenderer::prepare(Engine& engine, int drawableW, int drawableH, int windowW, int windowH) {
     drawCalls_ = 0;
     coversWindow_ = false;
+    area_ = 0.0;
     vertices_.clear();
     batches_.clear();
     drawableW_ = drawableW;

@@ -43,6 +43,9 @@ public:
     // The prepared interface hides the whole window (an opaque card over all of it): what is
     // under it, the world included, need not be drawn.
     bool coversWindow() const { return coversWindow_; }
+    // How many windows' worth of pixels the prepared interface draws (its triangles' areas added
+    // up, overlaps counted as often as they are drawn).
+    double coveredWindows() const { return windowW_ > 0 && windowH_ > 0 ? area_ / (double(windowW_) * windowH_) : 0.0; }
     // Whether draw() puts back the GL state it changes (on by default). A platform whose 3D
     // renderer sets all of its own state every frame turns it off: on WebGL, reading state back
     // waits until the GPU has caught up with everything drawn so far.
@@ -108,6 +111,7 @@ private:
     int screenUniform_ = -1, textureUniform_ = -1;
     int drawCalls_ = 0;
     bool coversWindow_ = false;
+    double area_ = 0.0; // window units squared
     // The prepared frame's sizes, and textures uploaded so far (any upload changes a page).
     int drawableW_ = 0, drawableH_ = 0, windowW_ = 0, windowH_ = 0;
     uint64_t uploads_ = 0;
