@@ -91,7 +91,9 @@ General:
 Headless (no window, virtual clock, as fast as the CPU goes):
   --headless             Run without a window.
   --seconds N            Game seconds to run (default 10).
-  --fps N                Frames per game second (default 60).
+  --fps N                Frames per game second (default 60). In the window, given, every
+                         frame moves the game on by exactly 1/N s whatever the frame took, so a
+                         screenshot at --at shows the same moment in every run.
   --summary FILE         Write the one-line JSON summary here instead of stdout.
   --dump FILE            Write the live scene tree as JSON at exit.
   --realtime             Keep to the wall clock instead of running as fast as the CPU goes.
@@ -177,6 +179,7 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--fps") {
             if (!value(v)) return std::nullopt;
             if (!parseNumber(v, 1, 1000, o.fps)) { error = badValue(a, "a whole number from 1 to 1000", v); return std::nullopt; }
+            o.fpsGiven = true;
         } else if (a == "--world-scale") {
             if (!value(v)) return std::nullopt;
             if (!parseNumber(v, 0.25, 1.0, o.worldScale)) { error = badValue(a, "a number from 0.25 to 1", v); return std::nullopt; }

@@ -18,6 +18,7 @@ struct Options {
     bool seedGiven = false;
     std::string inputFile;
     int fps = 60;
+    bool fpsGiven = false; // in the window, --fps makes every frame a fixed step of game time
     std::string summaryFile;
     std::string dumpFile;
     std::string dataDir;

@@ -177,6 +177,7 @@ int main(int argc, char** argv) {
     d.vsync = opt.vsync;
     d.worldScale = float(opt.worldScale);
     d.interfaceLayer = opt.interfaceLayer;
+    d.fixedStepFps = opt.fpsGiven ? opt.fps : 0;
     d.screenshotFile = opt.screenshotFile;
     d.screenshotAt = opt.screenshotAt;
     d.quitAfter = opt.quitAfter;

@@ -141,6 +141,10 @@ private:
     // A frame whose interface covers the whole window: the interface alone.
     int composeCovered();
     void printBench();
+    // The game time a frame that took `took` moves the game on by.
+    double stepOf(Clock::duration took) const {
+        return options_.fixedStepFps > 0 ? 1.0 / options_.fixedStepFps : std::chrono::duration<double>(took).count();
+    }
 
     Engine& engine_;
     DesktopOptions options_;
@@ -175,8 +179,12 @@ private:
     // A still world under a still interface is shown from the frame held at the first such frame.
     bool frameHeld_ = false;
     uint64_t heldUiSignature_ = 0;
-    // The last frame's interface, and the one kept in the interface's own picture (0: none).
+    // The last frame's interface hid the whole window.
+    bool lastCovered_ = false;
+    // The last frame's interface; the leading items kept in the interface's own picture (0:
+    // none) and what they show.
     uint64_t lastUiSignature_ = 0, layerSignature_ = 0;
+    size_t layerItems_ = 0;
     // The world's resolution as the frames allow: recent frame times and the frames left before
     // the next change may be made.
     float worldScale_ = 1.0f;
@@ -529,7 +537,7 @@ void DesktopWindow::pace(Clock::time_point frameStart) {
 
 int DesktopWindow::composeCovered() {
     frameHeld_ = false;
-    layerSignature_ = 0;
+    layerItems_ = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ui_.submit();
     return ui_.drawCalls();
@@ -537,40 +545,48 @@ int DesktopWindow::composeCovered() {
 
 int DesktopWindow::composeFrame() {
     const uint64_t ui = ui_.signature();
-    // An interface that showed the same in the last frame is likely to stay: from its second
-    // frame on it is kept in a picture of its own and the world is put under it in one pass.
-    // That pass costs about what the world's stretch and half a window of interface do, so a
-    // light interface (the run's HUD) is drawn as it is.
-    const bool uiStill = ui == lastUiSignature_ && ui_.coveredWindows() >= kLayerWorthWindows;
+    const bool uiStill = ui == lastUiSignature_;
     lastUiSignature_ = ui;
-    if (!renderer_.reusedWorld()) {
-        frameHeld_ = false;
-        if (uiStill && options_.interfaceLayer && layerSignature_ != ui && renderer_.beginInterfaceLayer(drawableW_, drawableH_)) {
-            ui_.submit();
-            layerSignature_ = ui;
-        }
-        if (uiStill && layerSignature_ == ui) {
-            renderer_.presentWorldUnderLayer(drawableW_, drawableH_);
+    if (renderer_.reusedWorld()) {
+        // The world is as it was: a still interface over it makes the whole frame still.
+        if (frameHeld_ && ui == heldUiSignature_) {
+            renderer_.showHeldFrame(drawableW_, drawableH_);
             return 0;
         }
-        layerSignature_ = 0;
-        renderer_.presentWorld(drawableW_, drawableH_);
-        ui_.submit();
-        return ui_.drawCalls();
-    }
-    // The world is as it was: the whole frame may be too.
-    if (frameHeld_ && ui == heldUiSignature_) {
-        renderer_.showHeldFrame(drawableW_, drawableH_);
-        return 0;
-    }
-    if (renderer_.holdFrame(drawableW_, drawableH_)) {
-        ui_.submit();
-        renderer_.showHeldFrame(drawableW_, drawableH_);
-        frameHeld_ = true;
-        heldUiSignature_ = ui;
-        return ui_.drawCalls();
+        if (uiStill && renderer_.holdFrame(drawableW_, drawableH_)) {
+            ui_.submit();
+            renderer_.showHeldFrame(drawableW_, drawableH_);
+            frameHeld_ = true;
+            heldUiSignature_ = ui;
+            return ui_.drawCalls();
+        }
     }
     frameHeld_ = false;
+    // The leading items that stay from one frame to the next are kept in the interface's own
+    // picture, and the world is put under them in one pass; the items after them (a countdown,
+    // a count going up) are drawn over that. The picture is made again when an item in it
+    // changes, or when more of the interface has stood still.
+    const size_t items = ui_.itemCount();
+    bool layered = renderer_.worldInPicture() && layerItems_ > 0 && layerItems_ <= items &&
+                   ui_.leadingSignature(layerItems_) == layerSignature_;
+    const size_t still = ui_.stillItems();
+    const double stillWindows = ui_.leadingWindows(still);
+    // A picture that holds is made again only for a good deal more of the interface, so an
+    // item that changes every other frame does not have it made in every frame.
+    const bool worthIt = layered ? stillWindows - ui_.leadingWindows(layerItems_) >= kLayerWorthWindows
+                                 : stillWindows >= kLayerWorthWindows;
+    if (options_.interfaceLayer && worthIt && renderer_.beginInterfaceLayer(drawableW_, drawableH_)) {
+        ui_.submitItems(0, still);
+        layerItems_ = still;
+        layerSignature_ = ui_.leadingSignature(still);
+        layered = true;
+    }
+    if (layered) {
+        renderer_.presentWorldUnderLayer(drawableW_, drawableH_);
+        ui_.submitItems(layerItems_, items);
+        return ui_.drawCalls();
+    }
+    layerItems_ = 0;
     renderer_.presentWorld(drawableW_, drawableH_);
     ui_.submit();
     return ui_.drawCalls();
@@ -630,7 +646,7 @@ void DesktopWindow::printBench() {
 int DesktopWindow::run() {
     engine_.loadSceneNow(options_.firstScene);
     Clock::time_point last = Clock::now();
-    double frameSeconds = 1.0 / 60.0;
+    double frameSeconds = options_.fixedStepFps > 0 ? 1.0 / options_.fixedStepFps : 1.0 / 60.0;
     int framesDrawn = 0;
     while (running_) {
         const Clock::time_point frameStart = Clock::now();
@@ -656,18 +672,26 @@ int DesktopWindow::run() {
             if (engine_.quitRequested()) running_ = false;
             pace(frameStart);
             const Clock::time_point now = Clock::now();
-            frameSeconds = std::chrono::duration<double>(now - last).count();
+            frameSeconds = stepOf(now - last);
             last = now;
             continue;
         }
 
         const Clock::time_point drawStart = Clock::now();
-        // The interface first: a card over the whole window hides the world, which then is
-        // not drawn at all.
+        // The world goes to the rasteriser first, and the interface is laid out while it is
+        // drawn. Under a card over the whole window (which hid the world in the last frame too)
+        // the interface comes first instead, and the world is not drawn at all.
+        const bool worldFirst = !lastCovered_;
+        if (worldFirst) {
+            renderer_.draw(engine_, drawableW_, drawableH_, false);
+            glFlush();
+        }
+        const Clock::time_point prepareStart = Clock::now();
         ui_.prepare(engine_, drawableW_, drawableH_, windowW_, windowH_);
-        const double prepareMs = secondsSince(drawStart) * 1000.0;
+        const double prepareMs = secondsSince(prepareStart) * 1000.0;
         const bool covered = ui_.coversWindow();
-        if (!covered) renderer_.draw(engine_, drawableW_, drawableH_, false);
+        if (!covered && !worldFirst) renderer_.draw(engine_, drawableW_, drawableH_, false);
+        lastCovered_ = covered;
         const Clock::time_point uiStart = Clock::now();
         const int uiCalls = covered ? composeCovered() : composeFrame();
         const double uiMs = prepareMs + secondsSince(uiStart) * 1000.0;
@@ -729,7 +753,7 @@ int DesktopWindow::run() {
         if (framesDrawn > 1) paintWaitingPictures(kPaintBudgetSeconds);
         pace(frameStart);
         const Clock::time_point now = Clock::now();
-        frameSeconds = std::chrono::duration<double>(now - last).count();
+        frameSeconds = stepOf(now - last);
         last = now;
     }
     engine_.appEvents.raise(AppEvent::Quit);

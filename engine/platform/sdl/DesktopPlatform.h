@@ -36,6 +36,9 @@ struct DesktopOptions {
     // An interface that stays still from one frame to the next is drawn once into a picture of
     // its own, and a moving world is put under it in one pass.
     bool interfaceLayer = true;
+    // Above 0, every frame moves the game on by exactly 1/fixedStepFps seconds, whatever the
+    // frame took (pacing is unchanged): the same input shows the same moments in every run.
+    int fixedStepFps = 0;
     std::string screenshotFile; // a PNG of the frame at screenshotAt game seconds
     double screenshotAt = 1.0;
     bool quitAfter = false;    // quit once the screenshot is written

@@ -53,6 +53,8 @@ public:
     // The world's share of the screen's resolution each way (0.25 to 1).
     void setWorldScale(float scale);
     float worldScale() const { return worldScale_; }
+    // True when the last draw() left the world in its own picture (not straight on the screen).
+    bool worldInPicture() const { return worldInPicture_; }
     // True when the last draw() showed the world's picture of an earlier frame again.
     bool reusedWorld() const { return reusedWorld_; }
     // Draw calls and triangles of the last draw().

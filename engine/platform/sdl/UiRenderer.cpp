@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 namespace engine {
 namespace {
@@ -305,11 +306,20 @@ void UiRenderer::emit(const Region& r, const Vertex* v, int count) {
                                 double(v[i + 2].x - v[i].x) * double(v[i + 1].y - v[i].y));
     if (batches_.empty() || batches_.back().texture != r.texture)
         batches_.push_back(Batch{r.texture, static_cast<int>(vertices_.size()), 0});
+    // What the items so far show: the texture, the uploads so far (a picture changed under
+    // the same texture) and the vertices.
+    auto mix = [this](uint64_t word) { running_ = (running_ ^ word) * 0x100000001b3ull; };
+    mix(r.texture);
+    mix(uploads_);
     for (int i = 0; i < count; ++i) {
         Vertex out = v[i];
         out.u = r.u0 + v[i].u * (r.u1 - r.u0);
         out.v = r.v0 + v[i].v * (r.v1 - r.v0);
         vertices_.push_back(out);
+        uint32_t words[5];
+        static_assert(sizeof(Vertex) == sizeof words);
+        std::memcpy(words, &out, sizeof words);
+        for (uint32_t w : words) mix(w);
     }
     batches_.back().count += count;
 }
@@ -402,13 +412,20 @@ void UiRenderer::prepare(Engine& engine, int drawableW, int drawableH, int windo
     drawCalls_ = 0;
     coversWindow_ = false;
     area_ = 0.0;
+    prefix_.clear();
+    prefixArea_.clear();
+    itemFirstVertex_.clear();
+    stillItems_ = 0;
     vertices_.clear();
     batches_.clear();
     drawableW_ = drawableW;
     drawableH_ = drawableH;
     windowW_ = windowW;
     windowH_ = windowH;
-    if (!ready_ || windowW <= 0 || windowH <= 0 || drawableW <= 0 || drawableH <= 0) return;
+    if (!ready_ || windowW <= 0 || windowH <= 0 || drawableW <= 0 || drawableH <= 0) {
+        lastPrefix_.clear();
+        return;
+    }
     if (pages_.size() > size_t(kMaxPages)) resetAtlas();
     list_.build(engine, windowW, windowH);
     vertices_.clear();
@@ -419,19 +436,48 @@ void UiRenderer::prepare(Engine& engine, int drawableW, int drawableH, int windo
     // What an opaque rectangle over the whole window hides is not drawn.
     const size_t cover = list_.coveringItem(windowW, windowH);
     coversWindow_ = cover < list_.items.size();
+    const int sizes[4] = {drawableW, drawableH, windowW, windowH};
+    running_ = 1469598103934665603ull;
+    for (int s : sizes) running_ = (running_ ^ uint64_t(uint32_t(s))) * 0x100000001b3ull;
+    prefix_.assign(1, running_);
+    prefixArea_.assign(1, 0.0);
+    itemFirstVertex_.assign(1, 0);
     for (size_t i = coversWindow_ ? cover : 0; i < list_.items.size(); ++i) {
         const UiDrawItem& item = list_.items[i];
         if (item.kind == UiDrawItem::Kind::Text)
             emitText(item, dpi, growth);
         else
             emitShape(item);
+        prefix_.push_back(running_);
+        prefixArea_.push_back(area_);
+        itemFirstVertex_.push_back(vertices_.size());
     }
+    // Leading items that show what they showed in the last frame.
+    stillItems_ = 0;
+    while (stillItems_ + 1 < prefix_.size() && stillItems_ + 1 < lastPrefix_.size() &&
+           prefix_[stillItems_ + 1] == lastPrefix_[stillItems_ + 1])
+        ++stillItems_;
+    lastPrefix_ = prefix_;
 }
 
-void UiRenderer::submit() {
+double UiRenderer::leadingWindows(size_t n) const {
+    if (n >= prefixArea_.size() || windowW_ <= 0 || windowH_ <= 0) return 0.0;
+    return prefixArea_[n] / (double(windowW_) * windowH_);
+}
+
+void UiRenderer::submit() { submitVertices(0, vertices_.size()); }
+
+void UiRenderer::submitItems(size_t from, size_t to) {
+    drawCalls_ = 0;
+    to = std::min(to, itemCount());
+    if (from >= to) return;
+    submitVertices(itemFirstVertex_[from], itemFirstVertex_[to]);
+}
+
+void UiRenderer::submitVertices(size_t first, size_t end) {
     drawCalls_ = 0;
     const int drawableW = drawableW_, drawableH = drawableH_, windowW = windowW_, windowH = windowH_;
-    if (!ready_ || vertices_.empty()) return;
+    if (!ready_ || vertices_.empty() || first >= end) return;
 
     // Save the state we change.
     const bool restore = restoresGlState_;
@@ -465,8 +511,11 @@ void UiRenderer::submit() {
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(), GL_STREAM_DRAW);
     for (const Batch& b : batches_) {
+        // The part of the batch within [first, end).
+        const size_t from = std::max(first, size_t(b.first)), to = std::min(end, size_t(b.first) + size_t(b.count));
+        if (from >= to) continue;
         glBindTexture(GL_TEXTURE_2D, b.texture);
-        glDrawArrays(GL_TRIANGLES, b.first, b.count);
+        glDrawArrays(GL_TRIANGLES, GLint(from), GLsizei(to - from));
         ++drawCalls_;
     }
 

@@ -36,6 +36,15 @@ public:
     // framebuffer). Between the two, signature() tells whether the frame is the last one again.
     void prepare(engine::Engine& engine, int drawableW, int drawableH, int windowW, int windowH);
     void submit();
+    // The prepared interface item by item, for keeping its still part in a picture: how many
+    // items it has, how many leading ones show exactly what they showed in the last prepared
+    // frame, what the first n show (as a number, 0 items included) and how many windows'
+    // worth of pixels they draw; submitItems issues items [from, to) alone.
+    size_t itemCount() const { return itemFirstVertex_.empty() ? 0 : itemFirstVertex_.size() - 1; }
+    size_t stillItems() const { return stillItems_; }
+    uint64_t leadingSignature(size_t n) const { return n < prefix_.size() ? prefix_[n] : 0; }
+    double leadingWindows(size_t n) const;
+    void submitItems(size_t from, size_t to);
     // Everything the prepared frame's pixels depend on (vertices, batches, uploads), as a number.
     uint64_t signature() const;
     // Draw calls issued by the last draw().
@@ -98,6 +107,8 @@ private:
     void emitText(const UiDrawItem& item, double dpi, double growth);
     void emitQuad(const Region& r, float x0, float y0, float x1, float y1, const Vec4f& color);
     void emit(const Region& r, const Vertex* v, int count);
+    // Issues the vertices [first, end) of the prepared frame.
+    void submitVertices(size_t first, size_t end);
 
     SdlText text_;
     UiDrawList list_;
@@ -111,6 +122,13 @@ private:
     int screenUniform_ = -1, textureUniform_ = -1;
     int drawCalls_ = 0;
     bool coversWindow_ = false;
+    // Per item: the first vertex (and the end, last), what the items so far show, and the
+    // area they draw; the last frame's numbers; leading items unchanged since then.
+    std::vector<size_t> itemFirstVertex_;
+    std::vector<uint64_t> prefix_, lastPrefix_;
+    std::vector<double> prefixArea_;
+    uint64_t running_ = 0;
+    size_t stillItems_ = 0;
     double area_ = 0.0; // window units squared
     // The prepared frame's sizes, and textures uploaded so far (any upload changes a page).
     int drawableW_ = 0, drawableH_ = 0, windowW_ = 0, windowH_ = 0;
