@@ -293,6 +293,101 @@ test('the page opens on the menu, PLAY starts a run and the run ends in its pane
   assert.ok(over.colours > 5, `the run's end panel is drawn (${over.colours} colours)`);
 });
 
+// A tap in the middle of a named UI object, which must be shown.
+async function tapUi(name) {
+  const r = await browser.eval(`brUiRect(${JSON.stringify(name)})`);
+  assert.ok(r.found && r.shown, `${name} is shown (${JSON.stringify(r)})`);
+  await browser.tap(r.x + r.width / 2, r.y + r.height / 2);
+}
+const shownUi = async (name) => (await browser.eval(`brUiRect(${JSON.stringify(name)})`)).shown;
+// The frames of each kind between two states: the world drawn anew, its picture of an earlier
+// frame shown again, nothing drawn (the canvas still shows the frame before), the interface alone.
+const kindsBetween = (a, b) => Object.fromEntries(Object.keys(b.frameKinds).map((k) => [k, b.frameKinds[k] - a.frameKinds[k]]));
+
+// The guided start played and no lamp in hand: the first obstacle ends the run with the card.
+async function runWithoutLamps() {
+  await open('?scene=menu');
+  await browser.eval("brSave('mLamp', '0')");
+  await browser.eval("brSave('GuideDone', '1')");
+  await browser.waitFor('!brState().saves.pending', 5000, 'the flush');
+  return open('?scene=main&seed=3');
+}
+
+test('under the advertisement card only the card is drawn, and the street comes back when it closes', { timeout: 120000 }, async () => {
+  await runWithoutLamps();
+  await browser.waitFor('brState().run.deaths > 0', 30000, 'the run to end');
+  await browser.waitFor("brUiRect('DemoAd').shown", 10000, 'the advertisement card');
+  const a = await state();
+  await browser.waitFor(`brState().frames > ${a.frames} + 20`, 10000, 'frames under the card');
+  const b = await state();
+  const under = kindsBetween(a, b);
+  assert.deepEqual(under, { drawn: 0, reused: 0, unchanged: 0, covered: b.frames - a.frames },
+    'every frame under the card draws the card alone');
+  assert.deepEqual({ drawCalls: b.world.drawCalls, triangles: b.world.triangles }, { drawCalls: 0, triangles: 0 }, 'no world under the card');
+  assert.ok(b.world.uiDrawCalls > 0, `the card is drawn (${b.world.uiDrawCalls} draw calls)`);
+  assert.equal(b.drawCalls, b.world.uiDrawCalls, 'the frame\'s draw calls are the card\'s');
+  const card = await shot('ad-card');
+  assert.ok(card.colours > 5, `the card is on the canvas (${card.colours} colours)`);
+  // Its Close button, once the card has run its time; the run's end panel lies under it.
+  await browser.waitFor("brUiRect('DemoAdClose').shown", 10000, 'the close button');
+  await sleep(3000);
+  await tapUi('DemoAdClose');
+  await browser.waitFor("!brUiRect('DemoAd').shown", 5000, 'the card to close');
+  const c = await state();
+  await browser.waitFor(`brState().frames > ${c.frames} + 20`, 10000, 'frames after the card');
+  const d = await state();
+  const after = kindsBetween(c, d);
+  assert.equal(after.covered, 0, 'nothing covers the canvas any more');
+  assert.ok(after.drawn + after.reused > 0, `the street is shown again (${JSON.stringify(after)})`);
+  assert.ok(await shownUi('RestartButton'), 'the run\'s end panel is up');
+  const over = await shot('ad-closed');
+  assert.ok(over.colours > 40, `the street around the run's end panel (${over.colours} colours)`);
+  // A new run draws its street anew every frame.
+  await tapUi('RestartButton');
+  await browser.waitFor(`brState().run.runs > ${d.run.runs} && !brUiRect('RestartButton').shown`, 10000, 'the new run');
+  const e = await state();
+  await browser.waitFor(`brState().frames > ${e.frames} + 20`, 10000, 'frames of the new run');
+  const f = await state();
+  const run = kindsBetween(e, f);
+  assert.equal(run.covered, 0);
+  assert.ok(run.drawn >= (f.frames - e.frames) / 2, `the running street is drawn anew (${JSON.stringify(run)})`);
+  assert.ok(f.world.drawCalls > 10, `the world's draw calls are back (${f.world.drawCalls})`);
+  assert.equal(f.drawCalls, f.world.drawCalls + f.world.uiDrawCalls);
+});
+
+test('a paused run under the pause panel draws nothing once it is still, and the canvas keeps showing it', { timeout: 120000 }, async () => {
+  await runWithoutLamps();
+  await browser.waitFor('brState().gameSeconds > 0.5', 5000, 'the run to begin');
+  await tapUi('PauseButton');
+  await browser.waitFor("brUiRect('ContinueButton').shown", 5000, 'the pause panel');
+  // Once what moves under the panel has come to rest (the panel comes in, the street settles),
+  // frames equal to the last are not drawn.
+  const until = Date.now() + 15000;
+  for (let prev = await state(); ; ) {
+    await sleep(300);
+    const now = await state();
+    const k = kindsBetween(prev, now);
+    if (k.drawn === 0 && k.reused === 0 && k.unchanged > 5) break;
+    assert.ok(Date.now() < until, `the paused frames to come to rest (${JSON.stringify(k)})`);
+    prev = now;
+  }
+  assert.equal((await state()).run.deaths, 0);
+  const a = await state();
+  await browser.waitFor(`brState().frames > ${a.frames} + 20`, 10000, 'frames under the pause panel');
+  const b = await state();
+  assert.deepEqual(kindsBetween(a, b), { drawn: 0, reused: 0, unchanged: b.frames - a.frames, covered: 0 }, 'nothing is drawn while nothing changes');
+  assert.equal(b.drawCalls, 0);
+  const paused = await shot('pause-still');
+  assert.ok(paused.colours > 40, `the canvas still shows the street under the panel (${paused.colours} colours)`);
+  // Continue: the count-down over the still street (its picture shown again), then the run.
+  await tapUi('ContinueButton');
+  await browser.waitFor(`brState().frameKinds.reused > ${b.frameKinds.reused}`, 5000, 'the count-down over the still street');
+  await browser.waitFor(`brState().frameKinds.drawn > ${b.frameKinds.drawn} + 10`, 10000, 'the run to go on');
+  const c = await state();
+  assert.equal(c.run.GameControll.pause, false, 'the run goes on');
+  assert.ok(c.world.drawCalls > 10, `the street is drawn again (${c.world.drawCalls} draw calls)`);
+});
+
 test('saves survive a reload, with the same device id, and decode with prefs-tool', { timeout: 120000 }, async () => {
   let s = await open('?scene=main&seed=3');
   const deviceId = s.saves.deviceId;

@@ -339,6 +339,7 @@ test('at a device ratio of 3 the page draws at 2, and its 3D view lower when fra
   await sleep(300);
   const scaled = await shot('run-view-ratio-1');
   assert.ok(scaled.colours > 40, `the stretched 3D view shows the street (${scaled.colours} colours)`);
+  assert.ok(scaled.lit > 0.9, `the street fills the canvas, not only the HUD (${Math.round(scaled.lit * 100)} % lit)`);
   // The frame cost at ratios 1, 2 and 3, for the record (this machine's software GPU): the 3D
   // view at each ratio under the UI at 3, then the whole canvas at each device ratio.
   const measure = async (ratio) => {
@@ -368,6 +369,34 @@ test('at a device ratio of 3 the page draws at 2, and its 3D view lower when fra
     await phone();
   }
   console.log(`# web figures, the whole canvas at ${W}x${H} CSS pixels at the device ratio: ${whole.join('; ')}`);
+});
+
+test('frames under the advertisement card tell the frame watch nothing; the run\'s frames after it do', { timeout: 180000 }, async () => {
+  await open('?scene=menu');
+  await browser.eval("brSave('mLamp', '0')");
+  await browser.eval("brSave('GuideDone', '1')");
+  await browser.waitFor('!brState().saves.pending', 5000, 'the flush');
+  await open('?scene=main&seed=3');
+  // The view held at 2 while the run goes on, so that the watch starts under the card.
+  await browser.eval('brSetViewRatio(2)');
+  await browser.waitFor('brState().run.deaths > 0', 30000, 'the run to end');
+  await browser.waitFor("brUiRect('DemoAd').shown", 10000, 'the advertisement card');
+  // Every frame over a budget of a tenth of a millisecond: frames that draw the world would
+  // bring the ratio down within two windows of the watch.
+  await browser.eval('brSetViewRatio(0, 0.1)');
+  const a = await state();
+  const b = await browser.waitFor(`brState().frames > ${a.frames} + 200 && brState()`, 60000, 'frames under the card');
+  assert.ok(await shown('DemoAd'), 'the card is still up');
+  assert.equal(b.frameKinds.covered - a.frameKinds.covered, b.frames - a.frames, 'every frame was the card alone');
+  assert.deepEqual([b.canvas.viewRatio, b.canvas.viewLowered], [2, 0], 'the card\'s cheap frames leave the 3D view as it was');
+  // A new run after the card: its frames draw the world, and the watch brings the view down.
+  await browser.waitFor("brUiRect('DemoAdClose').shown", 10000, 'the close button');
+  await sleep(3000);
+  await tapUi('DemoAdClose');
+  await browser.waitFor("brUiRect('RestartButton').shown", 5000, 'the run\'s end panel');
+  await tapUi('RestartButton');
+  const c = await browser.waitFor('brState().canvas.viewRatio < 2 && brState()', 60000, 'the ratio to come down in the new run');
+  assert.ok(c.canvas.viewLowered > 0, `lowered by the watch (${JSON.stringify(c.canvas)})`);
 });
 
 test('vibration: a pulse when the hero dies, none under the system\'s reduced motion', { timeout: 120000 }, async () => {

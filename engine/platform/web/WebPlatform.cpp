@@ -190,8 +190,18 @@ private:
     void followFullscreenRequest();
     // Watches the frame times and lowers the 3D view's pixel ratio when frames run long.
     void watchFrame(double ms);
-    // Draws the 3D view at its own pixel ratio: into a smaller image, stretched onto the canvas.
+    // Draws the 3D view at its own pixel ratio into the renderer's picture of the world, which
+    // compose() stretches onto the canvas (unless the picture could not be made).
     void drawView();
+    // What a frame put on the canvas.
+    enum class FrameKind {
+        WorldDrawn,  // the world drawn anew, then the interface
+        WorldReused, // the world's picture of an earlier frame under a changed interface
+        Unchanged,   // nothing: the canvas still shows the last frame, which this one equals
+        Covered,     // the interface alone, over the whole canvas (the world is hidden under it)
+    };
+    // Draws the prepared interface, and the world under it unless the interface covers it all.
+    FrameKind compose();
     static EM_BOOL onFullscreenChange(int type, const EmscriptenFullscreenChangeEvent* e, void* self);
 
     static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* self);
@@ -230,9 +240,16 @@ private:
     std::string watchedScene_;
     int settleFrames_ = 0, watchFrames_ = 0;
     double watchMs_ = 0.0;
-    // The smaller image the 3D view is drawn into when its ratio is below the canvas's.
-    GLuint viewFbo_ = 0, viewColor_ = 0, viewDepth_ = 0;
-    int fboW_ = 0, fboH_ = 0;
+    // The interface's signature of the frame the canvas shows, valid while `shown_` holds: a
+    // frame whose world and interface both equal it need not be drawn. The browser keeps
+    // showing a canvas nothing is drawn into.
+    bool shown_ = false;
+    uint64_t shownUi_ = 0;
+    // The last frame's kind (the interval the next frame measures is mostly its cost), and the
+    // frames of each kind so far.
+    FrameKind lastKind_ = FrameKind::WorldDrawn;
+    int64_t kindCount_[4] = {0, 0, 0, 0};
+    int worldDrawCalls_ = 0, worldTriangles_ = 0, uiDrawCalls_ = 0;
     // A press that began on the fullscreen switch; a switch carried out by a tap, waiting for
     // the game's own request that follows it (which is then not carried out a second time).
     bool pressOnSwitch_ = false;
@@ -240,7 +257,7 @@ private:
     double tapSwitchedMs_ = 0.0;
     double startMs_ = 0.0, lastMs_ = 0.0, firstFrameMs_ = -1.0;
     int64_t frames_ = 0;
-    double frameMsSmoothed_ = 0.0, logicMs_ = 0.0, drawMs_ = 0.0, uiMs_ = 0.0;
+    double frameMsSmoothed_ = 0.0, logicMs_ = 0.0, drawMs_ = 0.0, uiMs_ = 0.0, submitMs_ = 0.0;
     FileMark prefsMark_, idMark_;
     int savesSynced_ = 0;
 };
@@ -317,6 +334,8 @@ void WebApp::updateCanvasSize() {
         emscripten_set_canvas_element_size(options_.canvas.c_str(), pw, ph);
         pixelW_ = pw;
         pixelH_ = ph;
+        // A canvas given a new size is blank until the next frame is drawn.
+        shown_ = false;
     }
     // The UI is drawn at the canvas's ratio; the 3D view at its own, which the frame watch lowers.
     viewRatio_ = std::min(forcedViewRatio_ > 0.0 ? forcedViewRatio_ : viewCap_, canvasRatio_);
@@ -357,41 +376,36 @@ void WebApp::watchFrame(double ms) {
 }
 
 void WebApp::drawView() {
-    if (viewW_ >= pixelW_ && viewH_ >= pixelH_) {
-        renderer_.draw(engine_, pixelW_, pixelH_);
-        return;
+    renderer_.draw(engine_, viewW_, viewH_, false);
+    if (renderer_.worldInPicture() || (viewW_ >= pixelW_ && viewH_ >= pixelH_)) return;
+    // No picture to stretch (no camera, or the picture cannot be made): straight onto the
+    // whole canvas instead of its corner.
+    renderer_.draw(engine_, pixelW_, pixelH_, false);
+}
+
+WebApp::FrameKind WebApp::compose() {
+    if (ui_.coversWindow()) {
+        // An opaque card over the whole canvas (an advertisement): the world under it is not
+        // drawn at all, and its picture is kept for when the card goes.
+        shown_ = false;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const double start = emscripten_get_now();
+        ui_.submit();
+        submitMs_ = emscripten_get_now() - start;
+        return FrameKind::Covered;
     }
-    if (!viewFbo_) {
-        glGenFramebuffers(1, &viewFbo_);
-        glGenRenderbuffers(1, &viewColor_);
-        glGenRenderbuffers(1, &viewDepth_);
-    }
-    glBindFramebuffer(GL_FRAMEBUFFER, viewFbo_);
-    if (fboW_ != viewW_ || fboH_ != viewH_) {
-        glBindRenderbuffer(GL_RENDERBUFFER, viewColor_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, viewW_, viewH_);
-        glBindRenderbuffer(GL_RENDERBUFFER, viewDepth_);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, viewW_, viewH_);
-        glBindRenderbuffer(GL_RENDERBUFFER, 0);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, viewColor_);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, viewDepth_);
-        fboW_ = viewW_;
-        fboH_ = viewH_;
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-            Log::warn("the 3D view's image cannot be made: drawn at the canvas's ratio");
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            forcedViewRatio_ = 0.0;
-            viewCap_ = 1e9;
-            renderer_.draw(engine_, pixelW_, pixelH_);
-            return;
-        }
-    }
-    renderer_.draw(engine_, viewW_, viewH_);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, viewFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, viewW_, viewH_, 0, 0, pixelW_, pixelH_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, pixelW_, pixelH_);
+    drawView();
+    const uint64_t ui = ui_.signature();
+    const bool reused = renderer_.reusedWorld();
+    submitMs_ = 0.0;
+    if (reused && shown_ && ui == shownUi_) return FrameKind::Unchanged;
+    renderer_.presentWorld(pixelW_, pixelH_);
+    const double start = emscripten_get_now();
+    ui_.submit();
+    submitMs_ = emscripten_get_now() - start;
+    shown_ = true;
+    shownUi_ = ui;
+    return reused ? FrameKind::WorldReused : FrameKind::WorldDrawn;
 }
 
 void WebApp::pressStarted(const Vec2& p) { pressOnSwitch_ = engine_.system<DeviceFeatures>().onFullscreenSwitch(p); }
@@ -539,6 +553,8 @@ void WebApp::applyHidden() { hidden(pageHidden_ || covered_); }
 void WebApp::hidden(bool isHidden) {
     if (isHidden == hidden_) return;
     hidden_ = isHidden;
+    // What the canvas showed before is not trusted to be there still: the next frame draws.
+    shown_ = false;
     // The browser stops the frames of a hidden page: everything is raised at once, not queued.
     if (isHidden) {
         events_.clear();
@@ -631,13 +647,20 @@ void WebApp::frame() {
     }
     const double drawStart = emscripten_get_now();
     followFullscreenRequest();
-    drawView();
-    const double uiStart = emscripten_get_now();
-    ui_.draw(engine_, pixelW_, pixelH_, cssW_, cssH_);
+    // The interface first: a card over the whole canvas hides the world, which then is not
+    // drawn at all.
+    ui_.prepare(engine_, pixelW_, pixelH_, cssW_, cssH_);
+    const double prepared = emscripten_get_now();
+    const FrameKind kind = compose();
     const double end = emscripten_get_now();
+    const bool worldShown = kind == FrameKind::WorldDrawn || kind == FrameKind::WorldReused;
+    worldDrawCalls_ = worldShown ? renderer_.drawCalls() : 0;
+    worldTriangles_ = worldShown ? renderer_.triangles() : 0;
+    uiDrawCalls_ = kind == FrameKind::Unchanged ? 0 : ui_.drawCalls();
+    ++kindCount_[int(kind)];
     logicMs_ = drawStart - logicStart;
     drawMs_ = end - drawStart;
-    uiMs_ = end - uiStart;
+    uiMs_ = prepared - drawStart + submitMs_;
     ++frames_;
     if (frames_ == 1) {
         firstFrameMs_ = end - startMs_;
@@ -645,12 +668,16 @@ void WebApp::frame() {
     }
     const double ms = frameSeconds * 1000.0;
     frameMsSmoothed_ = frames_ == 1 ? ms : frameMsSmoothed_ * 0.9 + ms * 0.1;
-    if (frames_ > 1) watchFrame(intervalMs);
+    // The interval since the last frame tells the 3D view's cost only when that frame drew the
+    // world: a card's, a still frame's or a reused picture's would pull the mean down and keep
+    // a view too costly for the run.
+    if (frames_ > 1 && lastKind_ == FrameKind::WorldDrawn) watchFrame(intervalMs);
+    lastKind_ = kind;
 
     RenderStats& stats = RenderStats::last();
-    stats.drawCalls = renderer_.drawCalls() + ui_.drawCalls();
-    stats.uiDrawCalls = ui_.drawCalls();
-    stats.triangles = renderer_.triangles();
+    stats.drawCalls = worldDrawCalls_ + uiDrawCalls_;
+    stats.uiDrawCalls = uiDrawCalls_;
+    stats.triangles = worldTriangles_;
     stats.renderers = renderer_.renderList().visibleRenderers();
     stats.culled = renderer_.renderList().culledRenderers();
     stats.batches = int(renderer_.renderList().batches().size());
@@ -682,6 +709,15 @@ std::string WebApp::state() const {
     s["drawMs"] = drawMs_;
     s["uiMs"] = uiMs_;
     s["drawCalls"] = RenderStats::last().drawCalls;
+    // The last frame's draw calls and triangles of the world (its picture's copy included) and
+    // of the interface, and how many frames so far drew the world anew, showed its picture of
+    // an earlier frame, drew nothing (equal to the frame before) or only the interface over
+    // the whole canvas.
+    s["world"] = {{"drawCalls", worldDrawCalls_}, {"triangles", worldTriangles_}, {"uiDrawCalls", uiDrawCalls_}};
+    s["frameKinds"] = {{"drawn", kindCount_[int(FrameKind::WorldDrawn)]},
+                       {"reused", kindCount_[int(FrameKind::WorldReused)]},
+                       {"unchanged", kindCount_[int(FrameKind::Unchanged)]},
+                       {"covered", kindCount_[int(FrameKind::Covered)]}};
     s["canvas"] = {{"cssWidth", cssW_},       {"cssHeight", cssH_},     {"width", pixelW_},      {"height", pixelH_},
                    {"pixelRatio", pixelRatio_}, {"canvasRatio", canvasRatio_}, {"viewRatio", viewRatio_}, {"viewWidth", viewW_},   {"viewHeight", viewH_},
                    {"viewCap", viewCap_},       {"viewLowered", viewLowered_}};
