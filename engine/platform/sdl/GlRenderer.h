@@ -57,8 +57,6 @@ public:
     bool worldInPicture() const { return worldInPicture_; }
     // True when the last draw() showed the world's picture of an earlier frame again.
     bool reusedWorld() const { return reusedWorld_; }
-    // True when the last draw() left the world in its picture, for presentWorld() to show.
-    bool worldInPicture() const { return worldInPicture_; }
     // Draw calls and triangles of the last draw().
     int drawCalls() const { return drawCalls_; }
     int triangles() const { return triangles_; }
