@@ -59,40 +59,38 @@ python3 "$here/check_same_picture.py" "$menu" "$plain"
 rc=$?
 [[ $rc -ne 0 ]] && exit $rc
 
+# both_ways NAME AT ARGS...: a screenshot at AT seconds with the interface kept in its own
+# picture and one without (--no-interface-layer), each from the data folder $work/NAME-on or
+# -off as the caller filled it; the two must show the same picture.
+both_ways() {
+  local name="$1" at="$2" layer flag rc
+  shift 2
+  for layer in on off; do
+    flag=()
+    [[ $layer == off ]] && flag=(--no-interface-layer)
+    BAZAAR_RUNNER_TODAY=2027-01-02 "$root/tools/with-xvfb" "$runner" --data-dir "$work/$name-$layer" --size 540x960 \
+      --fps 60 "$@" "${flag[@]}" --screenshot "$work/$name-$layer.png" --at "$at" --quit-after
+    rc=$?
+    if [[ $rc -ne 0 || ! -s "$work/$name-$layer.png" ]]; then
+      echo "FAIL: no screenshot of $name, interface picture $layer (exit $rc)"
+      return 1
+    fi
+  done
+  python3 "$here/check_same_picture.py" "$work/$name-on.png" "$work/$name-off.png"
+}
+
 # The revive offer, whose ring turns in every frame over a card that stands still: the card is
 # kept in the interface's picture and the ring drawn over it. With a fixed step of game time
-# both runs reach the same moment, which must look the same either way.
+# both runs reach the same moment.
 for layer in on off; do
   mkdir -p "$work/revive-$layer"
   python3 "$root/tools/prefs-tool" --data-dir "$work/revive-$layer" set mLamp 3 >/dev/null || exit 1
   # Past the guided start, whose first run nobody steers into an obstacle.
   python3 "$root/tools/prefs-tool" --data-dir "$work/revive-$layer" set GuideDone 1 >/dev/null || exit 1
-  flag=()
-  [[ $layer == off ]] && flag=(--no-interface-layer)
-  "$root/tools/with-xvfb" "$runner" --data-dir "$work/revive-$layer" --size 540x960 --scene main --seed 5 --fps 60 \
-    "${flag[@]}" --screenshot "$work/revive-$layer.png" --at 6.3 --quit-after
-  rc=$?
-  if [[ $rc -ne 0 || ! -s "$work/revive-$layer.png" ]]; then
-    echo "FAIL: no screenshot of the revive offer, interface picture $layer (exit $rc)"
-    exit 1
-  fi
 done
-python3 "$here/check_same_picture.py" "$work/revive-on.png" "$work/revive-off.png"
-rc=$?
-[[ $rc -ne 0 ]] && exit $rc
+both_ways revive 6.3 --scene main --seed 5 || exit 1
 
 # The gift taken at 1 s: the card's picture must give way to the menu's.
 printf '1.00 down 270 308\n1.05 up 270 308\n' > "$work/take.txt"
-for layer in on off; do
-  mkdir -p "$work/take-$layer"
-  flag=()
-  [[ $layer == off ]] && flag=(--no-interface-layer)
-  BAZAAR_RUNNER_TODAY=2027-01-02 "$root/tools/with-xvfb" "$runner" --data-dir "$work/take-$layer" --size 540x960 --fps 60 \
-    --input "$work/take.txt" "${flag[@]}" --screenshot "$work/take-$layer.png" --at 2 --quit-after
-  rc=$?
-  if [[ $rc -ne 0 || ! -s "$work/take-$layer.png" ]]; then
-    echo "FAIL: no screenshot of the menu after the gift, interface picture $layer (exit $rc)"
-    exit 1
-  fi
-done
-python3 "$here/check_same_picture.py" "$work/take-on.png" "$work/take-off.png"
+mkdir -p "$work/take-on" "$work/take-off"
+both_ways take 2 --input "$work/take.txt"
