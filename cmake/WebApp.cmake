@@ -13,6 +13,6 @@ target_link_options(bazaar-runner PRIVATE
   -sUSE_SDL=0 -sFORCE_FILESYSTEM=1 -lidbfs.js
   # What SDL2's browser audio calls from JavaScript (in a file: the names start with '$').
   @${CMAKE_SOURCE_DIR}/cmake/web-link-funcs.rsp
-  -sEXPORTED_FUNCTIONS=_main,_br_state,_br_save_string,_br_load_string,_br_http_get,_br_http_result,_br_page_covered,_br_set_view_ratio,_br_ui_rect,_malloc,_free -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS
+  -sEXPORTED_FUNCTIONS=_main,_br_state,_br_save_string,_br_load_string,_br_http_get,_br_http_result,_br_page_covered,_br_set_view_ratio,_br_set_interface_layer,_br_ui_rect,_malloc,_free -sEXPORTED_RUNTIME_METHODS=ccall,UTF8ToString,FS
   "SHELL:--embed-file ${BR_WEB_SYSROOT}/share/fonts@/fonts"
   "SHELL:--pre-js ${BR_WEB_PRE_JS}")

@@ -4,7 +4,7 @@ pkg_check_modules(WEB_SDL2 REQUIRED sdl2 SDL2_mixer SDL2_ttf)
 set(dir ${CMAKE_CURRENT_SOURCE_DIR}/platform)
 add_library(engine_web STATIC
   ${dir}/web/WebPlatform.cpp ${dir}/web/WebDataDir.cpp ${dir}/web/WebHttpGet.cpp
-  ${dir}/sdl/GlRenderer.cpp ${dir}/sdl/UiRenderer.cpp ${dir}/sdl/SdlText.cpp ${dir}/sdl/SdlAudioBackend.cpp)
+  ${dir}/sdl/GlRenderer.cpp ${dir}/sdl/UiRenderer.cpp ${dir}/sdl/InterfaceLayer.cpp ${dir}/sdl/SdlText.cpp ${dir}/sdl/SdlAudioBackend.cpp)
 target_include_directories(engine_web SYSTEM PRIVATE ${WEB_SDL2_INCLUDE_DIRS})
 # By full path: emscripten reads -lSDL2, -lSDL2_mixer or -lfreetype as a request for its own
 # downloaded ports, which this build never uses.

@@ -23,8 +23,8 @@ let server, browser;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const state = () => browser.eval('brState()');
 
-// Distinct colours in a PNG screenshot (8-bit RGB or RGBA, non-interlaced), counted on a grid.
-function distinctColours(png) {
+// The rows of a PNG screenshot (8-bit RGB or RGBA, non-interlaced), unfiltered.
+function pngRows(png) {
   let pos = 8, width = 0, height = 0, channels = 0;
   const idat = [];
   while (pos < png.length) {
@@ -61,6 +61,12 @@ function distinctColours(png) {
     rows.push(line);
     prev = line;
   }
+  return { width, height, channels, rows };
+}
+
+// Distinct colours in a PNG screenshot, counted on a grid.
+function distinctColours(png) {
+  const { width, height, channels, rows } = pngRows(png);
   const seen = new Set();
   for (let y = 0; y < height; y += 8)
     for (let x = 0; x < width; x += 8) {
@@ -303,6 +309,38 @@ const shownUi = async (name) => (await browser.eval(`brUiRect(${JSON.stringify(n
 // The frames of each kind between two states: the world drawn anew, its picture of an earlier
 // frame shown again, nothing drawn (the canvas still shows the frame before), the interface alone.
 const kindsBetween = (a, b) => Object.fromEntries(Object.keys(b.frameKinds).map((k) => [k, b.frameKinds[k] - a.frameKinds[k]]));
+
+test('the menu keeps its still interface in a picture of its own, which looks the same as drawing it', { timeout: 120000 }, async () => {
+  // The menu's plates and buttons (and the gift card, if the day's is due) over the street.
+  await open('?scene=menu');
+  await sleep(500);
+  const a = await state();
+  await browser.waitFor(`brState().frames > ${a.frames} + 20`, 10000, 'frames over the menu');
+  const b = await state();
+  assert.ok(b.interfaceLayer.frames - a.interfaceLayer.frames >= 15, `the interface came from its picture (${JSON.stringify(b.interfaceLayer)})`);
+  assert.ok(b.interfaceLayer.heldItems > 10, `the picture holds the menu's plates and buttons (${b.interfaceLayer.heldItems} items)`);
+  const layered = await browser.screenshot();
+  await browser.eval('brSetInterfaceLayer(false)');
+  const off = await state();
+  await browser.waitFor(`brState().frames > ${off.frames} + 20`, 10000, 'frames drawn whole');
+  const c = await state();
+  assert.equal(c.interfaceLayer.heldItems, 0, 'no picture once it is turned off');
+  assert.ok(c.interfaceLayer.frames - off.interfaceLayer.frames <= 1, 'frames drawn whole once it is turned off');
+  const plain = await browser.screenshot();
+  await browser.eval('brSetInterfaceLayer(true)');
+  writeFileSync(join(SHOTS, 'menu-layered.png'), layered);
+  writeFileSync(join(SHOTS, 'menu-plain.png'), plain);
+  // The stand's hero may have moved between the two shots; everything else must match.
+  const p = pngRows(layered), q = pngRows(plain);
+  assert.equal(p.width, q.width);
+  let differing = 0, samples = 0;
+  for (let y = 0; y < p.height; y += 2)
+    for (let x = 0; x < p.width; x += 2, ++samples) {
+      const i = x * p.channels, j = x * q.channels;
+      if (Math.abs(p.rows[y][i] - q.rows[y][j]) + Math.abs(p.rows[y][i + 1] - q.rows[y][j + 1]) + Math.abs(p.rows[y][i + 2] - q.rows[y][j + 2]) > 9) ++differing;
+    }
+  assert.ok(differing / samples < 0.02, `the two pictures agree (${(100 * differing / samples).toFixed(2)} % of pixels differ)`);
+});
 
 // The guided start played and no lamp in hand: the first obstacle ends the run with the card.
 async function runWithoutLamps() {

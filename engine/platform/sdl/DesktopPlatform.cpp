@@ -7,6 +7,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/platform/sdl/AppIcon.h"
 #include "engine/platform/sdl/GlRenderer.h"
+#include "engine/platform/sdl/InterfaceLayer.h"
 #include "engine/platform/sdl/Screenshot.h"
 #include "engine/render/RenderStats.h"
 
@@ -36,9 +37,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // Taken during static initialisation, just before main(): the start of the program.
 const Clock::time_point kProgramStart = Clock::now();
-// Windows' worth of interface pixels above which a still interface is kept in a picture of its
-// own (measured on llvmpipe: the menu's 0.6 windows come out cheaper that way, the run's 0.3 not).
-constexpr double kLayerWorthWindows = 0.5;
 // Spare time a frame gives to painting pictures not yet shown.
 constexpr double kPaintBudgetSeconds = 0.002;
 
@@ -181,10 +179,9 @@ private:
     uint64_t heldUiSignature_ = 0;
     // The last frame's interface hid the whole window.
     bool lastCovered_ = false;
-    // The last frame's interface; the leading items kept in the interface's own picture (0:
-    // none) and what they show.
-    uint64_t lastUiSignature_ = 0, layerSignature_ = 0;
-    size_t layerItems_ = 0;
+    // The last frame's interface, and its still part kept in a picture of its own.
+    uint64_t lastUiSignature_ = 0;
+    InterfaceLayer layer_;
     // The world's resolution as the frames allow: recent frame times and the frames left before
     // the next change may be made.
     float worldScale_ = 1.0f;
@@ -537,7 +534,7 @@ void DesktopWindow::pace(Clock::time_point frameStart) {
 
 int DesktopWindow::composeCovered() {
     frameHeld_ = false;
-    layerItems_ = 0;
+    layer_.drop();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     ui_.submit();
     return ui_.drawCalls();
@@ -562,31 +559,7 @@ int DesktopWindow::composeFrame() {
         }
     }
     frameHeld_ = false;
-    // The leading items that stay from one frame to the next are kept in the interface's own
-    // picture, and the world is put under them in one pass; the items after them (a countdown,
-    // a count going up) are drawn over that. The picture is made again when an item in it
-    // changes, or when more of the interface has stood still.
-    const size_t items = ui_.itemCount();
-    bool layered = renderer_.worldInPicture() && layerItems_ > 0 && layerItems_ <= items &&
-                   ui_.leadingSignature(layerItems_) == layerSignature_;
-    const size_t still = ui_.stillItems();
-    const double stillWindows = ui_.leadingWindows(still);
-    // A picture that holds is made again only for a good deal more of the interface, so an
-    // item that changes every other frame does not have it made in every frame.
-    const bool worthIt = layered ? stillWindows - ui_.leadingWindows(layerItems_) >= kLayerWorthWindows
-                                 : stillWindows >= kLayerWorthWindows;
-    if (options_.interfaceLayer && worthIt && renderer_.beginInterfaceLayer(drawableW_, drawableH_)) {
-        ui_.submitItems(0, still);
-        layerItems_ = still;
-        layerSignature_ = ui_.leadingSignature(still);
-        layered = true;
-    }
-    if (layered) {
-        renderer_.presentWorldUnderLayer(drawableW_, drawableH_);
-        ui_.submitItems(layerItems_, items);
-        return ui_.drawCalls();
-    }
-    layerItems_ = 0;
+    if (options_.interfaceLayer && layer_.compose(renderer_, ui_, drawableW_, drawableH_)) return ui_.drawCalls();
     renderer_.presentWorld(drawableW_, drawableH_);
     ui_.submit();
     return ui_.drawCalls();

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/WindowMode.h"
 #include "engine/platform/sdl/GlRenderer.h"
+#include "engine/platform/sdl/InterfaceLayer.h"
 #include "engine/platform/sdl/SdlAudioBackend.h"
 #include "engine/platform/sdl/UiRenderer.h"
 #include "engine/prefs/DeviceId.h"
@@ -175,6 +176,12 @@ public:
     // The 3D view's pixel ratio: `forced` above 0 holds it there (for measuring), 0 leaves it
     // to the frame watch; a `budgetMs` above 0 is the frame time the watch keeps to.
     void setViewRatio(double forced, double budgetMs);
+    // Whether the interface's still part may be kept in a picture of its own (on by default;
+    // off draws all of it in every frame, for comparing pictures).
+    void setInterfaceLayer(bool on) {
+        interfaceLayer_ = on;
+        layer_.drop();
+    }
 
 private:
     void updateCanvasSize();
@@ -248,6 +255,10 @@ private:
     // The last frame's kind (the interval the next frame measures is mostly its cost), and the
     // frames of each kind so far.
     FrameKind lastKind_ = FrameKind::WorldDrawn;
+    // The interface's still part kept in a picture, and the frames shown through it.
+    InterfaceLayer layer_;
+    bool interfaceLayer_ = true;
+    int layeredFrames_ = 0;
     int64_t kindCount_[4] = {0, 0, 0, 0};
     int worldDrawCalls_ = 0, worldTriangles_ = 0, uiDrawCalls_ = 0;
     // A press that began on the fullscreen switch; a switch carried out by a tap, waiting for
@@ -388,6 +399,7 @@ WebApp::FrameKind WebApp::compose() {
         // An opaque card over the whole canvas (an advertisement): the world under it is not
         // drawn at all, and its picture is kept for when the card goes.
         shown_ = false;
+        layer_.drop();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         const double start = emscripten_get_now();
         ui_.submit();
@@ -399,9 +411,14 @@ WebApp::FrameKind WebApp::compose() {
     const bool reused = renderer_.reusedWorld();
     submitMs_ = 0.0;
     if (reused && shown_ && ui == shownUi_) return FrameKind::Unchanged;
-    renderer_.presentWorld(pixelW_, pixelH_);
     const double start = emscripten_get_now();
-    ui_.submit();
+    // The interface's still part from its own picture where that pays, else all of it drawn.
+    if (interfaceLayer_ && layer_.compose(renderer_, ui_, pixelW_, pixelH_)) {
+        ++layeredFrames_;
+    } else {
+        renderer_.presentWorld(pixelW_, pixelH_);
+        ui_.submit();
+    }
     submitMs_ = emscripten_get_now() - start;
     shown_ = true;
     shownUi_ = ui;
@@ -718,6 +735,9 @@ std::string WebApp::state() const {
                        {"reused", kindCount_[int(FrameKind::WorldReused)]},
                        {"unchanged", kindCount_[int(FrameKind::Unchanged)]},
                        {"covered", kindCount_[int(FrameKind::Covered)]}};
+    // Frames drawn or reused whose interface came partly from its own picture, and how many of
+    // the interface's items that picture holds now.
+    s["interfaceLayer"] = {{"frames", layeredFrames_}, {"heldItems", layer_.heldItems()}};
     s["canvas"] = {{"cssWidth", cssW_},       {"cssHeight", cssH_},     {"width", pixelW_},      {"height", pixelH_},
                    {"pixelRatio", pixelRatio_}, {"canvasRatio", canvasRatio_}, {"viewRatio", viewRatio_}, {"viewWidth", viewW_},   {"viewHeight", viewH_},
                    {"viewCap", viewCap_},       {"viewLowered", viewLowered_}};
@@ -772,6 +792,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void br_page_covered(int covered) {
 // frame time the watch keeps to, in milliseconds.
 extern "C" EMSCRIPTEN_KEEPALIVE void br_set_view_ratio(double ratio, double budgetMs) {
     if (engine::theApp) engine::theApp->setViewRatio(ratio, budgetMs);
+}
+
+// Lets the interface's still part be kept in a picture of its own (1, the default) or not (0).
+extern "C" EMSCRIPTEN_KEEPALIVE void br_set_interface_layer(int on) {
+    if (engine::theApp) engine::theApp->setInterfaceLayer(on != 0);
 }
 
 // The game's state for the page (and its tests): JSON, valid until the next call.
