@@ -116,6 +116,8 @@ Desktop window:
   --quit-after           Quit after the screenshot is written.
   --bench-frames N       Render N frames unpaced (no vertical sync, no frame timer), print
                          frame-time statistics as JSON and quit.
+  --bench-after SECONDS  Count benchmark frames only from this time on the game's clock (the
+                         one input files use; default 0): a run can measure one panel alone.
 )";
 }
 
@@ -186,6 +188,9 @@ std::optional<Options> parseOptions(int argc, char** argv, std::string& error) {
         } else if (a == "--bench-frames") {
             if (!value(v)) return std::nullopt;
             if (!parseNumber(v, 1, 10000000, o.benchFrames)) { error = badValue(a, "a whole number from 1 to 10000000", v); return std::nullopt; }
+        } else if (a == "--bench-after") {
+            if (!value(v)) return std::nullopt;
+            if (!parseNumber(v, 0.0, maxSeconds, o.benchAfter)) { error = badValue(a, "a number of seconds from 0 to 1e7", v); return std::nullopt; }
         } else if (a == "--size") {
             if (!value(v)) return std::nullopt;
             const std::string_view text = v;

@@ -44,6 +44,8 @@ struct Options {
     double screenshotAt = 1.0;
     bool quitAfter = false;
     int benchFrames = 0;
+    // Benchmark frames are counted only from this time on the game's unscaled clock (seconds).
+    double benchAfter = 0.0;
 
     // ---- Menu: the daily gift's date ----
     // A fixed local date (and time) for tests and demos, from --today or BAZAAR_RUNNER_TODAY;

@@ -182,6 +182,7 @@ int main(int argc, char** argv) {
     d.screenshotAt = opt.screenshotAt;
     d.quitAfter = opt.quitAfter;
     d.benchFrames = opt.benchFrames;
+    d.benchAfter = opt.benchAfter;
     d.script = &script;
     const int code = engine::runDesktop(engine, d);
     // F11 may have changed the window since the choice: the choice follows what the player left.

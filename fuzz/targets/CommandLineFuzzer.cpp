@@ -83,6 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::require(std::isfinite(o->screenshotAt) && o->screenshotAt >= 0 && o->screenshotAt <= 1e7, "at in range");
     fuzz::require(o->fps >= 1 && o->fps <= 1000, "fps in range");
     fuzz::require(o->benchFrames >= 0 && o->benchFrames <= 10000000, "bench frames in range");
+    fuzz::require(std::isfinite(o->benchAfter) && o->benchAfter >= 0 && o->benchAfter <= 1e7, "bench after in range");
     fuzz::require(o->width >= 64 && o->width <= 16384 && o->height >= 64 && o->height <= 16384, "size in range");
     // The frame count a headless run derives must fit its type.
     const double frames = o->seconds * o->fps;

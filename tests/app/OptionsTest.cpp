@@ -100,6 +100,29 @@ TEST(OptionsTest, BadNumbersAreRefusedNamingTheFlag) {
     }
 }
 
+TEST(OptionsTest, BenchAfterTakesSecondsOnTheGameClock) {
+    Parsed none = parse({"--bench-frames", "600"});
+    ASSERT_TRUE(none.options) << none.error;
+    EXPECT_EQ(none.options->benchAfter, 0.0);
+    const std::pair<const char*, double> good[] = {{"0", 0.0}, {"12.5", 12.5}, {".25", 0.25}, {"1e7", 1e7}, {"10000000", 1e7}};
+    for (auto& [text, want] : good) {
+        Parsed p = parse({"--bench-frames", "600", "--bench-after", text});
+        ASSERT_TRUE(p.options) << text << ": " << p.error;
+        EXPECT_EQ(p.options->benchAfter, want) << text;
+        // It only delays the counting: the number of frames stays what was asked.
+        EXPECT_EQ(p.options->benchFrames, 600) << text;
+    }
+    for (const char* text : {"-0.5", "-1", "10000000.5", "1e8", "nan", "inf", "0x10", " 3", "3 ", "+3", "", "3s", "3,5"}) {
+        Parsed p = parse({"--bench-after", text});
+        EXPECT_FALSE(p.options) << "'" << text << "' was taken";
+        EXPECT_NE(p.error.find("flag --bench-after needs a number of seconds from 0 to 1e7"), std::string::npos) << p.error;
+    }
+    Parsed missing = parse({"--bench-after"});
+    EXPECT_FALSE(missing.options);
+    EXPECT_NE(missing.error.find("flag --bench-after needs a value"), std::string::npos) << missing.error;
+    EXPECT_NE(app::helpText().find("--bench-after SECONDS"), std::string::npos);
+}
+
 TEST(OptionsTest, ErrorMessagesQuoteTheTextSafely) {
     Parsed escape = parse({"--seconds", "\x1b[2J\x07"});
     EXPECT_EQ(escape.error.find('\x1b'), std::string::npos) << "raw control character in: " << escape.error;

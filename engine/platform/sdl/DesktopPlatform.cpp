@@ -194,6 +194,12 @@ private:
     struct Peaks {
         int drawCalls = 0, triangles = 0;
     } benchMax_;
+    // Counted frames whose world picture was reused, whose whole frame was held, that the
+    // interface covered; and the game time of the first and the last counted frame.
+    struct Shares {
+        int worldReused = 0, held = 0, covered = 0;
+    } benchShares_;
+    double benchFromS_ = 0.0, benchToS_ = 0.0;
 };
 
 bool DesktopWindow::open(std::string& error) {
@@ -607,6 +613,12 @@ void DesktopWindow::printBench() {
     j["renderers"] = mean(benchSums_.renderers);
     j["culled"] = mean(benchSums_.culled);
     j["batches"] = mean(benchSums_.batches);
+    auto share = [&](int n) { return benchCounted_ ? double(n) / benchCounted_ : 0.0; };
+    j["worldReusedShare"] = share(benchShares_.worldReused);
+    j["heldShare"] = share(benchShares_.held);
+    j["coveredShare"] = share(benchShares_.covered);
+    j["countedFromS"] = benchFromS_;
+    j["countedToS"] = benchToS_;
     j["lastFrame"] = {{"drawCalls", s.drawCalls}, {"triangles", s.triangles}};
     j["worldScale"] = renderer_.worldScale();
     // Windows' worth of pixels the interface draws, on average.
@@ -696,8 +708,14 @@ int DesktopWindow::run() {
         stats.gpuMs = renderer_.gpuMs();
         stats.frameMs = secondsSince(frameStart) * 1000.0;
 
-        if (options_.benchFrames > 0 && framesDrawn > options_.benchWarmupFrames) {
+        if (options_.benchFrames > 0 && framesDrawn > options_.benchWarmupFrames &&
+            engine_.time().unscaledTime >= options_.benchAfter) {
+            if (frameMs_.empty()) benchFromS_ = engine_.time().unscaledTime;
+            benchToS_ = engine_.time().unscaledTime;
             frameMs_.push_back(stats.frameMs);
+            benchShares_.worldReused += !covered && renderer_.reusedWorld() ? 1 : 0;
+            benchShares_.held += !covered && frameHeld_ && uiCalls == 0 ? 1 : 0;
+            benchShares_.covered += covered ? 1 : 0;
             renderCpuMsSum_ += drawMs;
             uiCpuMsSum_ += uiMs;
             gpuMsSum_ += stats.gpuMs;

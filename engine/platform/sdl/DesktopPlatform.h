@@ -44,6 +44,7 @@ struct DesktopOptions {
     bool quitAfter = false;    // quit once the screenshot is written
     int benchFrames = 0;       // > 0: render this many frames, print JSON figures, quit
     int benchWarmupFrames = 30; // frames drawn before the benchmark starts counting
+    double benchAfter = 0.0;   // and the unscaled game time (seconds) from which it counts
     // Timestamped input replayed on top of the real mouse, touch and keys (not owned; may be null).
     ScriptedInput* script = nullptr;
 };
