@@ -182,6 +182,7 @@ private:
     // The last frame's interface, and its still part kept in a picture of its own.
     uint64_t lastUiSignature_ = 0;
     InterfaceLayer layer_;
+    bool layeredFrame_ = false; // the last frame's interface came from its picture
     // The world's resolution as the frames allow: recent frame times and the frames left before
     // the next change may be made.
     float worldScale_ = 1.0f;
@@ -197,7 +198,7 @@ private:
     // Counted frames whose world picture was reused, whose whole frame was held, that the
     // interface covered; and the game time of the first and the last counted frame.
     struct Shares {
-        int worldReused = 0, held = 0, covered = 0;
+        int worldReused = 0, held = 0, covered = 0, layered = 0;
     } benchShares_;
     double benchFromS_ = 0.0, benchToS_ = 0.0;
 };
@@ -547,6 +548,7 @@ int DesktopWindow::composeCovered() {
 }
 
 int DesktopWindow::composeFrame() {
+    layeredFrame_ = false;
     const uint64_t ui = ui_.signature();
     const bool uiStill = ui == lastUiSignature_;
     lastUiSignature_ = ui;
@@ -565,7 +567,8 @@ int DesktopWindow::composeFrame() {
         }
     }
     frameHeld_ = false;
-    if (options_.interfaceLayer && layer_.compose(renderer_, ui_, drawableW_, drawableH_)) return ui_.drawCalls();
+    layeredFrame_ = options_.interfaceLayer && layer_.compose(renderer_, ui_, drawableW_, drawableH_);
+    if (layeredFrame_) return ui_.drawCalls();
     renderer_.presentWorld(drawableW_, drawableH_);
     ui_.submit();
     return ui_.drawCalls();
@@ -617,6 +620,8 @@ void DesktopWindow::printBench() {
     j["worldReusedShare"] = share(benchShares_.worldReused);
     j["heldShare"] = share(benchShares_.held);
     j["coveredShare"] = share(benchShares_.covered);
+    // Frames whose interface came (in part) from its own picture.
+    j["layeredShare"] = share(benchShares_.layered);
     j["countedFromS"] = benchFromS_;
     j["countedToS"] = benchToS_;
     j["lastFrame"] = {{"drawCalls", s.drawCalls}, {"triangles", s.triangles}};
@@ -716,6 +721,7 @@ int DesktopWindow::run() {
             benchShares_.worldReused += !covered && renderer_.reusedWorld() ? 1 : 0;
             benchShares_.held += !covered && frameHeld_ && uiCalls == 0 ? 1 : 0;
             benchShares_.covered += covered ? 1 : 0;
+            benchShares_.layered += !covered && layeredFrame_ ? 1 : 0;
             renderCpuMsSum_ += drawMs;
             uiCpuMsSum_ += uiMs;
             gpuMsSum_ += stats.gpuMs;
