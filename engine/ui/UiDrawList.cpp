@@ -147,7 +147,7 @@ void UiDrawList::addRect(const Vec4& rect, const Vec4f& color) {
     item.vertexCount = static_cast<uint32_t>(vertices.size()) - item.firstVertex;
 }
 
-size_t UiDrawList::coveringItem(int windowW, int windowH) const {
+size_t UiDrawList::coveringItem(int windowW, int windowH, float minAlpha) const {
     for (size_t i = items.size(); i-- > 0;) {
         const UiDrawItem& item = items[i];
         if (item.kind != UiDrawItem::Kind::Shape || item.texture || item.vertexCount != 6) continue;
@@ -155,7 +155,7 @@ size_t UiDrawList::coveringItem(int windowW, int windowH) const {
         bool opaque = true;
         for (uint32_t v = item.firstVertex; v < item.firstVertex + item.vertexCount; ++v) {
             const UiVertex& p = vertices[v];
-            opaque = opaque && p.color.w >= 1.0f;
+            opaque = opaque && p.color.w >= minAlpha;
             x0 = std::min(x0, p.pos.x);
             y0 = std::min(y0, p.pos.y);
             x1 = std::max(x1, p.pos.x);

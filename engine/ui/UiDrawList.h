@@ -49,7 +49,9 @@ public:
     static inline const Vec4f kFocusRimColor{0.10f, 0.06f, 0.02f, 0.75f};
     // The last item that hides the whole window: a plain, fully opaque rectangle over all of
     // it. Nothing drawn before it shows (the world included); items.size() when there is none.
-    size_t coveringItem(int windowW, int windowH) const;
+    // With minAlpha below 1, the last plain rectangle over all of it at least that opaque (a
+    // veil that dims everything under it).
+    size_t coveringItem(int windowW, int windowH, float minAlpha = 1.0f) const;
     // Sum of the areas of the triangles of one item (tests and fill checks).
     double itemArea(const UiDrawItem& item) const;
 

@@ -52,3 +52,28 @@ TEST(UiCoverTest, APictureTheLastCoverAndAnEmptyList) {
     list.items.back().texture = std::make_shared<engine::Texture>("picture", 2, 2);
     EXPECT_EQ(list.coveringItem(kW, kH), 1u);
 }
+
+TEST(UiCoverTest, AVeilIsAPlainRectangleOverTheWholeWindowAtLeastThatOpaque) {
+    struct Case {
+        const char* what;
+        Vec4 rect;
+        float alpha;
+        bool veils;
+    } cases[] = {
+        {"a panel's backdrop", Vec4(0, 0, kW, kH), 0.55f, true},
+        {"just opaque enough", Vec4(0, 0, kW, kH), 0.4f, true},
+        {"too faint", Vec4(0, 0, kW, kH), 0.39f, false},
+        {"opaque counts too", Vec4(0, 0, kW, kH), 1.0f, true},
+        {"a pixel short at the right", Vec4(0, 0, kW - 1, kH), 0.55f, false},
+        {"moved off the bottom", Vec4(0, 1, kW, kH), 0.55f, false},
+    };
+    for (const Case& c : cases) {
+        UiDrawList list;
+        list.addRect(Vec4(10, 10, 100, 100), Vec4f(1, 0, 0, 1));
+        list.addRect(c.rect, Vec4f(0.0f, 0.0f, 0.0f, c.alpha));
+        list.addRect(Vec4(50, 50, 20, 20), Vec4f(0, 1, 0, 0.5f));
+        EXPECT_EQ(list.coveringItem(kW, kH, 0.4f), c.veils ? 1u : 3u) << c.what;
+        // A veil hides nothing.
+        EXPECT_EQ(list.coveringItem(kW, kH), c.alpha >= 1.0f && c.veils ? 1u : 3u) << c.what;
+    }
+}

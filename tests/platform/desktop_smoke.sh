@@ -34,7 +34,7 @@ rc=$?
 menu="$work/menu.png"
 mkdir -p "$work/menu-data"
 BAZAAR_RUNNER_TODAY=2027-01-02 "$root/tools/with-xvfb" "$runner" --data-dir "$work/menu-data" --size 540x960 \
-  --screenshot "$menu" --at 1 --quit-after
+  --fps 60 --world-scale 0.45 --screenshot "$menu" --at 1 --quit-after
 rc=$?
 if [[ $rc -ne 0 || ! -s "$menu" ]]; then
   echo "FAIL: no screenshot of the menu (exit $rc)"
@@ -45,11 +45,12 @@ rc=$?
 [[ $rc -ne 0 ]] && exit $rc
 
 # The same moment with the interface drawn over the world in every frame: keeping the still
-# interface in a picture of its own must not change a pixel beyond rounding.
+# interface in a picture of its own must not change a pixel beyond rounding. Both at the world
+# scale a panel's veil brings (the gift card has one), so that the world is drawn alike.
 plain="$work/menu-plain.png"
 mkdir -p "$work/plain-data"
 BAZAAR_RUNNER_TODAY=2027-01-02 "$root/tools/with-xvfb" "$runner" --data-dir "$work/plain-data" --size 540x960 \
-  --no-interface-layer --screenshot "$plain" --at 1 --quit-after
+  --fps 60 --no-interface-layer --world-scale 0.45 --screenshot "$plain" --at 1 --quit-after
 rc=$?
 if [[ $rc -ne 0 || ! -s "$plain" ]]; then
   echo "FAIL: no screenshot of the menu drawn without the interface's picture (exit $rc)"
@@ -69,7 +70,7 @@ both_ways() {
     flag=()
     [[ $layer == off ]] && flag=(--no-interface-layer)
     BAZAAR_RUNNER_TODAY=2027-01-02 "$root/tools/with-xvfb" "$runner" --data-dir "$work/$name-$layer" --size 540x960 \
-      --fps 60 "$@" "${flag[@]}" --screenshot "$work/$name-$layer.png" --at "$at" --quit-after
+      --fps 60 --world-scale 0.45 "$@" "${flag[@]}" --screenshot "$work/$name-$layer.png" --at "$at" --quit-after
     rc=$?
     if [[ $rc -ne 0 || ! -s "$work/$name-$layer.png" ]]; then
       echo "FAIL: no screenshot of $name, interface picture $layer (exit $rc)"

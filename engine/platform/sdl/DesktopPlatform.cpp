@@ -37,6 +37,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 // Taken during static initialisation, just before main(): the start of the program.
 const Clock::time_point kProgramStart = Clock::now();
+// The world's share of the window's resolution under a panel's veil.
+constexpr float kVeiledWorldScale = 0.45f;
 // Spare time a frame gives to painting pictures not yet shown.
 constexpr double kPaintBudgetSeconds = 0.002;
 
@@ -177,8 +179,8 @@ private:
     // A still world under a still interface is shown from the frame held at the first such frame.
     bool frameHeld_ = false;
     uint64_t heldUiSignature_ = 0;
-    // The last frame's interface hid the whole window.
-    bool lastCovered_ = false;
+    // The last frame's interface hid the whole window, or veiled it.
+    bool lastCovered_ = false, lastVeiled_ = false;
     // The last frame's interface, and its still part kept in a picture of its own.
     uint64_t lastUiSignature_ = 0;
     InterfaceLayer layer_;
@@ -672,6 +674,9 @@ int DesktopWindow::run() {
         // drawn. Under a card over the whole window (which hid the world in the last frame too)
         // the interface comes first instead, and the world is not drawn at all.
         const bool worldFirst = !lastCovered_;
+        // Under a panel's veil the world is dimmed and half hidden: it is drawn coarser there
+        // (the last frame's interface tells, as the world goes first).
+        renderer_.setWorldScale(lastVeiled_ ? std::min(worldScale_, kVeiledWorldScale) : worldScale_);
         if (worldFirst) {
             renderer_.draw(engine_, drawableW_, drawableH_, false);
             glFlush();
@@ -680,8 +685,12 @@ int DesktopWindow::run() {
         ui_.prepare(engine_, drawableW_, drawableH_, windowW_, windowH_);
         const double prepareMs = secondsSince(prepareStart) * 1000.0;
         const bool covered = ui_.coversWindow();
-        if (!covered && !worldFirst) renderer_.draw(engine_, drawableW_, drawableH_, false);
+        if (!covered && !worldFirst) {
+            renderer_.setWorldScale(ui_.veiled() ? std::min(worldScale_, kVeiledWorldScale) : worldScale_);
+            renderer_.draw(engine_, drawableW_, drawableH_, false);
+        }
         lastCovered_ = covered;
+        lastVeiled_ = ui_.veiled();
         const Clock::time_point uiStart = Clock::now();
         const int uiCalls = covered ? composeCovered() : composeFrame();
         const double uiMs = prepareMs + secondsSince(uiStart) * 1000.0;

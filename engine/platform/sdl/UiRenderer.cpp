@@ -411,6 +411,7 @@ uint64_t UiRenderer::signature() const {
 void UiRenderer::prepare(Engine& engine, int drawableW, int drawableH, int windowW, int windowH) {
     drawCalls_ = 0;
     coversWindow_ = false;
+    veiled_ = false;
     area_ = 0.0;
     prefix_.clear();
     prefixArea_.clear();
@@ -436,6 +437,7 @@ void UiRenderer::prepare(Engine& engine, int drawableW, int drawableH, int windo
     // What an opaque rectangle over the whole window hides is not drawn.
     const size_t cover = list_.coveringItem(windowW, windowH);
     coversWindow_ = cover < list_.items.size();
+    veiled_ = !coversWindow_ && list_.coveringItem(windowW, windowH, kVeilAlpha) < list_.items.size();
     const int sizes[4] = {drawableW, drawableH, windowW, windowH};
     running_ = 1469598103934665603ull;
     for (int s : sizes) running_ = (running_ ^ uint64_t(uint32_t(s))) * 0x100000001b3ull;

@@ -52,6 +52,10 @@ public:
     // The prepared interface hides the whole window (an opaque card over all of it): what is
     // under it, the world included, need not be drawn.
     bool coversWindow() const { return coversWindow_; }
+    // A veil over the whole window (a plain rectangle at least kVeilAlpha opaque, as behind a
+    // panel) dims everything under it, the world included.
+    static constexpr float kVeilAlpha = 0.4f;
+    bool veiled() const { return veiled_; }
     // How many windows' worth of pixels the prepared interface draws (its triangles' areas added
     // up, overlaps counted as often as they are drawn).
     double coveredWindows() const { return windowW_ > 0 && windowH_ > 0 ? area_ / (double(windowW_) * windowH_) : 0.0; }
@@ -122,6 +126,7 @@ private:
     int screenUniform_ = -1, textureUniform_ = -1;
     int drawCalls_ = 0;
     bool coversWindow_ = false;
+    bool veiled_ = false;
     // Per item: the first vertex (and the end, last), what the items so far show, and the
     // area they draw; the last frame's numbers; leading items unchanged since then.
     std::vector<size_t> itemFirstVertex_;
