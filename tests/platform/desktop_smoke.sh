@@ -95,3 +95,11 @@ both_ways revive 6.3 --scene main --seed 5 || exit 1
 printf '1.00 down 270 308\n1.05 up 270 308\n' > "$work/take.txt"
 mkdir -p "$work/take-on" "$work/take-off"
 both_ways take 2 --input "$work/take.txt"
+rc=$?
+[[ $rc -ne 0 ]] && exit $rc
+
+# The settings panel opened while the balance still counts up under it: the panel, on top, is
+# kept in the interface's picture and laid over the count.
+printf '1.00 down 270 308\n1.05 up 270 308\n1.60 down 55 225\n1.65 up 55 225\n' > "$work/settings.txt"
+mkdir -p "$work/settings-on" "$work/settings-off"
+both_ways settings 2.5 --scene menu --guided --input "$work/settings.txt"

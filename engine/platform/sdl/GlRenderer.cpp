@@ -631,10 +631,15 @@ uint64_t GlRenderer::worldSignature(const Camera& camera, const Environment* env
     return sig == 0 ? 1 : sig;
 }
 
-void GlRenderer::copyTexture(unsigned texture, int w, int h) {
+void GlRenderer::copyTexture(unsigned texture, int w, int h, bool premultipliedOver) {
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
-    glDisable(GL_BLEND);
+    if (premultipliedOver) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_TRUE);
     glUseProgram(blitProgram_);
@@ -644,6 +649,7 @@ void GlRenderer::copyTexture(unsigned texture, int w, int h) {
     glBindVertexArray(blitVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glBindVertexArray(0);
+    if (premultipliedOver) glDisable(GL_BLEND);
     ++drawCalls_;
     triangles_ += 1;
 }
@@ -691,6 +697,12 @@ bool GlRenderer::beginInterfaceLayer(int drawableW, int drawableH) {
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     return true;
+}
+
+void GlRenderer::blendInterfaceLayer(int drawableW, int drawableH) {
+    if (!layerFbo_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    copyTexture(layerColor_, drawableW, drawableH, true);
 }
 
 void GlRenderer::presentWorldUnderLayer(int drawableW, int drawableH) {

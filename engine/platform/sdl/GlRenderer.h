@@ -50,6 +50,8 @@ public:
     bool beginInterfaceLayer(int drawableW, int drawableH);
     // Puts the world's picture with the interface's picture over it on the default framebuffer.
     void presentWorldUnderLayer(int drawableW, int drawableH);
+    // Draws the interface's picture over what the default framebuffer holds.
+    void blendInterfaceLayer(int drawableW, int drawableH);
     // The world's share of the screen's resolution each way (0.25 to 1).
     void setWorldScale(float scale);
     float worldScale() const { return worldScale_; }
@@ -103,8 +105,9 @@ private:
     // A colour picture of drawableW x drawableH on a framebuffer of its own (kept while the size
     // stays; w and h hold its size). False when it cannot be made.
     bool fullTarget(unsigned& fbo, unsigned& color, int& w, int& h, int drawableW, int drawableH);
-    // Draws a texture over the whole of the bound framebuffer (w x h pixels).
-    void copyTexture(unsigned texture, int w, int h);
+    // Draws a texture over the whole of the bound framebuffer (w x h pixels), or, with
+    // premultipliedOver, a premultiplied picture over what the framebuffer holds.
+    void copyTexture(unsigned texture, int w, int h, bool premultipliedOver = false);
 
     RenderList list_;
     std::unordered_map<const Mesh*, GpuMesh> meshes_;

@@ -7,7 +7,12 @@ namespace engine {
 
 bool InterfaceLayer::compose(GlRenderer& renderer, UiRenderer& ui, int drawableW, int drawableH) {
     const size_t items = ui.itemCount();
-    bool held = renderer.worldInPicture() && items_ > 0 && items_ <= items && ui.leadingSignature(items_) == signature_;
+    // A still run that holds is kept (a count under a panel changes now and then, and the
+    // whole interface stands still in between: that must not make a picture each way in turn).
+    if (run_ && renderer.worldInPicture() && items_ > 0 && from_ + items_ <= items &&
+        ui.runSignature(from_, from_ + items_) == signature_)
+        return composeRun(renderer, ui, drawableW, drawableH);
+    bool held = renderer.worldInPicture() && !run_ && items_ > 0 && items_ <= items && ui.leadingSignature(items_) == signature_;
     const size_t still = ui.stillItems();
     const double stillWindows = ui.leadingWindows(still);
     // A picture that holds is made again only for a good deal more of the interface, so an
@@ -16,15 +21,40 @@ bool InterfaceLayer::compose(GlRenderer& renderer, UiRenderer& ui, int drawableW
     if (worthIt && renderer.beginInterfaceLayer(drawableW, drawableH)) {
         ui.submitItems(0, still);
         items_ = still;
+        from_ = 0;
+        run_ = false;
         signature_ = ui.leadingSignature(still);
+        held = true;
+    }
+    if (!held) return composeRun(renderer, ui, drawableW, drawableH);
+    renderer.presentWorldUnderLayer(drawableW, drawableH);
+    ui.submitItems(items_, items);
+    return true;
+}
+
+bool InterfaceLayer::composeRun(GlRenderer& renderer, UiRenderer& ui, int drawableW, int drawableH) {
+    const size_t items = ui.itemCount();
+    bool held = renderer.worldInPicture() && run_ && items_ > 0 && from_ + items_ <= items &&
+                ui.runSignature(from_, from_ + items_) == signature_;
+    size_t from = 0, to = 0;
+    ui.stillRun(from, to);
+    if (!held && ui.runWindows(from, to) >= kRunWorthWindows && renderer.beginInterfaceLayer(drawableW, drawableH)) {
+        ui.submitItems(from, to);
+        items_ = to - from;
+        from_ = from;
+        run_ = true;
+        signature_ = ui.runSignature(from, to);
         held = true;
     }
     if (!held) {
         items_ = 0;
+        run_ = false;
         return false;
     }
-    renderer.presentWorldUnderLayer(drawableW, drawableH);
-    ui.submitItems(items_, items);
+    renderer.presentWorld(drawableW, drawableH);
+    ui.submitItems(0, from_);
+    renderer.blendInterfaceLayer(drawableW, drawableH);
+    ui.submitItems(from_ + items_, items);
     return true;
 }
 

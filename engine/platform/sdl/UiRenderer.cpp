@@ -308,7 +308,10 @@ void UiRenderer::emit(const Region& r, const Vertex* v, int count) {
         batches_.push_back(Batch{r.texture, static_cast<int>(vertices_.size()), 0});
     // What the items so far show: the texture, the uploads so far (a picture changed under
     // the same texture) and the vertices.
-    auto mix = [this](uint64_t word) { running_ = (running_ ^ word) * 0x100000001b3ull; };
+    auto mix = [this](uint64_t word) {
+        running_ = (running_ ^ word) * 0x100000001b3ull;
+        itemRunning_ = (itemRunning_ ^ word) * 0x100000001b3ull;
+    };
     mix(r.texture);
     mix(uploads_);
     for (int i = 0; i < count; ++i) {
@@ -416,7 +419,9 @@ void UiRenderer::prepare(Engine& engine, int drawableW, int drawableH, int windo
     prefix_.clear();
     prefixArea_.clear();
     itemFirstVertex_.clear();
+    itemHash_.clear();
     stillItems_ = 0;
+    runFrom_ = runTo_ = 0;
     vertices_.clear();
     batches_.clear();
     drawableW_ = drawableW;
@@ -425,6 +430,7 @@ void UiRenderer::prepare(Engine& engine, int drawableW, int drawableH, int windo
     windowH_ = windowH;
     if (!ready_ || windowW <= 0 || windowH <= 0 || drawableW <= 0 || drawableH <= 0) {
         lastPrefix_.clear();
+        lastItemHash_.clear();
         return;
     }
     if (pages_.size() > size_t(kMaxPages)) resetAtlas();
@@ -441,9 +447,12 @@ void UiRenderer::prepare(Engine& engine, int drawableW, int drawableH, int windo
     const int sizes[4] = {drawableW, drawableH, windowW, windowH};
     running_ = 1469598103934665603ull;
     for (int s : sizes) running_ = (running_ ^ uint64_t(uint32_t(s))) * 0x100000001b3ull;
+    itemRunning_ = running_;
+    const uint64_t seed = running_;
     prefix_.assign(1, running_);
     prefixArea_.assign(1, 0.0);
     itemFirstVertex_.assign(1, 0);
+    itemHash_.clear();
     for (size_t i = coversWindow_ ? cover : 0; i < list_.items.size(); ++i) {
         const UiDrawItem& item = list_.items[i];
         if (item.kind == UiDrawItem::Kind::Text)
@@ -453,6 +462,8 @@ void UiRenderer::prepare(Engine& engine, int drawableW, int drawableH, int windo
         prefix_.push_back(running_);
         prefixArea_.push_back(area_);
         itemFirstVertex_.push_back(vertices_.size());
+        itemHash_.push_back(itemRunning_);
+        itemRunning_ = seed;
     }
     // Leading items that show what they showed in the last frame.
     stillItems_ = 0;
@@ -460,6 +471,41 @@ void UiRenderer::prepare(Engine& engine, int drawableW, int drawableH, int windo
            prefix_[stillItems_ + 1] == lastPrefix_[stillItems_ + 1])
         ++stillItems_;
     lastPrefix_ = prefix_;
+    // The still run that draws the most.
+    runFrom_ = runTo_ = 0;
+    double best = 0.0;
+    for (size_t i = 0; i < itemHash_.size();) {
+        if (i >= lastItemHash_.size() || itemHash_[i] != lastItemHash_[i]) {
+            ++i;
+            continue;
+        }
+        size_t j = i;
+        while (j < itemHash_.size() && j < lastItemHash_.size() && itemHash_[j] == lastItemHash_[j]) ++j;
+        if (prefixArea_[j] - prefixArea_[i] > best) {
+            best = prefixArea_[j] - prefixArea_[i];
+            runFrom_ = i;
+            runTo_ = j;
+        }
+        i = j;
+    }
+    lastItemHash_ = itemHash_;
+}
+
+void UiRenderer::stillRun(size_t& from, size_t& to) const {
+    from = runFrom_;
+    to = runTo_;
+}
+
+uint64_t UiRenderer::runSignature(size_t from, size_t to) const {
+    to = std::min(to, itemHash_.size());
+    uint64_t h = (0x84222325cbf29ce4ull ^ from) * 0x100000001b3ull;
+    for (size_t i = from; i < to; ++i) h = (h ^ itemHash_[i]) * 0x100000001b3ull;
+    return h;
+}
+
+double UiRenderer::runWindows(size_t from, size_t to) const {
+    if (from >= to || to > itemCount() || windowW_ <= 0 || windowH_ <= 0) return 0.0;
+    return (prefixArea_[to] - prefixArea_[from]) / (double(windowW_) * windowH_);
 }
 
 double UiRenderer::leadingWindows(size_t n) const {

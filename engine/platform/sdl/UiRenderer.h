@@ -44,6 +44,12 @@ public:
     size_t stillItems() const { return stillItems_; }
     uint64_t leadingSignature(size_t n) const { return n < prefix_.size() ? prefix_[n] : 0; }
     double leadingWindows(size_t n) const;
+    // Items [from, to) each showing by itself what the item at its place showed in the last
+    // prepared frame (what lies under them may have changed): the run of such items that
+    // draws the most, what a run shows (as a number) and how many windows' worth it draws.
+    void stillRun(size_t& from, size_t& to) const;
+    uint64_t runSignature(size_t from, size_t to) const;
+    double runWindows(size_t from, size_t to) const;
     void submitItems(size_t from, size_t to);
     // Everything the prepared frame's pixels depend on (vertices, batches, uploads), as a number.
     uint64_t signature() const;
@@ -134,6 +140,10 @@ private:
     std::vector<double> prefixArea_;
     uint64_t running_ = 0;
     size_t stillItems_ = 0;
+    // Each item's own content, the last frame's, and the still run that draws the most.
+    std::vector<uint64_t> itemHash_, lastItemHash_;
+    uint64_t itemRunning_ = 0;
+    size_t runFrom_ = 0, runTo_ = 0;
     double area_ = 0.0; // window units squared
     // The prepared frame's sizes, and textures uploaded so far (any upload changes a page).
     int drawableW_ = 0, drawableH_ = 0, windowW_ = 0, windowH_ = 0;
