@@ -9,9 +9,16 @@ bool InterfaceLayer::compose(GlRenderer& renderer, UiRenderer& ui, int drawableW
     const size_t items = ui.itemCount();
     // A still run that holds is kept (a count under a panel changes now and then, and the
     // whole interface stands still in between: that must not make a picture each way in turn).
+    // It gives way to the leading part once that has drawn a good deal more for a while.
     if (run_ && renderer.worldInPicture() && items_ > 0 && from_ + items_ <= items &&
-        ui.runSignature(from_, from_ + items_) == signature_)
-        return composeRun(renderer, ui, drawableW, drawableH);
+        ui.runSignature(from_, from_ + items_) == signature_) {
+        const bool leadingBetter = ui.leadingWindows(ui.stillItems()) >= ui.runWindows(from_, from_ + items_) + kWorthWindows;
+        calmFrames_ = leadingBetter ? calmFrames_ + 1 : 0;
+        if (calmFrames_ < kCalmFrames) return composeRun(renderer, ui, drawableW, drawableH);
+        run_ = false;
+        items_ = 0;
+    }
+    calmFrames_ = 0;
     bool held = renderer.worldInPicture() && !run_ && items_ > 0 && items_ <= items && ui.leadingSignature(items_) == signature_;
     const size_t still = ui.stillItems();
     const double stillWindows = ui.leadingWindows(still);

@@ -19,6 +19,9 @@ public:
     // The same for a picture of a still run of items further up (laid over what is drawn
     // under it with blending), which costs a blended pass over the whole window.
     static constexpr double kRunWorthWindows = 1.0;
+    // Frames the leading part must stand still, drawing a good deal more than a held run,
+    // before the picture goes over to it.
+    static constexpr int kCalmFrames = 30;
 
     // Puts the frame on the default framebuffer from the world's picture of the last draw()
     // and the prepared interface, through the interface's picture where that pays: its leading
@@ -41,6 +44,7 @@ private:
     // or a run further up (run_).
     size_t items_ = 0, from_ = 0;
     bool run_ = false;
+    int calmFrames_ = 0;
     uint64_t signature_ = 0;
 };
 
