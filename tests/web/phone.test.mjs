@@ -13,8 +13,8 @@ import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, statSync, writeFi
 import { tmpdir } from 'node:os';
 import { dirname, join, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
-import { inflateSync } from 'node:zlib';
 import { Browser, serve } from './Browser.mjs';
+import { pngRows } from './png.mjs';
 
 const ROOT = resolve(dirname(fileURLToPath(import.meta.url)), '../..');
 const SHOTS = join(ROOT, 'build/web-test');
@@ -29,46 +29,16 @@ const phone = (width = W, height = H) =>
 
 // Width and height of a PNG, and the share of its 8x8 grid samples that are not near black.
 function pngLook(png) {
-  let pos = 8, width = 0, height = 0, channels = 0;
-  const idat = [];
-  while (pos < png.length) {
-    const len = png.readUInt32BE(pos), type = png.toString('ascii', pos + 4, pos + 8);
-    const data = png.subarray(pos + 8, pos + 8 + len);
-    if (type === 'IHDR') {
-      width = data.readUInt32BE(0);
-      height = data.readUInt32BE(4);
-      channels = { 2: 3, 6: 4 }[data[9]];
-    } else if (type === 'IDAT') idat.push(data);
-    pos += 12 + len;
-  }
-  const raw = inflateSync(Buffer.concat(idat));
-  const stride = width * channels;
-  let prev = Buffer.alloc(stride), lit = 0, samples = 0;
+  const { width, height, channels, rows } = pngRows(png);
+  let lit = 0, samples = 0;
   const colours = new Set();
-  for (let y = 0; y < height; ++y) {
-    const f = raw[y * (stride + 1)];
-    const line = Buffer.from(raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1)));
-    for (let i = 0; i < stride; ++i) {
-      const a = i >= channels ? line[i - channels] : 0, b = prev[i], c = i >= channels ? prev[i - channels] : 0;
-      let p = 0;
-      if (f === 1) p = a;
-      else if (f === 2) p = b;
-      else if (f === 3) p = (a + b) >> 1;
-      else if (f === 4) {
-        const q = a + b - c, pa = Math.abs(q - a), pb = Math.abs(q - b), pc = Math.abs(q - c);
-        p = pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
-      }
-      line[i] = (line[i] + p) & 255;
+  for (let y = 0; y < height; y += 8)
+    for (let x = 0; x < width; x += 8) {
+      const line = rows[y], o = x * channels;
+      ++samples;
+      if (line[o] + line[o + 1] + line[o + 2] > 60) ++lit;
+      colours.add((line[o] << 16) | (line[o + 1] << 8) | line[o + 2]);
     }
-    if (y % 8 === 0)
-      for (let x = 0; x < width; x += 8) {
-        const o = x * channels;
-        ++samples;
-        if (line[o] + line[o + 1] + line[o + 2] > 60) ++lit;
-        colours.add((line[o] << 16) | (line[o + 1] << 8) | line[o + 2]);
-      }
-    prev = line;
-  }
   return { width, height, lit: lit / samples, colours: colours.size };
 }
 

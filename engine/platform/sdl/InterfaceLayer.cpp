@@ -10,8 +10,7 @@ bool InterfaceLayer::compose(GlRenderer& renderer, UiRenderer& ui, int drawableW
     // A still run that holds is kept (a count under a panel changes now and then, and the
     // whole interface stands still in between: that must not make a picture each way in turn).
     // It gives way to the leading part once that has drawn a good deal more for a while.
-    if (run_ && renderer.worldInPicture() && items_ > 0 && from_ + items_ <= items &&
-        ui.runSignature(from_, from_ + items_) == signature_) {
+    if (runHolds(renderer, ui)) {
         const bool leadingBetter = ui.leadingWindows(ui.stillItems()) >= ui.runWindows(from_, from_ + items_) + kWorthWindows;
         calmFrames_ = leadingBetter ? calmFrames_ + 1 : 0;
         if (calmFrames_ < kCalmFrames) return composeRun(renderer, ui, drawableW, drawableH);
@@ -39,10 +38,14 @@ bool InterfaceLayer::compose(GlRenderer& renderer, UiRenderer& ui, int drawableW
     return true;
 }
 
+bool InterfaceLayer::runHolds(const GlRenderer& renderer, const UiRenderer& ui) const {
+    return run_ && renderer.worldInPicture() && items_ > 0 && from_ + items_ <= ui.itemCount() &&
+           ui.runSignature(from_, from_ + items_) == signature_;
+}
+
 bool InterfaceLayer::composeRun(GlRenderer& renderer, UiRenderer& ui, int drawableW, int drawableH) {
     const size_t items = ui.itemCount();
-    bool held = renderer.worldInPicture() && run_ && items_ > 0 && from_ + items_ <= items &&
-                ui.runSignature(from_, from_ + items_) == signature_;
+    bool held = runHolds(renderer, ui);
     size_t from = 0, to = 0;
     ui.stillRun(from, to);
     if (!held && ui.runWindows(from, to) >= kRunWorthWindows && renderer.beginInterfaceLayer(drawableW, drawableH)) {

@@ -39,6 +39,8 @@ public:
 
 private:
     bool composeRun(GlRenderer& renderer, UiRenderer& ui, int drawableW, int drawableH);
+    // The picture holds a run further up that shows what it showed.
+    bool runHolds(const GlRenderer& renderer, const UiRenderer& ui) const;
 
     // The picture holds items [from_, from_ + items_): the leading ones (from_ 0, not run_),
     // or a run further up (run_).

@@ -391,22 +391,13 @@ void UiRenderer::draw(Engine& engine, int drawableW, int drawableH, int windowW,
 }
 
 uint64_t UiRenderer::signature() const {
-    uint64_t h = 1469598103934665603ull;
-    auto bytes = [&h](const void* p, size_t n) {
-        const auto* b = static_cast<const unsigned char*>(p);
-        for (size_t i = 0; i < n; ++i) {
-            h ^= b[i];
-            h *= 1099511628211ull;
-        }
-    };
-    const int sizes[4] = {drawableW_, drawableH_, windowW_, windowH_};
-    bytes(sizes, sizeof sizes);
-    bytes(&uploads_, sizeof uploads_);
-    bytes(vertices_.data(), vertices_.size() * sizeof(Vertex));
-    for (const Batch& b : batches_) {
-        bytes(&b.texture, sizeof b.texture);
-        bytes(&b.first, sizeof b.first);
-        bytes(&b.count, sizeof b.count);
+    // The running number of the whole prepared frame already holds its sizes, every texture,
+    // upload and vertex in order; the uploads since the last item are folded in on top.
+    const uint64_t all = prefix_.empty() ? 0x84222325cbf29ce4ull : prefix_.back();
+    uint64_t h = (all ^ uploads_) * 0x100000001b3ull;
+    if (prefix_.empty()) {
+        const int sizes[4] = {drawableW_, drawableH_, windowW_, windowH_};
+        for (int v : sizes) h = (h ^ uint64_t(uint32_t(v))) * 0x100000001b3ull;
     }
     return h;
 }
