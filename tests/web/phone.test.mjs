@@ -292,8 +292,9 @@ test('a notched phone\'s safe area keeps the HUD clear, and the page never scrol
 });
 
 test('at a device ratio of 3 the page draws at 2, and its 3D view lower when frames run long', { timeout: 240000 }, async () => {
-  // The autopilot keeps the run going, so that the street is what is measured.
-  let s = await open('?scene=main&seed=3&autopilot');
+  // The perfect autopilot keeps the run going however long the measuring takes (the plain one
+  // lets the hero die after 40 s of running), so that the street is what is measured.
+  let s = await open('?scene=main&seed=3&autopilot=perfect');
   assert.equal(s.canvas.pixelRatio, RATIO);
   assert.equal(s.canvas.canvasRatio, 2);
   assert.deepEqual([s.canvas.width, s.canvas.height], [W * 2, H * 2], 'the canvas and its UI at a ratio of 2');
@@ -332,7 +333,7 @@ test('at a device ratio of 3 the page draws at 2, and its 3D view lower when fra
   try {
     for (const ratio of [1, 2, 3]) {
       await browser.page('Emulation.setDeviceMetricsOverride', { width: W, height: H, deviceScaleFactor: ratio, mobile: true });
-      await open('?scene=main&seed=3&autopilot');
+      await open('?scene=main&seed=3&autopilot=perfect');
       whole.push(await measure(ratio));
     }
   } finally {
