@@ -106,8 +106,8 @@ Desktop window:
   --no-vsync             Do not wait for the vertical blank; the frame timer alone paces the
                          frames at the display's refresh rate (or the game's target rate).
   --world-scale S        The 3D world's share of the window's resolution each way, 0.25 to 1
-                         (default 0.6; the interface keeps the full resolution; frames that
-                         run long lower it to 0.5 for a while).
+                         (default 0.5; the interface keeps the full resolution; frames that
+                         run long lower it to 0.4 for a while).
   --no-interface-layer   Draw the interface over the world in every frame, instead of keeping
                          an interface that stays still in a picture of its own (for comparing
                          pictures and timings).

@@ -38,7 +38,7 @@ struct Options {
     int width = 540, height = 960;
     bool sizeGiven = false;
     bool vsync = true;
-    double worldScale = 0.6; // the 3D world's share of the window's resolution
+    double worldScale = 0.5; // the 3D world's share of the window's resolution
     bool interfaceLayer = true; // a still interface is kept in a picture of its own
     std::string screenshotFile;
     double screenshotAt = 1.0;

@@ -56,7 +56,7 @@ TEST(OptionsTest, VerticalSyncIsOnUnlessRefusedAndTheWorldScaleHasADefault) {
     Parsed none = parse({});
     ASSERT_TRUE(none.options) << none.error;
     EXPECT_TRUE(none.options->vsync);
-    EXPECT_DOUBLE_EQ(none.options->worldScale, 0.6);
+    EXPECT_DOUBLE_EQ(none.options->worldScale, 0.5);
     Parsed off = parse({"--no-vsync"});
     ASSERT_TRUE(off.options) << off.error;
     EXPECT_FALSE(off.options->vsync);

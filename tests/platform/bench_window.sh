@@ -49,7 +49,7 @@ def check(name, ok, what, j):
 for name, after, reused, covered in [("run", 1.5, "none", 0.0), ("pause", 4.0, "most", 0.0), ("card", 6.6, "none", 1.0)]:
     j = json.load(open(f"{work}/{name}.json"))
     # The world keeps its own scale in the run, and is drawn coarser under the pause panel's veil.
-    check(name, abs(j.get("worldScale", 0) - (0.45 if name == "pause" else 0.6)) < 1e-4, "the world's scale", j)
+    check(name, abs(j.get("worldScale", 0) - (0.4 if name == "pause" else 0.5)) < 1e-4, "the world's scale", j)
     check(name, j.get("frames") == 20, "20 frames counted", j)
     start, end = j.get("countedFromS", -1), j.get("countedToS", -1)
     # The first counted frame is the first at or after the given time (a frame is far below a second).

@@ -38,7 +38,7 @@ using Clock = std::chrono::steady_clock;
 // Taken during static initialisation, just before main(): the start of the program.
 const Clock::time_point kProgramStart = Clock::now();
 // The world's share of the window's resolution under a panel's veil.
-constexpr float kVeiledWorldScale = 0.45f;
+constexpr float kVeiledWorldScale = 0.4f;
 // Spare time a frame gives to painting pictures not yet shown.
 constexpr double kPaintBudgetSeconds = 0.002;
 

@@ -31,8 +31,8 @@ struct DesktopOptions {
     // The 3D world's share of the window's resolution each way (the interface keeps the full
     // resolution). Frames that run longer than the display's period lower it step by step, down
     // to minWorldScale, and it climbs back once they fit again.
-    float worldScale = 0.6f;
-    float minWorldScale = 0.5f;
+    float worldScale = 0.5f;
+    float minWorldScale = 0.4f;
     // An interface that stays still from one frame to the next is drawn once into a picture of
     // its own, and a moving world is put under it in one pass.
     bool interfaceLayer = true;
