@@ -216,6 +216,14 @@ bool RenderList::sphereSeen(const DrawInstance& inst, float scale, const Vec3f& 
     return insideView(bentCenter, radius);
 }
 
+bool RenderList::farAway(const MeshRenderer& r, const DrawInstance& inst, float scale) {
+    if (!r.farMesh || r.farFrom <= 0.0f || r.farMesh->indices.empty()) return false;
+    // The instance's pose is relative to the camera: the distance needs no view turn.
+    const Bounds& b = boundsOf(r.mesh);
+    const Vec3f center = Vec3f(inst.model * glm::vec4(b.center, 1.0f));
+    return glm::length(center) - b.radius * scale >= r.farFrom;
+}
+
 void RenderList::build(Engine& engine, const Camera& camera, float aspect) {
     batches_.clear();
     visible_ = culled_ = 0;
@@ -244,6 +252,7 @@ void RenderList::build(Engine& engine, const Camera& camera, float aspect) {
     slots_.clear();
     struct BlendedItem {
         const MeshRenderer* renderer;
+        MeshPtr mesh;
         std::shared_ptr<const MeshParts> parts;
         DrawInstance instance;
         float depth;
@@ -269,7 +278,9 @@ void RenderList::build(Engine& engine, const Camera& camera, float aspect) {
         // only as far as its own alpha (additive effects fade to nothing: those go too).
         const bool fogCull = fogs(material, sceneFog) && material.shader() != ShaderKind::Transparent;
 
-        const Bounds& b = boundsOf(r->mesh);
+        // Far enough away, the simpler stand-in is drawn (its own bounds and parts).
+        const MeshPtr& mesh = farAway(*r, inst, scale) ? r->farMesh : r->mesh;
+        const Bounds& b = boundsOf(mesh);
         float nearDepth = 0.0f, centerDepth = 0.0f;
         if (!sphereSeen(inst, scale, b.center, b.radius, material, fogCull, nearDepth, centerDepth)) {
             ++culled_;
@@ -277,7 +288,7 @@ void RenderList::build(Engine& engine, const Camera& camera, float aspect) {
         }
         if (isBlended(material)) {
             ++visible_;
-            blended.push_back({r, b.parts, inst, centerDepth, mirrored});
+            blended.push_back({r, mesh, b.parts, inst, centerDepth, mirrored});
             continue;
         }
         // Opaque: every part seen joins the batch of that part.
@@ -289,12 +300,12 @@ void RenderList::build(Engine& engine, const Camera& camera, float aspect) {
                 !sphereSeen(inst, scale, parts[k].center, parts[k].radius, material, fogCull, partNear, partCenter))
                 continue;
             seen = true;
-            const SlotKey key{r->mesh.get(), &material, mirrored, k};
+            const SlotKey key{mesh.get(), &material, mirrored, k};
             auto it = slots_.find(key);
             if (it == slots_.end()) {
                 it = slots_.emplace(key, batches_.size()).first;
                 DrawBatch batch;
-                batch.mesh = r->mesh;
+                batch.mesh = mesh;
                 batch.material = r->material;
                 batch.parts = b.parts;
                 batch.firstIndex = parts[k].firstIndex;
@@ -326,17 +337,17 @@ void RenderList::build(Engine& engine, const Camera& camera, float aspect) {
     });
     for (const BlendedItem& item : blended) {
         const MeshRenderer& r = *item.renderer;
-        if (!batches_.empty() && batches_.back().blended && batches_.back().mesh == r.mesh &&
+        if (!batches_.empty() && batches_.back().blended && batches_.back().mesh == item.mesh &&
             batches_.back().material == r.material && batches_.back().mirrored == item.mirrored) {
             batches_.back().instances.push_back(item.instance);
             continue;
         }
         DrawBatch batch;
-        batch.mesh = r.mesh;
+        batch.mesh = item.mesh;
         batch.material = r.material;
         batch.parts = item.parts;
         batch.firstIndex = 0;
-        batch.indexCount = uint32_t(r.mesh->indices.size());
+        batch.indexCount = uint32_t(item.mesh->indices.size());
         batch.blended = true;
         batch.mirrored = item.mirrored;
         batch.depth = item.depth;

@@ -19,6 +19,7 @@ namespace engine {
 class Camera;
 class Engine;
 class Environment;
+class MeshRenderer;
 
 // One instance of a batch: camera-relative model matrix and the matrix for its normals.
 struct DrawInstance {
@@ -128,6 +129,8 @@ private:
     bool sphereSeen(const DrawInstance& inst, float scale, const Vec3f& center, float radius, const Material& m,
                     bool fogged, float& nearDepth, float& centerDepth) const;
     bool insideView(const Vec3f& viewCenter, float radius) const;
+    // Whether a renderer with a far stand-in is far enough away to draw it.
+    bool farAway(const MeshRenderer& r, const DrawInstance& inst, float scale);
 
     // Which opaque batch holds a mesh part with a material (and winding): kept between frames
     // so that its buckets are not made again each frame.

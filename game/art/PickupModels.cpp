@@ -125,15 +125,19 @@ std::vector<engine::Vec2f> starOutline(int points, float r, float ri) {
     return out;
 }
 
-engine::Mesh coin() {
+// sides: of the rim and the face, round enough from near; far away a coin is a few pixels
+// across and fewer do.
+engine::Mesh coinWith(int sides) {
     engine::Mesh m;
     // Rim, the raised face on both sides and an embossed diamond; its axis along z.
-    kit::add(m, kit::plain(MeshBuilder::cylinder(kCoinRadius, 0.16f, 12, kCoinRim)), Vec3f(0, 0, 0.08f), Vec3f(-90.0f, 0, 0));
-    kit::add(m, kit::plain(MeshBuilder::cylinder(kCoinRadius * 0.78f, 0.22f, 12, kCoinFace)), Vec3f(0, 0, 0.11f),
+    kit::add(m, kit::plain(MeshBuilder::cylinder(kCoinRadius, 0.16f, sides, kCoinRim)), Vec3f(0, 0, 0.08f), Vec3f(-90.0f, 0, 0));
+    kit::add(m, kit::plain(MeshBuilder::cylinder(kCoinRadius * 0.78f, 0.22f, sides, kCoinFace)), Vec3f(0, 0, 0.11f),
              Vec3f(-90.0f, 0, 0));
     kit::add(m, kit::plain(MeshBuilder::box(Vec3f(0.3f, 0.3f, 0.26f), kCoinBright)), Vec3f(0), Vec3f(0, 0, 45.0f));
     return m;
 }
+
+engine::Mesh coin() { return coinWith(12); }
 
 engine::Mesh magnet() {
     engine::Mesh m;
@@ -364,6 +368,16 @@ engine::Mesh lamp() {
 }
 
 } // namespace
+
+engine::MeshPtr pickupFarMesh(const std::string& tag) {
+    if (tag != "Coin") return nullptr;
+    static const engine::MeshPtr far = [] {
+        auto m = std::make_shared<engine::Mesh>(coinWith(8));
+        m->name = "PickupCoinFar";
+        return m;
+    }();
+    return far;
+}
 
 engine::MeshPtr pickupMesh(const std::string& tag) {
     static const std::map<std::string, std::function<engine::Mesh()>> builders = {

@@ -10,6 +10,10 @@ namespace game {
 
 // The shared mesh of a pickable tag ("Coin", a power-up or a treasure); fatal for others.
 engine::MeshPtr pickupMesh(const std::string& tag);
+// The simpler stand-in drawn from kPickupFarFrom metres on, for the kinds that have one (the
+// coin: a row of them reaches far down the street); null for the others.
+engine::MeshPtr pickupFarMesh(const std::string& tag);
+constexpr float kPickupFarFrom = 40.0f;
 // Radius of the coin's face.
 constexpr float kCoinRadius = 0.5f;
 

@@ -267,7 +267,9 @@ engine::GameObject* buildPickup(engine::Engine& engine, const std::string& tag, 
         const Vec3f size = hi - lo;
         visual->transform().setLocalScale(engine::Vec3(kOtherVisualSize / std::max({size.x, size.y, size.z})));
     }
-    visual->addComponent<engine::MeshRenderer>(mesh, streetMaterial());
+    auto* renderer = visual->addComponent<engine::MeshRenderer>(mesh, streetMaterial());
+    renderer->farMesh = pickupFarMesh(tag);
+    renderer->farFrom = kPickupFarFrom;
     auto* player = root->addComponent<engine::AnimationPlayer>();
     if (isCoin) {
         player->addClip(coinSpinClip());

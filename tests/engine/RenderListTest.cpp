@@ -343,3 +343,47 @@ TEST_F(RenderListTest, TheSignatureChangesWithEverythingThePictureShowsAndOnlyTh
         c.undo();
     }
 }
+
+TEST_F(RenderListTest, AFarStandInIsDrawnFromItsDistanceOnAndTheMeshItselfNearer) {
+    // The cube's bounding sphere reaches sqrt(3)/2 from its centre (twice that when scaled 2).
+    const float reach = std::sqrt(3.0f) * 0.5f;
+    const MaterialPtr glass = std::make_shared<Material>("glass", ShaderKind::Transparent);
+    struct Case {
+        const char* what;
+        double z;
+        double scale;
+        MaterialPtr material;
+        float farFrom;
+        bool standIn;
+        bool farDrawn;
+    };
+    const float from = 20.0f;
+    const std::vector<Case> cases = {
+        {"just nearer than the distance", from + reach - 0.05, 1.0, stone, from, true, false},
+        {"just past it", from + reach + 0.05, 1.0, stone, from, true, true},
+        {"scaled up, its sphere reaches nearer", from + reach + 0.05, 2.0, stone, from, true, false},
+        {"scaled up and past it", from + 2 * reach + 0.05, 2.0, stone, from, true, true},
+        {"see-through, past it", from + reach + 0.05, 1.0, glass, from, true, true},
+        {"no distance set", 200.0, 1.0, stone, 0.0f, true, false},
+        {"no stand-in", 200.0, 1.0, stone, from, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Engine e;
+        e.createObject("Camera")->addComponent<Camera>();
+        GameObject* o = e.createObject("prop");
+        o->transform().setPosition({0, 0, c.z});
+        o->transform().setLocalScale(Vec3(c.scale));
+        auto* r = o->addComponent<MeshRenderer>(cube, c.material);
+        if (c.standIn) r->farMesh = dome;
+        r->farFrom = c.farFrom;
+        RenderList list;
+        list.build(e, *Camera::main(e), 540.0f / 960.0f);
+        ASSERT_FALSE(list.batches().empty());
+        int domes = 0, cubes = 0;
+        for (const DrawBatch& b : list.batches()) (b.mesh == dome ? domes : cubes) += int(b.instances.size());
+        EXPECT_EQ(domes, c.farDrawn ? 1 : 0);
+        EXPECT_EQ(cubes, c.farDrawn ? 0 : 1);
+        EXPECT_EQ(size_t(list.triangleCount()), c.farDrawn ? dome->triangleCount() : cube->triangleCount());
+    }
+}

@@ -1,5 +1,5 @@
 // The pickables' art: what each builder makes (tag, trigger, model, clip), that the street's
-// thousands of coins are one draw, that every kind has its own model, the painted icons and
+// thousands of coins are one draw (with a simpler stand-in far away), that every kind has its own model, the painted icons and
 // gauges, and the shared material of the treasure effect.
 #include "engine/anim/AnimationPlayer.h"
 #include "engine/core/Engine.h"
@@ -9,6 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/art/EffectsPulse.h"
 #include "game/art/IconCanvas.h"
+#include "game/art/PickupModels.h"
 #include "game/art/PickupPictures.h"
 #include "game/art/Pickups.h"
 #include "game/art/StreetArt.h"
@@ -98,6 +99,21 @@ TEST_F(PickupArtTest, CoinsShareOneDrawAndSpinOnlyWhenStarted) {
     GameObject* b = buildPickup(engine, "Coin");
     EXPECT_EQ(rendererOf(a)->mesh, rendererOf(b)->mesh);
     EXPECT_EQ(rendererOf(a)->material, rendererOf(b)->material);
+    // Far down the street a coin is a few pixels across: a shared stand-in of the same size
+    // with fewer sides takes its place there.
+    const MeshPtr far = rendererOf(a)->farMesh;
+    ASSERT_NE(far, nullptr);
+    EXPECT_EQ(rendererOf(b)->farMesh, far);
+    EXPECT_EQ(rendererOf(a)->farFrom, kPickupFarFrom);
+    const Mesh& near = *rendererOf(a)->mesh;
+    EXPECT_LT(far->triangleCount(), near.triangleCount() * 3 / 4);
+    Vec3f lo, hi, flo, fhi;
+    near.bounds(lo, hi);
+    far->bounds(flo, fhi);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_NEAR(flo[k], lo[k], 0.05f);
+        EXPECT_NEAR(fhi[k], hi[k], 0.05f);
+    }
     for (GameObject* coin : {a, b}) {
         auto* player = coin->getComponent<AnimationPlayer>();
         ASSERT_NE(player, nullptr);
@@ -106,6 +122,7 @@ TEST_F(PickupArtTest, CoinsShareOneDrawAndSpinOnlyWhenStarted) {
     }
     // The others turn from the start, with a clip of their own.
     GameObject* magnet = buildPickup(engine, "Magnet");
+    EXPECT_EQ(rendererOf(magnet)->farMesh, nullptr);
     auto* hover = magnet->getComponent<AnimationPlayer>();
     ASSERT_NE(hover, nullptr);
     EXPECT_EQ(hover->defaultClip, kPickupHoverClip);
