@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,13 @@ double percentile(const std::vector<double>& sorted, double p) {
     size_t rank = size_t(std::ceil(p * double(sorted.size())));
     rank = std::clamp<size_t>(rank, 1, sorted.size());
     return sorted[rank - 1];
+}
+
+// Processor time of the whole process (the rasteriser's threads too), in seconds.
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
 }
 
 } // namespace
@@ -170,8 +178,10 @@ int main(int argc, char** argv) {
     frameMs.reserve(size_t(frames));
     int drawn = 0;
     bool running = true;
+    double cpuFrom = 0.0;
     while (running && int(frameMs.size()) < frames) {
         const Clock::time_point start = Clock::now();
+        if (drawn == warmup) cpuFrom = processCpuSeconds();
         SDL_Event e;
         while (SDL_PollEvent(&e))
             if (e.type == SDL_QUIT) running = false;
@@ -190,9 +200,10 @@ int main(int argc, char** argv) {
     for (double v : sorted) sum += v;
     std::printf("{\n  \"frames\": %zu,\n  \"warmupFrames\": %d,\n  \"width\": %d,\n  \"height\": %d,\n"
                 "  \"meanMs\": %.4f,\n  \"p95Ms\": %.4f,\n  \"p99Ms\": %.4f,\n  \"maxMs\": %.4f,\n"
-                "  \"drawCalls\": 1,\n  \"renderer\": \"%s\"\n}\n",
+                "  \"cpuMsPerFrame\": %.4f,\n  \"drawCalls\": 1,\n  \"renderer\": \"%s\"\n}\n",
                 sorted.size(), warmup, dw, dh, sorted.empty() ? 0.0 : sum / double(sorted.size()),
                 percentile(sorted, 0.95), percentile(sorted, 0.99), sorted.empty() ? 0.0 : sorted.back(),
+                sorted.empty() ? 0.0 : (processCpuSeconds() - cpuFrom) * 1000.0 / double(sorted.size()),
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);

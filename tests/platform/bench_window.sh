@@ -40,7 +40,7 @@ bench pause '0.5 key-down Escape\n0.55 key-up Escape\n' --scene main --bench-aft
 bench card '' --scene main --bench-after 6.6 --bench-frames 20
 
 python3 - "$work" <<'EOF'
-import json, sys
+import json, os, sys
 work = sys.argv[1]
 failures = []
 def check(name, ok, what, j):
@@ -51,6 +51,9 @@ for name, after, reused, covered in [("run", 1.5, "none", 0.0), ("pause", 4.0, "
     # The world keeps its own scale in the run, and is drawn coarser under the pause panel's veil.
     check(name, abs(j.get("worldScale", 0) - (0.4 if name == "pause" else 0.5)) < 1e-4, "the world's scale", j)
     check(name, j.get("frames") == 20, "20 frames counted", j)
+    # Processor time per counted frame: some, and no more than every core busy all the while.
+    cpu, mean = j.get("cpuMsPerFrame", 0), j.get("meanMs", 0)
+    check(name, 0 < cpu <= (os.cpu_count() or 1) * mean * 1.1, "processor time per frame within its wall time on every core", j)
     start, end = j.get("countedFromS", -1), j.get("countedToS", -1)
     # The first counted frame is the first at or after the given time (a frame is far below a second).
     check(name, after <= start < after + 1.0, f"counting starts at {after} s", j)

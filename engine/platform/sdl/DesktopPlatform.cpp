@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -33,6 +34,12 @@
 namespace engine {
 
 namespace {
+
+double processCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 using Clock = std::chrono::steady_clock;
 // Taken during static initialisation, just before main(): the start of the program.
@@ -203,6 +210,8 @@ private:
         int worldReused = 0, held = 0, covered = 0, layered = 0;
     } benchShares_;
     double benchFromS_ = 0.0, benchToS_ = 0.0;
+    // The process's processor time (every thread, the rasteriser's too) when counting began.
+    double benchCpuFromS_ = 0.0;
 };
 
 bool DesktopWindow::open(std::string& error) {
@@ -599,6 +608,9 @@ void DesktopWindow::printBench() {
     j["width"] = drawableW_;
     j["height"] = drawableH_;
     j["meanMs"] = sorted.empty() ? 0.0 : sum / double(sorted.size());
+    // Processor time a counted frame took over all threads: steadier than wall time on a
+    // machine where other work comes and goes, as long as the frames keep every core busy.
+    j["cpuMsPerFrame"] = sorted.empty() ? 0.0 : (processCpuSeconds() - benchCpuFromS_) * 1000.0 / double(sorted.size());
     j["p95Ms"] = percentile(sorted, 0.95);
     j["p99Ms"] = percentile(sorted, 0.99);
     j["maxMs"] = sorted.empty() ? 0.0 : sorted.back();
@@ -642,6 +654,7 @@ int DesktopWindow::run() {
     int framesDrawn = 0;
     while (running_) {
         const Clock::time_point frameStart = Clock::now();
+        const double frameCpuStart = options_.benchFrames > 0 ? processCpuSeconds() : 0.0;
         Input& in = engine_.input();
         in.beginFrame();
         pollEvents();
@@ -724,7 +737,10 @@ int DesktopWindow::run() {
 
         if (options_.benchFrames > 0 && framesDrawn > options_.benchWarmupFrames &&
             engine_.time().unscaledTime >= options_.benchAfter) {
-            if (frameMs_.empty()) benchFromS_ = engine_.time().unscaledTime;
+            if (frameMs_.empty()) {
+                benchFromS_ = engine_.time().unscaledTime;
+                benchCpuFromS_ = frameCpuStart;
+            }
             benchToS_ = engine_.time().unscaledTime;
             frameMs_.push_back(stats.frameMs);
             benchShares_.worldReused += !covered && renderer_.reusedWorld() ? 1 : 0;
