@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The window's benchmark counts what it is asked to: with --bench-after it counts frames only
 # from that time on the game's clock, and its shares tell frames whose world picture was
-# reused, held whole or covered by the interface apart. Three short scripted runs in a private
+# reused, held whole or covered by the interface apart. Four short scripted runs in a private
 # Xvfb: the run under the perfect bot (the world moves every frame), the pause panel over a
-# still street (a few seconds after the pause, once everything in it has come to rest), and the
-# interstitial card over the whole window (the first obstacle, no lamps).
+# still street (a few seconds after the pause, once everything in it has come to rest), the
+# interstitial card over the whole window (the first obstacle, no lamps), and the game-over
+# panel after it over a street that still moves.
 # Exit 77 (skipped) only when Xvfb cannot start.
 # Usage: bench_window.sh BAZAAR_RUNNER WORK_DIR
 set -u
@@ -38,6 +39,7 @@ bench() {
 bench run '' --scene main --autopilot perfect --bench-after 1.5 --bench-frames 20
 bench pause '0.5 key-down Escape\n0.55 key-up Escape\n' --scene main --bench-after 4.0 --bench-frames 20
 bench card '' --scene main --bench-after 6.6 --bench-frames 20
+bench over '7.0 key-down Escape\n7.05 key-up Escape\n' --scene main --bench-after 7.5 --bench-frames 20
 
 python3 - "$work" <<'EOF'
 import json, os, sys
@@ -46,10 +48,11 @@ failures = []
 def check(name, ok, what, j):
     if not ok:
         failures.append(f"{name}: {what} (got {json.dumps({k: j.get(k) for k in ('frames', 'countedFromS', 'countedToS', 'worldReusedShare', 'heldShare', 'coveredShare', 'worldScale')})})")
-for name, after, reused, covered in [("run", 1.5, "none", 0.0), ("pause", 4.0, "most", 0.0), ("card", 6.6, "none", 1.0)]:
+runs = [("run", 1.5, "none", 0.0), ("pause", 4.0, "most", 0.0), ("card", 6.6, "none", 1.0), ("over", 7.5, "half", 0.0)]
+for name, after, reused, covered in runs:
     j = json.load(open(f"{work}/{name}.json"))
-    # The world keeps its own scale in the run, and is drawn coarser under the pause panel's veil.
-    check(name, abs(j.get("worldScale", 0) - (0.4 if name == "pause" else 0.5)) < 1e-4, "the world's scale", j)
+    # The world keeps its own scale in the run, and is drawn coarser under a panel's veil.
+    check(name, abs(j.get("worldScale", 0) - (0.4 if name in ("pause", "over") else 0.5)) < 1e-4, "the world's scale", j)
     check(name, j.get("frames") == 20, "20 frames counted", j)
     # Processor time per counted frame: some, and no more than every core busy all the while.
     cpu, mean = j.get("cpuMsPerFrame", 0), j.get("meanMs", 0)
@@ -66,6 +69,10 @@ for name, after, reused, covered in [("run", 1.5, "none", 0.0), ("pause", 4.0, "
     check(name, h <= r, "held frames are among those with the world reused", j)
     if reused == "none":
         check(name, r == 0.0 and h == 0.0, "no world reused, no frame held", j)
+    elif reused == "half":
+        # The game-over panel's street moves (the dizzy stars, the coins): under its veil the
+        # world is drawn every other frame, its picture kept in between.
+        check(name, abs(r - 0.5) <= 0.05, "the moving street under the veil drawn every other frame", j)
     else:
         check(name, r >= 0.5, "the still street under the panel reused", j)
 for f in failures:

@@ -188,6 +188,8 @@ private:
     uint64_t heldUiSignature_ = 0;
     // The last frame's interface hid the whole window, or veiled it.
     bool lastCovered_ = false, lastVeiled_ = false;
+    // Frames in a row under a veil: the world under one is drawn every other frame.
+    int veiledFrames_ = 0;
     // The last frame's interface, and its still part kept in a picture of its own.
     uint64_t lastUiSignature_ = 0;
     InterfaceLayer layer_;
@@ -608,8 +610,8 @@ void DesktopWindow::printBench() {
     j["width"] = drawableW_;
     j["height"] = drawableH_;
     j["meanMs"] = sorted.empty() ? 0.0 : sum / double(sorted.size());
-    // Processor time a counted frame took over all threads: steadier than wall time on a
-    // machine where other work comes and goes, as long as the frames keep every core busy.
+    // Processor time a counted frame took over all threads (the rasteriser's too): what a
+    // frame costs the battery.
     j["cpuMsPerFrame"] = sorted.empty() ? 0.0 : (processCpuSeconds() - benchCpuFromS_) * 1000.0 / double(sorted.size());
     j["p95Ms"] = percentile(sorted, 0.95);
     j["p99Ms"] = percentile(sorted, 0.99);
@@ -690,7 +692,12 @@ int DesktopWindow::run() {
         // Under a panel's veil the world is dimmed and half hidden: it is drawn coarser there
         // (the last frame's interface tells, as the world goes first).
         renderer_.setWorldScale(lastVeiled_ ? std::min(worldScale_, kVeiledWorldScale) : worldScale_);
-        if (worldFirst) {
+        // There it is also drawn every other frame only, the picture of the frame before kept
+        // in between; the interface over it keeps the full rate.
+        veiledFrames_ = lastVeiled_ ? veiledFrames_ + 1 : 0;
+        const bool keepWorld = worldFirst && veiledFrames_ % 2 == 0 && veiledFrames_ > 0 &&
+                               renderer_.keepWorldPicture(drawableW_, drawableH_);
+        if (worldFirst && !keepWorld) {
             renderer_.draw(engine_, drawableW_, drawableH_, false);
             glFlush();
         }

@@ -733,6 +733,17 @@ void GlRenderer::showHeldFrame(int drawableW, int drawableH) {
     copyTexture(frameColor_, drawableW, drawableH);
 }
 
+bool GlRenderer::keepWorldPicture(int drawableW, int drawableH) {
+    const int worldW = std::max(1, int(std::lround(double(drawableW) * worldScale_)));
+    const int worldH = std::max(1, int(std::lround(double(drawableH) * worldScale_)));
+    if (!ready_ || !worldFbo_ || worldDrawn_ == 0 || worldW != worldW_ || worldH != worldH_) return false;
+    drawCalls_ = 0;
+    triangles_ = 0;
+    reusedWorld_ = true;
+    worldInPicture_ = true;
+    return true;
+}
+
 void GlRenderer::draw(Engine& engine, int drawableW, int drawableH, bool present) {
     drawCalls_ = 0;
     triangles_ = 0;

@@ -34,6 +34,10 @@ public:
     // shows has changed since the last frame the picture is shown again without drawing it.
     // With present false the picture is left for presentWorld() or holdFrame().
     void draw(Engine& engine, int drawableW, int drawableH, bool present = true);
+    // Keeps the world's picture of the last drawn frame for this frame instead of drawing the
+    // world (as draw() does when nothing changed, without looking): false, and nothing done, when
+    // there is no such picture at this size and the world's scale.
+    bool keepWorldPicture(int drawableW, int drawableH);
     // Stretches the world's picture over the default framebuffer (nothing when the world was
     // drawn straight to the screen).
     void presentWorld(int drawableW, int drawableH);
