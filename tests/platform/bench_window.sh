@@ -73,6 +73,9 @@ for name, after, reused, covered in runs:
         # The game-over panel's street moves (the dizzy stars, the coins): under its veil the
         # world is drawn every other frame, its picture kept in between.
         check(name, abs(r - 0.5) <= 0.05, "the moving street under the veil drawn every other frame", j)
+        # A kept picture is no still street: the panel comes from its own picture in every frame,
+        # not drawn whole into a held frame every other one.
+        check(name, j.get("layeredShare", 0) == 1.0 and h == 0.0, "the panel from its picture in every frame, no frame held", j)
     else:
         check(name, r >= 0.5, "the still street under the panel reused", j)
 for f in failures:

@@ -188,8 +188,10 @@ private:
     uint64_t heldUiSignature_ = 0;
     // The last frame's interface hid the whole window, or veiled it.
     bool lastCovered_ = false, lastVeiled_ = false;
-    // Frames in a row under a veil: the world under one is drawn every other frame.
+    // Frames in a row under a veil: the world under one is drawn every other frame, and this
+    // frame kept the last one's picture (the world moved all the same: no frame is held for it).
     int veiledFrames_ = 0;
+    bool worldKept_ = false;
     // The last frame's interface, and its still part kept in a picture of its own.
     uint64_t lastUiSignature_ = 0;
     InterfaceLayer layer_;
@@ -565,7 +567,7 @@ int DesktopWindow::composeFrame() {
     const uint64_t ui = ui_.signature();
     const bool uiStill = ui == lastUiSignature_;
     lastUiSignature_ = ui;
-    if (renderer_.reusedWorld()) {
+    if (renderer_.reusedWorld() && !worldKept_) {
         // The world is as it was: a still interface over it makes the whole frame still.
         if (frameHeld_ && ui == heldUiSignature_) {
             renderer_.showHeldFrame(drawableW_, drawableH_);
@@ -695,9 +697,9 @@ int DesktopWindow::run() {
         // There it is also drawn every other frame only, the picture of the frame before kept
         // in between; the interface over it keeps the full rate.
         veiledFrames_ = lastVeiled_ ? veiledFrames_ + 1 : 0;
-        const bool keepWorld = worldFirst && veiledFrames_ % 2 == 0 && veiledFrames_ > 0 &&
-                               renderer_.keepWorldPicture(drawableW_, drawableH_);
-        if (worldFirst && !keepWorld) {
+        worldKept_ = worldFirst && veiledFrames_ % 2 == 0 && veiledFrames_ > 0 &&
+                     renderer_.keepWorldPicture(drawableW_, drawableH_);
+        if (worldFirst && !worldKept_) {
             renderer_.draw(engine_, drawableW_, drawableH_, false);
             glFlush();
         }
