@@ -78,6 +78,8 @@ for name, after, reused, covered in runs:
         check(name, j.get("layeredShare", 0) == 1.0 and h == 0.0, "the panel from its picture in every frame, no frame held", j)
     else:
         check(name, r >= 0.5, "the still street under the panel reused", j)
+        # And with the panel still too, the whole frame is held (one copy), not put together.
+        check(name, h >= 0.5, "the still frame held", j)
 for f in failures:
     print("FAIL:", f)
 sys.exit(1 if failures else 0)

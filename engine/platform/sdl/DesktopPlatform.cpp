@@ -188,10 +188,8 @@ private:
     uint64_t heldUiSignature_ = 0;
     // The last frame's interface hid the whole window, or veiled it.
     bool lastCovered_ = false, lastVeiled_ = false;
-    // Frames in a row under a veil: the world under one is drawn every other frame, and this
-    // frame kept the last one's picture (the world moved all the same: no frame is held for it).
+    // Frames in a row under a veil: a world that moves under one is drawn every other frame.
     int veiledFrames_ = 0;
-    bool worldKept_ = false;
     // The last frame's interface, and its still part kept in a picture of its own.
     uint64_t lastUiSignature_ = 0;
     InterfaceLayer layer_;
@@ -567,7 +565,8 @@ int DesktopWindow::composeFrame() {
     const uint64_t ui = ui_.signature();
     const bool uiStill = ui == lastUiSignature_;
     lastUiSignature_ = ui;
-    if (renderer_.reusedWorld() && !worldKept_) {
+    // (A picture kept under a veil although the world moved is no still world.)
+    if (renderer_.reusedWorld() && !renderer_.keptWorld()) {
         // The world is as it was: a still interface over it makes the whole frame still.
         if (frameHeld_ && ui == heldUiSignature_) {
             renderer_.showHeldFrame(drawableW_, drawableH_);
@@ -694,13 +693,11 @@ int DesktopWindow::run() {
         // Under a panel's veil the world is dimmed and half hidden: it is drawn coarser there
         // (the last frame's interface tells, as the world goes first).
         renderer_.setWorldScale(lastVeiled_ ? std::min(worldScale_, kVeiledWorldScale) : worldScale_);
-        // There it is also drawn every other frame only, the picture of the frame before kept
-        // in between; the interface over it keeps the full rate.
+        // A world that moves there is also drawn every other frame only, the picture of the
+        // frame before kept in between; the interface over it keeps the full rate.
         veiledFrames_ = lastVeiled_ ? veiledFrames_ + 1 : 0;
-        worldKept_ = worldFirst && veiledFrames_ % 2 == 0 && veiledFrames_ > 0 &&
-                     renderer_.keepWorldPicture(drawableW_, drawableH_);
-        if (worldFirst && !worldKept_) {
-            renderer_.draw(engine_, drawableW_, drawableH_, false);
+        if (worldFirst) {
+            renderer_.draw(engine_, drawableW_, drawableH_, false, veiledFrames_ > 0 && veiledFrames_ % 2 == 0);
             glFlush();
         }
         const Clock::time_point prepareStart = Clock::now();

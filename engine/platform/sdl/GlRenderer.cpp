@@ -733,21 +733,11 @@ void GlRenderer::showHeldFrame(int drawableW, int drawableH) {
     copyTexture(frameColor_, drawableW, drawableH);
 }
 
-bool GlRenderer::keepWorldPicture(int drawableW, int drawableH) {
-    const int worldW = std::max(1, int(std::lround(double(drawableW) * worldScale_)));
-    const int worldH = std::max(1, int(std::lround(double(drawableH) * worldScale_)));
-    if (!ready_ || !worldFbo_ || worldDrawn_ == 0 || worldW != worldW_ || worldH != worldH_) return false;
-    drawCalls_ = 0;
-    triangles_ = 0;
-    reusedWorld_ = true;
-    worldInPicture_ = true;
-    return true;
-}
-
-void GlRenderer::draw(Engine& engine, int drawableW, int drawableH, bool present) {
+void GlRenderer::draw(Engine& engine, int drawableW, int drawableH, bool present, bool mayKeep) {
     drawCalls_ = 0;
     triangles_ = 0;
     reusedWorld_ = false;
+    keptWorld_ = false;
     worldInPicture_ = false;
     if (!ready_) return;
     if (++frames_ % 300 == 0) pruneCaches();
@@ -774,8 +764,11 @@ void GlRenderer::draw(Engine& engine, int drawableW, int drawableH, bool present
     if (ownPicture) {
         const uint64_t signature = worldSignature(*camera, env, worldW, worldH);
         worldInPicture_ = true;
-        if (signature == worldDrawn_) {
+        // The same picture as last frame's; or, when allowed, last frame's although it changed
+        // (the next frame that may not keep it draws it then).
+        if (signature == worldDrawn_ || (mayKeep && worldDrawn_ != 0)) {
             reusedWorld_ = true;
+            keptWorld_ = signature != worldDrawn_;
             if (present) presentWorld(drawableW, drawableH);
             endGpuTimer();
             return;

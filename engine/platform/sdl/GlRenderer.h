@@ -32,12 +32,10 @@ public:
     // is drawn into a picture of its own at worldScale() of that size and stretched over the
     // screen (the interface, drawn after, keeps the full resolution); while nothing the world
     // shows has changed since the last frame the picture is shown again without drawing it.
-    // With present false the picture is left for presentWorld() or holdFrame().
-    void draw(Engine& engine, int drawableW, int drawableH, bool present = true);
-    // Keeps the world's picture of the last drawn frame for this frame instead of drawing the
-    // world (as draw() does when nothing changed, without looking): false, and nothing done, when
-    // there is no such picture at this size and the world's scale.
-    bool keepWorldPicture(int drawableW, int drawableH);
+    // With present false the picture is left for presentWorld() or holdFrame(). With mayKeep,
+    // a world that changed keeps the picture of the last frame drawn all the same (keptWorld()),
+    // when there is one at this size and scale.
+    void draw(Engine& engine, int drawableW, int drawableH, bool present = true, bool mayKeep = false);
     // Stretches the world's picture over the default framebuffer (nothing when the world was
     // drawn straight to the screen).
     void presentWorld(int drawableW, int drawableH);
@@ -63,6 +61,8 @@ public:
     bool worldInPicture() const { return worldInPicture_; }
     // True when the last draw() showed the world's picture of an earlier frame again.
     bool reusedWorld() const { return reusedWorld_; }
+    // True when that earlier picture was kept although the world had changed (mayKeep).
+    bool keptWorld() const { return keptWorld_; }
     // Draw calls and triangles of the last draw().
     int drawCalls() const { return drawCalls_; }
     int triangles() const { return triangles_; }
@@ -128,6 +128,7 @@ private:
     float worldScale_ = 1.0f;
     uint64_t worldDrawn_ = 0; // signature of the picture held (0: none)
     bool reusedWorld_ = false;
+    bool keptWorld_ = false;
     bool worldInPicture_ = false; // the last draw() left the world in its picture
     unsigned frameFbo_ = 0, frameColor_ = 0;
     int frameW_ = 0, frameH_ = 0;
