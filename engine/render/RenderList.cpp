@@ -216,10 +216,9 @@ bool RenderList::sphereSeen(const DrawInstance& inst, float scale, const Vec3f& 
     return insideView(bentCenter, radius);
 }
 
-bool RenderList::farAway(const MeshRenderer& r, const DrawInstance& inst, float scale) {
+bool RenderList::farAway(const MeshRenderer& r, const Bounds& b, const DrawInstance& inst, float scale) {
     if (!r.farMesh || r.farFrom <= 0.0f || r.farMesh->indices.empty()) return false;
     // The instance's pose is relative to the camera: the distance needs no view turn.
-    const Bounds& b = boundsOf(r.mesh);
     const Vec3f center = Vec3f(inst.model * glm::vec4(b.center, 1.0f));
     return glm::length(center) - b.radius * scale >= r.farFrom;
 }
@@ -279,8 +278,10 @@ void RenderList::build(Engine& engine, const Camera& camera, float aspect) {
         const bool fogCull = fogs(material, sceneFog) && material.shader() != ShaderKind::Transparent;
 
         // Far enough away, the simpler stand-in is drawn (its own bounds and parts).
-        const MeshPtr& mesh = farAway(*r, inst, scale) ? r->farMesh : r->mesh;
-        const Bounds& b = boundsOf(mesh);
+        const Bounds& own = boundsOf(r->mesh);
+        const bool far = farAway(*r, own, inst, scale);
+        const MeshPtr& mesh = far ? r->farMesh : r->mesh;
+        const Bounds& b = far ? boundsOf(mesh) : own;
         float nearDepth = 0.0f, centerDepth = 0.0f;
         if (!sphereSeen(inst, scale, b.center, b.radius, material, fogCull, nearDepth, centerDepth)) {
             ++culled_;

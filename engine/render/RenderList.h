@@ -129,8 +129,8 @@ private:
     bool sphereSeen(const DrawInstance& inst, float scale, const Vec3f& center, float radius, const Material& m,
                     bool fogged, float& nearDepth, float& centerDepth) const;
     bool insideView(const Vec3f& viewCenter, float radius) const;
-    // Whether a renderer with a far stand-in is far enough away to draw it.
-    bool farAway(const MeshRenderer& r, const DrawInstance& inst, float scale);
+    // Whether a renderer with a far stand-in is far enough away to draw it (b: its mesh's bounds).
+    static bool farAway(const MeshRenderer& r, const Bounds& b, const DrawInstance& inst, float scale);
 
     // Which opaque batch holds a mesh part with a material (and winding): kept between frames
     // so that its buckets are not made again each frame.
